@@ -1,0 +1,190 @@
+// Command lines, folder names and the rules for outside text in them.
+#include "AliasRule.h"
+#include "Befehl.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+AreaField area(const char *text) {
+    AreaField a;
+    std::memset(a.ch, ' ', AREA_LENGTH);
+    std::memcpy(a.ch, text, std::strlen(text));
+    return a;
+}
+
+// The command line as the process receives it: up to the first NUL.
+std::string line(const CommandField &c) {
+    const void *nul = std::memchr(c.ch, '\0', COMMAND_LENGTH);
+    EXPECT_NE(nul, nullptr);
+    const size_t n = static_cast<const char *>(nul) - c.ch;
+    for (size_t i = n + 1; i < COMMAND_LENGTH; ++i)
+        EXPECT_EQ(c.ch[i], ' ') << "position " << i + 1 << " after the NUL";
+    return std::string(c.ch, n);
+}
+
+int16_t significant(const AreaField &a) { return nlaenge(a.text(), AREA_LENGTH); }
+
+} // namespace
+
+TEST(ListCommand, AreaAndRedirection) {
+    struct {
+        const char *area;
+        int32_t k;
+        const char *expected;
+    } cases[] = {
+        {"C:PROBE", 7, "command.com /c ctllist.exe C:PROBE > tmp.$$$"},
+        {"C:ABCDEFGH", 10, "command.com /c ctllist.exe C:ABCDEFGH > tmp.$$$"},
+        {"D:X", 3, "command.com /c ctllist.exe D:X > tmp.$$$"},
+    };
+    for (const auto &c : cases) {
+        CommandField command;
+        std::memset(command.ch, '#', COMMAND_LENGTH);
+        buildListCommand(command, area(c.area), c.k);
+        EXPECT_EQ(line(command), c.expected) << c.area;
+    }
+}
+
+TEST(ConvertCommands, WorkedExample) {
+    const AreaField a = area("C:DATA");
+    const int32_t d = significant(a);
+    ASSERT_EQ(d, 6);
+    FolderField folder;
+    FolderPathField path;
+    buildFolder(folder, path, a, d);
+    EXPECT_EQ(std::string(folder.ch, FOLDER_LENGTH), "C_DATA    ");
+    EXPECT_EQ(std::string(path.ch, FOLDER_PATH_LENGTH), ".\\C_DATA    ");
+
+    CommandField all;
+    buildConvertAllCommand(all, a, folder, d);
+    EXPECT_EQ(line(all), "command.com /c pce2epn.exe C:DATA -a -a .\\C_DATA\\");
+
+    CommandField each;
+    const int32_t p = buildConvertPieceCommand(each, a, folder, d);
+    EXPECT_EQ(p, 35);
+    EXPECT_EQ(line(each), "command.com /c pce2epn.exe C:DATA ### # .\\C_DATA\\");
+    TextField<4> code;
+    std::memcpy(code.ch, "0123", 4);
+    TextField<5> args;
+    pieceArguments(args, code);
+    putPieceArguments(each, p, args);
+    EXPECT_EQ(line(each), "command.com /c pce2epn.exe C:DATA 012 4 .\\C_DATA\\");
+}
+
+TEST(ConvertCommands, FolderAndPlaceholderForEveryAreaLength) {
+    struct {
+        const char *area;
+        const char *folder;
+        const char *all;
+        const char *each;
+    } cases[] = {
+        {"", " _        ", "command.com /c pce2epn.exe  -a -a .\\\\",
+         "command.com /c pce2epn.exe  ### # .\\\\"},
+        {"C:", "C_        ", "command.com /c pce2epn.exe C: -a -a .\\C_\\",
+         "command.com /c pce2epn.exe C: ### # .\\C_\\"},
+        {"M:ABCDEFGH", "M_ABCDEFGH", "command.com /c pce2epn.exe M:ABCDEFGH -a -a .\\M_ABCDEFGH\\",
+         "command.com /c pce2epn.exe M:ABCDEFGH ### # .\\M_ABCDEFGH\\"},
+        // A "#" in the area's name is not taken for the placeholder.
+        {"M:A#B", "M_A#B     ", "command.com /c pce2epn.exe M:A#B -a -a .\\M_A#B\\",
+         "command.com /c pce2epn.exe M:A#B 012 4 .\\M_A#B\\"},
+    };
+    for (const auto &c : cases) {
+        const AreaField a = area(c.area);
+        const int32_t d = significant(a);
+        FolderField folder;
+        FolderPathField path;
+        buildFolder(folder, path, a, d);
+        EXPECT_EQ(std::string(folder.ch, FOLDER_LENGTH), c.folder) << c.area;
+        CommandField all;
+        buildConvertAllCommand(all, a, folder, d);
+        EXPECT_EQ(line(all), c.all) << c.area;
+        CommandField each;
+        const int32_t p = buildConvertPieceCommand(each, a, folder, d);
+        EXPECT_EQ(p, 27 + d + 2) << c.area;
+        if (std::strchr(c.area, '#') != nullptr) {
+            TextField<4> code;
+            std::memcpy(code.ch, "0123", 4);
+            TextField<5> args;
+            pieceArguments(args, code);
+            putPieceArguments(each, p, args);
+        }
+        EXPECT_EQ(line(each), c.each) << c.area;
+    }
+}
+
+TEST(PieceArguments, FourthCharacterGoesUpByOne) {
+    struct {
+        const char *code;
+        const char *args;
+    } cases[] = {
+        {"0123", "012 4"}, {"1239", "123 :"}, {"000A", "000 B"}, {"12 0", "12  1"},
+    };
+    for (const auto &c : cases) {
+        TextField<4> code;
+        std::memcpy(code.ch, c.code, 4);
+        TextField<5> args;
+        pieceArguments(args, code);
+        EXPECT_EQ(std::string(args.ch, 5), c.args) << c.code;
+    }
+}
+
+TEST(SafeText, CommandLineCharacters) {
+    struct {
+        std::string text;
+        bool safe;
+    } cases[] = {
+        {"C:DATA", true}, {"C:MY DATA", true}, {"C:A#B-1_2", true}, {"C:\xc4RMEL", true},
+        {"C:A&B", false}, {"C:A|B", false},     {"C:A<B", false},     {"C:A>B", false},
+        {"C:A^B", false}, {"C:A\"B", false},    {"C:A%B", false},     {"C:A\tB", false},
+        {std::string("C:A\0B", 5), false},      {"C:A\x7f", false},   {"", true},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(commandTextSafe(Text{c.text.data(), int32_t(c.text.size())},
+                                  int32_t(c.text.size())),
+                  c.safe)
+            << "'" << c.text << "'";
+}
+
+TEST(SafeText, FileNameParts) {
+    struct {
+        std::string text;
+        bool safe;
+    } cases[] = {
+        {"TEIL-A", true}, {"Vorderteil links", true}, {"", true}, {"...", true}, {".x", true},
+        {".", false},     {"..", false},              {"..\\x", false},  {"a/b", false},
+        {"C:x", false},   {"a*", false},              {"a?", false},     {"a\"b", false},
+        {"a<b", false},   {"a>b", false},             {"a|b", false},    {"a\x01", false},
+        {". ", false},    // "." once trailing blanks are dropped
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(fileNamePartSafe(Text{c.text.data(), int32_t(c.text.size())},
+                                   int32_t(c.text.size())),
+                  c.safe)
+            << "'" << c.text << "'";
+}
+
+TEST(AliasRule, LongOrShortName) {
+    struct {
+        const char *longName;
+        bool shortReplaces;
+    } cases[] = {
+        {"readme.txt", false},     // dot at 7, three after it
+        {"Program Files", true},   // 13 characters
+        {"abcdefgh.txt", true},    // dot at 9
+        {"Data", true},            // no dot, 4 characters
+        {"abc", false},            // no dot, 3 characters
+        {"abcdefghi", true},       // 9 without a dot
+        {"abcdefg.tx", false},     // dot at 8, two after it
+        {"a.html", true},          // four after the dot
+        {"my file.c", true},       // a blank
+        {"abcdefghijk.c", true},   // 13
+        {"ab.c", false},
+    };
+    for (const auto &c : cases) {
+        const int16_t n = static_cast<int16_t>(std::strlen(c.longName));
+        EXPECT_EQ(shortNameReplaces(Text{c.longName, n}, n), c.shortReplaces) << c.longName;
+    }
+}

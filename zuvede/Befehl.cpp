@@ -1,0 +1,78 @@
+#include "Befehl.h"
+
+namespace {
+
+bool isControl(unsigned char c) { return c < 0x20 || c == 0x7F; }
+
+} // namespace
+
+bool commandTextSafe(const Text &t, const int32_t &n) {
+    for (int32_t i = 0; i < n; ++i) {
+        const unsigned char c = static_cast<unsigned char>(t.at[i]);
+        if (isControl(c))
+            return false;
+        switch (c) {
+        case '&': case '|': case '<': case '>': case '^': case '"': case '%':
+            return false;
+        default:
+            break;
+        }
+    }
+    return true;
+}
+
+bool fileNamePartSafe(const Text &t, const int32_t &n) {
+    for (int32_t i = 0; i < n; ++i) {
+        const unsigned char c = static_cast<unsigned char>(t.at[i]);
+        if (isControl(c))
+            return false;
+        switch (c) {
+        case '\\': case '/': case ':': case '*': case '?': case '"': case '<': case '>': case '|':
+            return false;
+        default:
+            break;
+        }
+    }
+    const int16_t n16 = static_cast<int16_t>(n > 32767 ? 32767 : n);
+    const int16_t h = nlaenge(t, n16);
+    return !textEquals(t, h, lit("."), 1) && !textEquals(t, h, lit(".."), 2);
+}
+
+void buildListCommand(CommandField &command, const AreaField &area, const int32_t &k) {
+    concatRange(command.ref(), 1, COMMAND_LENGTH,
+                {lit("command.com /c ctllist.exe "), area.text(1, k), litz(" > tmp.$$$")});
+}
+
+void buildFolder(FolderField &folder, FolderPathField &folderPath, const AreaField &area,
+                 const int32_t &d) {
+    concatRange(folder.ref(), 1, FOLDER_LENGTH, {area.text(1, 1), lit("_"), area.text(3, d)});
+    concatRange(folderPath.ref(), 1, FOLDER_PATH_LENGTH, {lit(".\\"), folder.text()});
+}
+
+void buildConvertAllCommand(CommandField &command, const AreaField &area, const FolderField &folder,
+                            const int32_t &d) {
+    concatRange(command.ref(), 1, COMMAND_LENGTH,
+                {lit("command.com /c pce2epn.exe "), area.text(1, d), lit(" -a -a .\\"),
+                 folder.text(1, d), litz("\\")});
+}
+
+int32_t buildConvertPieceCommand(CommandField &command, const AreaField &area,
+                                 const FolderField &folder, const int32_t &d) {
+    concatRange(command.ref(), 1, COMMAND_LENGTH,
+                {lit("command.com /c pce2epn.exe "), area.text(1, d), lit(" ### # .\\"),
+                 folder.text(1, d), litz("\\")});
+    const int32_t after = 27 + d; // the last position of the area text
+    const int32_t q = textIndex(command.text(after + 1, COMMAND_LENGTH), COMMAND_LENGTH - after,
+                                lit("#"), 1, FROM_FRONT);
+    return q == 0 ? 0 : after + q;
+}
+
+void pieceArguments(TextField<5> &arguments, const TextField<4> &code) {
+    const char next = static_cast<char>(static_cast<unsigned char>(code.pos(4)) + 1);
+    const char tail[2] = {' ', next};
+    concatRange(arguments.ref(), 1, 5, {code.text(1, 3), Text{tail, 2}});
+}
+
+void putPieceArguments(CommandField &command, const int32_t &p, const TextField<5> &arguments) {
+    assignRange(command.ref(), p, p + 4, arguments.text(), 1, 5);
+}

@@ -1,0 +1,49 @@
+// Command lines for the listing tool and the converter, the output folder's
+// name, the names of a rename, and the rules for what outside text may go
+// into them.
+#pragma once
+
+#include "TextField.h"
+
+#include <cstdint>
+
+enum { AREA_LENGTH = 10, COMMAND_LENGTH = 260, FOLDER_LENGTH = 10, FOLDER_PATH_LENGTH = 12 };
+
+typedef TextField<AREA_LENGTH> AreaField;
+typedef TextField<COMMAND_LENGTH> CommandField;
+typedef TextField<FOLDER_LENGTH> FolderField;
+typedef TextField<FOLDER_PATH_LENGTH> FolderPathField;
+
+// True when T[1..n] may stand on a command line that the command interpreter
+// runs: no character it gives a meaning (& | < > ^ " %) and no control
+// character.
+bool commandTextSafe(const Text &t, const int32_t &n);
+
+// True when T[1..n] may be one part of a file name inside the output folder:
+// none of \ / : * ? " < > | and no control character, and not "." or ".."
+// once trailing blanks are dropped.
+bool fileNamePartSafe(const Text &t, const int32_t &n);
+
+// "command.com /c ctllist.exe " + area[1..k] + " > tmp.$$$" and its NUL.
+void buildListCommand(CommandField &command, const AreaField &area, const int32_t &k);
+
+// Output folder: area[1] + "_" + area[3..d]; its path ".\" + folder.
+void buildFolder(FolderField &folder, FolderPathField &folderPath, const AreaField &area,
+                 const int32_t &d);
+
+// "command.com /c pce2epn.exe " + area[1..d] + " -a -a .\" + folder[1..d] + "\" and NUL.
+void buildConvertAllCommand(CommandField &command, const AreaField &area, const FolderField &folder,
+                            const int32_t &d);
+
+// The same line with the placeholder "### #" for one piece's arguments.
+// Returns the placeholder's position, looked for after the area text, so that
+// a "#" in the area's name is never taken for it.
+int32_t buildConvertPieceCommand(CommandField &command, const AreaField &area,
+                                 const FolderField &folder, const int32_t &d);
+
+// The converter's arguments for one piece: code[1..3], a blank, and the
+// character one above code[4].
+void pieceArguments(TextField<5> &arguments, const TextField<4> &code);
+
+// command[p..p+4] := arguments.
+void putPieceArguments(CommandField &command, const int32_t &p, const TextField<5> &arguments);

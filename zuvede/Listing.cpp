@@ -1,0 +1,147 @@
+#include "Listing.h"
+
+#include <cstdint>
+#include <cstring>
+
+bool listingOpen(ListingFile &f, const char &path) {
+    f.file = std::fopen(&path, "rb");
+    f.pos = 0;
+    f.end = 0;
+    f.drained = false;
+    return f.file != nullptr;
+}
+
+namespace {
+
+bool refill(ListingFile &f) {
+    if (f.drained)
+        return false;
+    const size_t got = std::fread(f.buffer, 1, sizeof f.buffer, f.file);
+    if (got == 0) {
+        f.drained = true;
+        return false;
+    }
+    f.pos = 0;
+    f.end = got;
+    return true;
+}
+
+} // namespace
+
+bool listingReadLine(ListingFile &f, ListingLine &line) {
+    int32_t kept = 0;
+    bool textEnded = false; // a CR or the 256th character has been passed
+    bool started = false;
+    for (;;) {
+        if (f.pos == f.end && !refill(f)) {
+            if (!started)
+                return false;
+            break; // a last line without a line end
+        }
+        started = true;
+        const char *at = f.buffer + f.pos;
+        const size_t avail = f.end - f.pos;
+        const char *lf = static_cast<const char *>(std::memchr(at, '\n', avail));
+        const size_t segment = lf != nullptr ? static_cast<size_t>(lf - at) : avail;
+        if (!textEnded) {
+            const char *cr = static_cast<const char *>(std::memchr(at, '\r', segment));
+            size_t text = cr != nullptr ? static_cast<size_t>(cr - at) : segment;
+            const size_t room = static_cast<size_t>(LINE_LENGTH - kept);
+            if (text > room)
+                text = room;
+            std::memcpy(line.ch + kept, at, text);
+            kept += static_cast<int32_t>(text);
+            textEnded = cr != nullptr || kept == LINE_LENGTH;
+        }
+        f.pos += segment;
+        if (lf != nullptr) {
+            f.pos += 1;
+            break;
+        }
+    }
+    std::memset(line.ch + kept, ' ', static_cast<size_t>(LINE_LENGTH - kept));
+    return true;
+}
+
+bool listingRewind(ListingFile &f) {
+    if (std::fseek(f.file, 0, SEEK_SET) != 0)
+        return false;
+    std::clearerr(f.file);
+    f.pos = 0;
+    f.end = 0;
+    f.drained = false;
+    return true;
+}
+
+bool listingCloseDelete(ListingFile &f, const char &path) {
+    const bool closed = std::fclose(f.file) == 0;
+    f.file = nullptr;
+    const bool removed = std::remove(&path) == 0;
+    return closed && removed;
+}
+
+LineKind classifyLine(const ListingLine &line, const bool &separatorSeen) {
+    if (textEquals(line.text(21, 24), 4, lit("----"), 4))
+        return LINE_SEPARATOR;
+    if (!separatorSeen)
+        return LINE_HEADER;
+    if (line.pos(26) == ' ')
+        return LINE_FILLER;
+    return LINE_PIECE;
+}
+
+namespace {
+
+// One pass over the file from where it stands: counts every piece line and
+// stores those that fit.
+void readPass(ListingFile &f, PieceTable &table, ListingLine &line) {
+    bool separatorSeen = false;
+    table.count = 0;
+    while (listingReadLine(f, line)) {
+        switch (classifyLine(line, separatorSeen)) {
+        case LINE_SEPARATOR:
+            separatorSeen = true;
+            break;
+        case LINE_HEADER:
+        case LINE_FILLER:
+            break;
+        case LINE_PIECE:
+            if (table.count == INT32_MAX)
+                break; // more lines than a count can hold; the rest is not counted
+            table.count += 1;
+            if (table.count <= table.capacity) {
+                PieceEntry &entry = pieceEntry(table, table.count);
+                assignRange(entry.pieceName.ref(), 1, 20, line.text(), 1, 20);
+                concatRange(entry.pieceCode.ref(), 1, 4, {line.text(22, 24), line.text(26, 26)});
+            }
+            break;
+        }
+    }
+}
+
+} // namespace
+
+ListingResult readListing(ListingFile &f, PieceTable &table, int32_t &passes) {
+    ListingLine line;
+    passes = 0;
+    for (;;) {
+        readPass(f, table, line);
+        passes += 1;
+        if (table.count <= table.capacity)
+            return LISTING_READ;
+        // Allocate the larger table before letting go of the old one: when no
+        // storage can be had, the pieces already held are kept and shown.
+        PieceEntry *grown =
+            table.count > INT32_MAX - 100 ? nullptr : allocateEntries(table.count + 100);
+        if (grown == nullptr) {
+            table.count = table.capacity;
+            return LISTING_OUT_OF_STORE;
+        }
+        releaseEntries(table.entries);
+        table.entries = grown;
+        table.capacity = table.count + 100;
+        table.count = 0;
+        if (!listingRewind(f))
+            return LISTING_REWIND_FAILED;
+    }
+}

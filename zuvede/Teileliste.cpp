@@ -1,0 +1,90 @@
+// The piece list: the listing tool's output for the chosen data area.
+#include "Konvert.h"
+
+#include "Listing.h"
+#include "resource.h"
+
+namespace {
+
+typedef TextField<260> ItemText;
+
+const char scratchFile[] = "tmp.$$$";
+
+// Reads the selected entry of a combo box into item[1..]; false when there is
+// no selection or its text cannot be read (or would not fit the item text).
+bool selectedText(HWND dialog, const int32_t &box, ItemText &item, LRESULT &length) {
+    const LRESULT chosen = SendDlgItemMessageA(dialog, box, CB_GETCURSEL, 0, 0);
+    if (chosen == CB_ERR)
+        return false;
+    const LRESULT needed =
+        SendDlgItemMessageA(dialog, box, CB_GETLBTEXTLEN, static_cast<WPARAM>(chosen), 0);
+    if (needed == CB_ERR || needed >= 260)
+        return false;
+    length = SendDlgItemMessageA(dialog, box, CB_GETLBTEXT, static_cast<WPARAM>(chosen),
+                                 reinterpret_cast<LPARAM>(item.ch));
+    return length != CB_ERR;
+}
+
+// A failure to rewind, close or delete the scratch file ends the program.
+void fatalFileError(HWND dialog, const char &what) {
+    MessageBoxA(dialog, &what, "*** Laufzeitfehler ***", MB_OK | MB_ICONSTOP);
+    ExitProcess(3);
+}
+
+void fillPieceList(HWND dialog) {
+    HWND list = GetDlgItem(dialog, IDC_TEILE);
+    // Adding many lines to a visible list one by one repaints it each time;
+    // the lines go in with redrawing off and the list is painted once.
+    SendMessageA(list, WM_SETREDRAW, FALSE, 0);
+    SendMessageA(list, LB_INITSTORAGE, static_cast<WPARAM>(pieceTable.count),
+                 static_cast<LPARAM>(pieceTable.count) * 21);
+    TextField<21> entryText;
+    for (int32_t i = 1; i <= pieceTable.count; ++i) {
+        assignRange(entryText.ref(), 1, 20, pieceEntry(pieceTable, i).pieceName.text(), 1, 20);
+        entryText.pos(21) = '\0';
+        SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entryText.ch));
+    }
+    SendMessageA(list, WM_SETREDRAW, TRUE, 0);
+    RedrawWindow(list, nullptr, nullptr, RDW_ERASE | RDW_FRAME | RDW_INVALIDATE);
+}
+
+void readScratchFile(HWND dialog) {
+    static ListingFile listing;
+    const bool opened = listingOpen(listing, *scratchFile);
+    pieceTable.count = 0;
+    if (!opened)
+        return;
+    int32_t passes = 0;
+    if (readListing(listing, pieceTable, passes) == LISTING_REWIND_FAILED)
+        fatalFileError(dialog, *"Die Datei tmp.$$$ kann nicht erneut gelesen werden.");
+    if (!listingCloseDelete(listing, *scratchFile))
+        fatalFileError(dialog, *"Die Datei tmp.$$$ kann nicht geschlossen und gel\xf6scht werden.");
+}
+
+} // namespace
+
+INT_PTR onAreaChosen(HWND dialog) {
+    SendDlgItemMessageA(dialog, IDC_TEILE, LB_RESETCONTENT, 0, 0);
+    ItemText item;
+    LRESULT n = 0;
+    if (!selectedText(dialog, IDC_LAUFWERK, item, n))
+        return 1;
+    assignRange(AreaSpec.ref(), 1, 2, item.text(), 1, 2);
+    if (!selectedText(dialog, IDC_DATENBEREICH, item, n))
+        return 1;
+    assignRange(AreaSpec.ref(), 3, AREA_LENGTH, item.text(), 1, static_cast<int32_t>(n));
+
+    const int32_t k = n + 2 < AREA_LENGTH ? static_cast<int32_t>(n) + 2 : AREA_LENGTH;
+    if (commandTextSafe(AreaSpec.text(), k)) {
+        CommandField command;
+        buildListCommand(command, AreaSpec, k);
+        runTool(command, 0);
+        readScratchFile(dialog);
+    } else {
+        // An area whose name the command interpreter would read as its own
+        // syntax is not listed: its command is never run.
+        pieceTable.count = 0;
+    }
+    fillPieceList(dialog);
+    return 1;
+}
