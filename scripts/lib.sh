@@ -1,0 +1,131 @@
+# Shared by the project's scripts: packages, builds, and a private Wine.
+# Sourced, not run.
+
+ZUVEDE_TOP=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+
+# The Debian packages the build and the tests need, by the command each brings.
+zuvede_packages() {
+    local missing=()
+    command -v cmake >/dev/null || missing+=(cmake)
+    command -v ninja >/dev/null || missing+=(ninja-build)
+    command -v g++ >/dev/null || missing+=(g++)
+    command -v clang++ >/dev/null || missing+=(clang)
+    command -v cppcheck >/dev/null || missing+=(cppcheck)
+    [ -f /usr/src/googletest/CMakeLists.txt ] || missing+=(googletest)
+    command -v i686-w64-mingw32-g++-posix >/dev/null || missing+=(g++-mingw-w64-i686)
+    command -v Xvfb >/dev/null || missing+=(xvfb)
+    command -v xwd >/dev/null || missing+=(x11-apps)
+    command -v convert >/dev/null && convert -version 2>/dev/null | grep -q ImageMagick ||
+        missing+=(imagemagick)
+    command -v zip >/dev/null || missing+=(zip)
+    if ! command -v wine >/dev/null || ! dpkg -s wine32:i386 >/dev/null 2>&1; then
+        missing+=(wine wine32:i386)
+    fi
+    printf '%s\n' "${missing[@]}"
+}
+
+# Installs what is missing when run as root; otherwise names the command and stops.
+zuvede_install() {
+    local missing
+    mapfile -t missing < <(zuvede_packages)
+    [ ${#missing[@]} -eq 0 ] && return 0
+    local cmd="dpkg --add-architecture i386 && apt-get update && apt-get install -y --no-install-recommends ${missing[*]}"
+    if [ "$(id -u)" != 0 ]; then
+        echo "Missing packages. Install them with:" >&2
+        echo "  sudo sh -c '$cmd'" >&2
+        exit 1
+    fi
+    echo "Installing: ${missing[*]}"
+    dpkg --add-architecture i386
+    apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+}
+
+# Configures (once, with Ninja when there is one) and builds a preset.
+zuvede_build() {
+    local preset=$1
+    local dir=$ZUVEDE_TOP/build/$preset
+    if [ ! -f "$dir/CMakeCache.txt" ]; then
+        if command -v ninja >/dev/null; then
+            cmake --preset "$preset" -G Ninja -S "$ZUVEDE_TOP" >/dev/null
+        else
+            cmake --preset "$preset" -S "$ZUVEDE_TOP" >/dev/null
+        fi
+    fi
+    (cd "$ZUVEDE_TOP" && cmake --build --preset "$preset" -j "$(nproc)")
+}
+
+# The fixture drives of the tests and the demo, each a folder mapped to a letter.
+ZUVEDE_TEST_DRIVES="a m n o p q r s t"
+
+_zuvede_xvfb_pid=""
+_zuvede_wine_prefix=""
+
+zuvede_wine_stop() {
+    if [ -n "$_zuvede_wine_prefix" ]; then
+        WINEPREFIX=$_zuvede_wine_prefix wineserver -k 2>/dev/null || true
+        _zuvede_wine_prefix=""
+    fi
+    if [ -n "$_zuvede_xvfb_pid" ]; then
+        kill "$_zuvede_xvfb_pid" 2>/dev/null || true
+        wait "$_zuvede_xvfb_pid" 2>/dev/null || true
+        _zuvede_xvfb_pid=""
+    fi
+}
+
+# Starts Xvfb on a free display when there is no display, or always with
+# "own"; exports DISPLAY.
+zuvede_display() {
+    if [ -n "${DISPLAY:-}" ] && [ "${1:-}" != own ]; then
+        return 0
+    fi
+    local fifo
+    fifo=$(mktemp -u)
+    mkfifo "$fifo"
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+    _zuvede_xvfb_pid=$!
+    local display
+    read -r display <"$fifo"
+    rm -f "$fifo"
+    export DISPLAY=":$display"
+}
+
+# A Wine prefix at $1, made anew unless $2 is "keep", with the drives
+# "letter:dir" that follow mapped into it before its wineserver starts.
+zuvede_wine_start() {
+    local prefix=$1 keep=$2
+    shift 2
+    export WINEPREFIX=$prefix
+    export WINEDEBUG=${WINEDEBUG:-fixme-all,err-all}
+    # No Mono or Gecko installer dialogs in a fresh prefix.
+    export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
+    _zuvede_wine_prefix=$prefix
+    if [ "$keep" != keep ]; then
+        wineserver -k 2>/dev/null || true
+        rm -rf "$prefix"
+    fi
+    if [ ! -d "$prefix/dosdevices" ]; then
+        mkdir -p "$prefix"
+        wineboot -i >/dev/null 2>&1
+    fi
+    wineserver -w
+    local map letter dir
+    for map in "$@"; do
+        letter=${map%%:*}
+        dir=${map#*:}
+        mkdir -p "$dir"
+        ln -sfn "$dir" "$prefix/dosdevices/$letter:"
+    done
+    # Drive letters are read when the wineserver starts: start it now, and
+    # keep it running so that every test's start is quick.
+    wineserver -p
+}
+
+# Keeps one idle Wine process running while tests run. Wine's own service
+# processes start with the first process of a session and inherit its output;
+# started here, they hold /dev/null rather than the pipe of a test runner that
+# would then wait for them.
+zuvede_wine_keep_alive() {
+    wine "$1" sleep=86400000 </dev/null >/dev/null 2>&1 &
+    sleep 2
+}

@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test: the core natively with the
+# sanitizers, then the Windows program and its tests under Wine.
+set -euo pipefail
+source "$(dirname "$0")/lib.sh"
+cd "$ZUVEDE_TOP"
+
+zuvede_install
+
+echo "== cppcheck"
+cppcheck --quiet --error-exitcode=1 --std=c++17 --language=c++ \
+    --enable=warning,performance,portability --inline-suppr \
+    -I textfields -I winlib -I zuvede textfields winlib zuvede fixtures
+
+echo "== core, natively with AddressSanitizer and UBSan"
+zuvede_build native
+ctest --preset native -j "$(nproc)"
+
+echo "== Windows program and tests under Wine"
+zuvede_build win32
+trap zuvede_wine_stop EXIT
+zuvede_display
+drives=()
+for letter in $ZUVEDE_TEST_DRIVES; do
+    rm -rf "build/win32/drives/$letter"
+    drives+=("$letter:$ZUVEDE_TOP/build/win32/drives/$letter")
+done
+zuvede_wine_start "$ZUVEDE_TOP/build/win32/wine-test" new "${drives[@]}"
+zuvede_wine_keep_alive "$ZUVEDE_TOP/build/win32/fixtures/childprobe.exe"
+ctest --preset win32 -j "$(nproc)"

@@ -1,0 +1,415 @@
+// The system services, run for real: directory search, directory operations,
+// dialog-item enabling and starting processes.
+#include "DirOper.h"
+#include "DirSuche.h"
+#include "DlgAktiv.h"
+#include "FehlerMeldSpy.h"
+#include "ProgStart.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+
+namespace {
+
+// A folder of the test's own under the current directory, removed afterwards.
+struct Scratch {
+    std::string root;
+    Scratch()
+        : Scratch(std::string("ws_") +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name()) {}
+    explicit Scratch(const std::string &name) {
+        root = name;
+        removeTree(root);
+        CreateDirectoryA(root.c_str(), nullptr);
+    }
+    ~Scratch() {
+        DirSuche(status, mode3, dummy.ref(), length, attributes, info); // no handle left open
+        removeTree(root);
+    }
+    std::string path(const std::string &rel) const { return root + "\\" + rel; }
+    void dir(const std::string &rel) const { CreateDirectoryA(path(rel).c_str(), nullptr); }
+    void file(const std::string &rel) const {
+        std::ofstream(path(rel)) << "x";
+    }
+    static void removeTree(const std::string &p) {
+        WIN32_FIND_DATAA d;
+        HANDLE h = FindFirstFileA((p + "\\*").c_str(), &d);
+        if (h != INVALID_HANDLE_VALUE) {
+            do {
+                const std::string n = d.cFileName;
+                if (n == "." || n == "..")
+                    continue;
+                const std::string child = p + "\\" + n;
+                if (d.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                    removeTree(child);
+                else
+                    DeleteFileA(child.c_str());
+            } while (FindNextFileA(h, &d));
+            FindClose(h);
+        }
+        RemoveDirectoryA(p.c_str());
+    }
+    int16_t status = 0, length = 0, attributes = 0;
+    const int16_t mode3 = 3;
+    TextField<4> dummy;
+    DirEntryInfo info;
+};
+
+struct Search {
+    TextField<260> name;
+    int16_t status = -1, length = 0, attributes = 0;
+    DirEntryInfo info{};
+    int16_t first(const std::string &pattern, int16_t filter) {
+        std::memset(name.ch, ' ', sizeof name.ch);
+        std::memcpy(name.ch, pattern.data(), pattern.size());
+        length = static_cast<int16_t>(pattern.size());
+        attributes = filter;
+        DirSuche(status, 1, name.ref(), length, attributes, info);
+        return status;
+    }
+    int16_t call(int16_t mode) {
+        DirSuche(status, mode, name.ref(), length, attributes, info);
+        return status;
+    }
+    std::string current() const { return std::string(name.ch, static_cast<size_t>(length)); }
+    std::set<std::string> walk(const std::string &pattern, int16_t filter) {
+        std::set<std::string> names;
+        for (first(pattern, filter); status == 0; call(2))
+            names.insert(current());
+        return names;
+    }
+};
+
+std::string childprobe() { return std::string(FIXTURE_DIR) + "\\childprobe.exe"; }
+
+int32_t start(const std::string &line, int32_t show, int32_t wait) {
+    TextField<260> command;
+    std::memset(command.ch, ' ', sizeof command.ch);
+    std::memcpy(command.ch, line.data(), line.size());
+    command.ch[line.size()] = '\0';
+    return ProgStart(command.ref(), show, wait);
+}
+
+std::string readText(const std::string &path) {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+} // namespace
+
+TEST(DirSuche, WalkWithDirectoryFilterAndWithout) {
+    Scratch s;
+    s.dir("sub1");
+    s.dir(".hidden");
+    s.file("file.txt");
+    // ".hidden" is no 8.3 name: where the system gives it a short name, that
+    // name comes back instead.
+    WIN32_FIND_DATAA d;
+    HANDLE h = FindFirstFileA(s.path(".hidden").c_str(), &d);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    FindClose(h);
+    const std::string hidden = d.cAlternateFileName[0] ? d.cAlternateFileName : ".hidden";
+    Search q;
+    const std::set<std::string> dirs = q.walk(s.path("*.*"), 16);
+    EXPECT_EQ(q.status, 1);
+    EXPECT_EQ(dirs, (std::set<std::string>{".", "..", hidden, "sub1"}));
+    const std::set<std::string> all = q.walk(s.path("*.*"), 0);
+    EXPECT_EQ(all, (std::set<std::string>{".", "..", hidden, "sub1", "file.txt"}));
+    EXPECT_EQ(q.call(2), 4) << "the walk's end closed the search";
+}
+
+TEST(DirSuche, FilterThatMatchesNothingLeavesNoSearchOpen) {
+    Scratch s;
+    s.file("a.txt");
+    s.file("b.txt");
+    Search q;
+    EXPECT_EQ(q.first(s.path("*.txt"), 16), 1);
+    EXPECT_EQ(q.call(2), 4);
+    // No match at all: the system's "file not found", not "no more files".
+    EXPECT_EQ(q.first(s.path("nothing*"), 0), 2);
+    EXPECT_EQ(q.first(s.path("missing\\*.*"), 16), 2);
+    EXPECT_EQ(q.call(2), 4);
+}
+
+TEST(DirSuche, ModesAndTheOneOpenSearch) {
+    Scratch s;
+    s.dir("one");
+    s.dir("two");
+    s.file("f1.txt");
+    s.file("f2.txt");
+    Search q;
+    EXPECT_EQ(q.call(3), 0) << "mode 3 without a search";
+    EXPECT_EQ(q.call(2), 4) << "mode 2 without a search";
+
+    // Mode 1 twice: the second search replaces the first.
+    ASSERT_EQ(q.first(s.path("one"), 0), 0);
+    ASSERT_EQ(q.first(s.path("*.txt"), 0), 0);
+    std::set<std::string> names{q.current()};
+    EXPECT_EQ(q.call(2), 0);
+    names.insert(q.current());
+    EXPECT_EQ(names, (std::set<std::string>{"f1.txt", "f2.txt"}));
+    EXPECT_EQ(q.call(2), 1);
+
+    // An unknown mode leaves an open search open; mode 2 continues it.
+    ASSERT_EQ(q.first(s.path("*.txt"), 0), 0);
+    const std::string firstName = q.current();
+    EXPECT_EQ(q.call(5), 3);
+    EXPECT_EQ(q.call(2), 0);
+    EXPECT_NE(q.current(), firstName);
+    EXPECT_EQ(q.call(3), 0);
+    EXPECT_EQ(q.call(2), 4) << "mode 3 closed it";
+}
+
+TEST(DirSuche, OnlyTheNameIsWrittenItsTailStays) {
+    Scratch s("t23");
+    s.dir("abcdefghijklmno");
+    // A 23-character pattern whose first entry is ".": only position 1 changes.
+    const std::string pattern = s.path("abcdefghijklmno\\*.*");
+    ASSERT_EQ(pattern.size(), 23u);
+    const std::string padded = pattern;
+    Search q;
+    std::memset(q.name.ch, ' ', sizeof q.name.ch);
+    std::memcpy(q.name.ch, pattern.data(), pattern.size());
+    q.length = 23;
+    q.attributes = 16;
+    DirSuche(q.status, 1, q.name.ref(), q.length, q.attributes, q.info);
+    ASSERT_EQ(q.status, 0);
+    ASSERT_EQ(q.current(), ".");
+    EXPECT_EQ(std::string(q.name.ch + 1, 22), padded.substr(1, 22));
+    EXPECT_EQ(q.attributes & 16, 16);
+}
+
+TEST(DirSuche, ShortNameLeavesTheLongNamesTail) {
+    Scratch s;
+    s.dir("Program Files Long");
+    Search q;
+    ASSERT_EQ(q.first(s.path("Prog*"), 16), 0);
+    // The long name does not pass as 8.3: the short one comes back over it.
+    ASSERT_LT(q.length, 18);
+    EXPECT_EQ(q.current().find('~') != std::string::npos, true) << q.current();
+    EXPECT_EQ(std::string(q.name.ch + q.length, 18 - q.length),
+              std::string("Program Files Long").substr(static_cast<size_t>(q.length)));
+}
+
+TEST(DirSuche, NeverWritesPastTheField) {
+    Scratch s;
+    s.dir("a_rather_long_folder_name");
+    const std::string pattern = s.path("a_rather_long_folder_name");
+    // The pattern stands in a larger buffer; the result comes back into a
+    // 12-character field, whose next bytes must keep the pattern.
+    TextField<260> big;
+    std::memcpy(big.ch, pattern.data(), pattern.size());
+    int16_t status = 0, length = static_cast<int16_t>(pattern.size()), attributes = 0;
+    DirEntryInfo info;
+    DirSuche(status, 1, TextRef{big.ch, 12}, length, attributes, info);
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(length, 12);
+    EXPECT_EQ(std::string(big.ch, 12), "a_rather_lon");
+    EXPECT_EQ(std::string(big.ch + 12, 4), pattern.substr(12, 4)) << "written past 12";
+}
+
+TEST(DirSuche, PatternIsCutAt259) {
+    Scratch s;
+    s.file("x.txt");
+    // 259 characters that find x.txt, then characters that would find nothing.
+    std::string pattern;
+    std::string tail = s.path("*.txt");
+    if ((259 - tail.size()) % 2 != 0)
+        tail += "*"; // the prefix is made of ".\\" pairs
+    const size_t dots = 259 - tail.size();
+    for (size_t i = 0; i < dots / 2; ++i)
+        pattern += ".\\";
+    pattern += tail;
+    ASSERT_EQ(pattern.size(), 259u);
+    TextField<300> name;
+    std::memset(name.ch, 'Q', sizeof name.ch);
+    std::memcpy(name.ch, pattern.data(), pattern.size());
+    int16_t status = 0, length = 300, attributes = 0;
+    DirEntryInfo info;
+    DirSuche(status, 1, name.ref(), length, attributes, info);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(std::string(name.ch, static_cast<size_t>(length)), "x.txt");
+}
+
+TEST(DirSuche, SizeAndTimeStamp) {
+    Scratch s;
+    {
+        std::ofstream(s.path("data.bin"), std::ios::binary) << std::string(1234, 'x');
+    }
+    HANDLE h = CreateFileA(s.path("data.bin").c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0,
+                           nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    SYSTEMTIME local = {2001, 2, 0, 3, 4, 5, 6, 0};
+    FILETIME localStamp, utc;
+    SystemTimeToFileTime(&local, &localStamp);
+    LocalFileTimeToFileTime(&localStamp, &utc);
+    SetFileTime(h, nullptr, nullptr, &utc);
+    CloseHandle(h);
+    Search q;
+    ASSERT_EQ(q.first(s.path("data.bin"), 0), 0);
+    EXPECT_EQ(q.info.size, 1234);
+    EXPECT_EQ(q.info.year, 2001);
+    EXPECT_EQ(q.info.month, 2);
+    EXPECT_EQ(q.info.day, 3);
+    EXPECT_EQ(q.info.hour, 4);
+    EXPECT_EQ(q.info.minute, 5);
+    EXPECT_EQ(q.info.second, 6);
+
+    // A directory reports its creation time when it has one.
+    s.dir("sub");
+    WIN32_FIND_DATAA d;
+    HANDLE f = FindFirstFileA(s.path("sub").c_str(), &d);
+    ASSERT_NE(f, INVALID_HANDLE_VALUE);
+    FindClose(f);
+    const FILETIME expected = (d.ftCreationTime.dwLowDateTime || d.ftCreationTime.dwHighDateTime)
+                                  ? d.ftCreationTime
+                                  : d.ftLastWriteTime;
+    FILETIME el;
+    SYSTEMTIME es;
+    FileTimeToLocalFileTime(&expected, &el);
+    FileTimeToSystemTime(&el, &es);
+    ASSERT_EQ(q.first(s.path("sub"), 16), 0);
+    EXPECT_EQ(q.info.year, es.wYear);
+    EXPECT_EQ(q.info.minute, es.wMinute);
+    EXPECT_EQ(q.info.second, es.wSecond);
+    EXPECT_EQ(q.attributes & FILE_ATTRIBUTE_DIRECTORY, FILE_ATTRIBUTE_DIRECTORY);
+}
+
+namespace {
+
+int16_t dirOper(int16_t mode, const std::string &path, int16_t length) {
+    TextField<300> field;
+    std::memset(field.ch, ' ', sizeof field.ch);
+    std::memcpy(field.ch, path.data(), path.size());
+    int16_t status = -1;
+    DirOper(status, mode, 0, field.text(), length);
+    return status;
+}
+
+bool isDir(const std::string &p) {
+    const DWORD a = GetFileAttributesA(p.c_str());
+    return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+} // namespace
+
+TEST(DirOper, StatusForEveryCase) {
+    Scratch s;
+    const std::string made = s.path("made");
+    EXPECT_EQ(dirOper(1, made, static_cast<int16_t>(made.size())), 0);
+    EXPECT_TRUE(isDir(made));
+    EXPECT_EQ(dirOper(1, made, static_cast<int16_t>(made.size())), 0) << "exists already";
+    s.file("made\\inside.txt");
+    EXPECT_EQ(dirOper(2, made, static_cast<int16_t>(made.size())), 2) << "not empty";
+    DeleteFileA(s.path("made\\inside.txt").c_str());
+    EXPECT_EQ(dirOper(4, made, static_cast<int16_t>(made.size())), 3);
+    EXPECT_TRUE(isDir(made)) << "mode 4 did nothing";
+    EXPECT_EQ(dirOper(2, made, static_cast<int16_t>(made.size())), 0);
+    EXPECT_FALSE(isDir(made));
+    EXPECT_EQ(dirOper(7, made, 261), 1) << "length before mode";
+    EXPECT_EQ(dirOper(1, made, 261), 1);
+    EXPECT_FALSE(isDir(made));
+    EXPECT_EQ(dirOper(1, "", 0), 2);
+    EXPECT_EQ(dirOper(1, "abc", -5), 2);
+    EXPECT_EQ(dirOper(1, "     ", 5), 2);
+
+    // Trailing blanks are dropped, leading ones kept.
+    const std::string trailing = s.path("trail") + "   ";
+    EXPECT_EQ(dirOper(1, trailing, static_cast<int16_t>(trailing.size())), 0);
+    EXPECT_TRUE(isDir(s.path("trail")));
+    const std::string leading = s.root + "\\  lead";
+    EXPECT_EQ(dirOper(1, leading, static_cast<int16_t>(leading.size())), 0);
+    EXPECT_TRUE(isDir(s.root + "\\  lead"));
+    // Only pathLength characters count.
+    const std::string longer = s.path("cutXYZ");
+    EXPECT_EQ(dirOper(1, longer, static_cast<int16_t>(longer.size() - 3)), 0);
+    EXPECT_TRUE(isDir(s.path("cut")));
+}
+
+TEST(DirOper, ExactlyTwoHundredSixtyCharacters) {
+    Scratch s;
+    const std::string tail = s.path("full");
+    std::string path;
+    ASSERT_EQ((260 - tail.size()) % 2, 0u);
+    while (path.size() + tail.size() < 260)
+        path += ".\\";
+    path += tail;
+    ASSERT_EQ(path.size(), 260u);
+    EXPECT_EQ(dirOper(1, path + "XX", 260), 0);
+    EXPECT_TRUE(isDir(s.path("full")));
+    EXPECT_FALSE(isDir(s.path("fullXX")));
+}
+
+TEST(DirOper, ChangesTheCurrentDirectory) {
+    Scratch s;
+    s.dir("cd");
+    char before[MAX_PATH];
+    GetCurrentDirectoryA(MAX_PATH, before);
+    EXPECT_EQ(dirOper(3, s.path("cd"), static_cast<int16_t>(s.path("cd").size())), 0);
+    char after[MAX_PATH];
+    GetCurrentDirectoryA(MAX_PATH, after);
+    SetCurrentDirectoryA(before);
+    EXPECT_EQ(std::string(after), std::string(before) + "\\" + s.path("cd"));
+    EXPECT_EQ(dirOper(3, s.path("nope"), static_cast<int16_t>(s.path("nope").size())), 2);
+}
+
+TEST(DlgAktiv, EnablesWithAnyNonzeroValue) {
+    HWND parent = CreateWindowExA(0, "STATIC", "p", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr,
+                                  nullptr, nullptr, nullptr);
+    ASSERT_NE(parent, nullptr) << GetLastError();
+    HWND child = CreateWindowExA(0, "BUTTON", "b", WS_CHILD, 0, 0, 10, 10, parent,
+                                 reinterpret_cast<HMENU>(1001), nullptr, nullptr);
+    ASSERT_NE(child, nullptr);
+    const int32_t dialog = static_cast<int32_t>(reinterpret_cast<intptr_t>(parent));
+    DlgAktiv(dialog, 1001, 0);
+    EXPECT_FALSE(IsWindowEnabled(child));
+    DlgAktiv(dialog, 1001, 5);
+    EXPECT_TRUE(IsWindowEnabled(child));
+    DlgAktiv(dialog, 1001, 0);
+    DlgAktiv(dialog, 1001, 1);
+    EXPECT_TRUE(IsWindowEnabled(child));
+    DlgAktiv(dialog, 4711, 0); // no such item: nothing happens
+    EXPECT_TRUE(IsWindowEnabled(child));
+    DestroyWindow(parent);
+}
+
+TEST(ProgStart, MissingProgramReturnsTheErrorAtOnce) {
+    EXPECT_EQ(start("no_such_program_here.exe arg", 0, 1), ERROR_FILE_NOT_FOUND);
+}
+
+TEST(ProgStart, ShowValueAndFlagsReachTheChild) {
+    Scratch s;
+    struct {
+        int32_t showMode;
+        const char *expected;
+    } cases[] = {{0, "flags=1 show=0\n"}, {1, "flags=1 show=1\n"}, {65536, "flags=1 show=0\n"}};
+    for (const auto &c : cases) {
+        const std::string out = s.path("probe" + std::to_string(c.showMode) + ".txt");
+        EXPECT_EQ(start("\"" + childprobe() + "\" out=" + out, c.showMode, 1), 0);
+        // With wait set, the child has ended and its file is complete.
+        EXPECT_EQ(readText(out), c.expected) << "showMode " << c.showMode;
+    }
+}
+
+TEST(ProgStart, WithoutWaitReturnsWhileTheChildRuns) {
+    Scratch s;
+    const std::string out = s.path("late.txt");
+    const DWORD t0 = GetTickCount();
+    EXPECT_EQ(start("\"" + childprobe() + "\" sleep=3000 exit=0", 1, 0), 0);
+    EXPECT_LT(GetTickCount() - t0, 2500u) << "returned only after the child's end";
+}
+
+TEST(ProgStart, ChildEndingWithStillActiveCodeDoesNotHangTheWait) {
+    // The exit code 259 looks like a running process to the exit-code
+    // question; the process handle's signal ends the wait.
+    EXPECT_EQ(start("\"" + childprobe() + "\" exit=259", 0, 1), 0);
+}
