@@ -1,0 +1,243 @@
+#include "WineDriver.h"
+
+#include "resource.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+void makeDirs(const std::string &path) {
+    for (size_t i = 3; i <= path.size(); ++i)
+        if (i == path.size() || path[i] == '\\')
+            CreateDirectoryA(path.substr(0, i).c_str(), nullptr);
+}
+
+void removeTree(const std::string &path) {
+    WIN32_FIND_DATAA d;
+    HANDLE h = FindFirstFileA((path + "\\*").c_str(), &d);
+    if (h != INVALID_HANDLE_VALUE) {
+        do {
+            const std::string n = d.cFileName;
+            if (n == "." || n == "..")
+                continue;
+            const std::string child = path + "\\" + n;
+            SetFileAttributesA(child.c_str(), FILE_ATTRIBUTE_NORMAL);
+            if (d.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                removeTree(child);
+            else
+                DeleteFileA(child.c_str());
+        } while (FindNextFileA(h, &d));
+        FindClose(h);
+    }
+    if (path.size() > 3)
+        RemoveDirectoryA(path.c_str());
+}
+
+void writeFile(const std::string &path, const std::string &content) {
+    std::FILE *f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr) << path;
+    std::fwrite(content.data(), 1, content.size(), f);
+    std::fclose(f);
+}
+
+std::string readFile(const std::string &path) {
+    std::FILE *f = std::fopen(path.c_str(), "rb");
+    if (f == nullptr)
+        return std::string();
+    std::string s;
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
+        s.append(buf, n);
+    std::fclose(f);
+    return s;
+}
+
+bool fileExists(const std::string &path) {
+    const DWORD a = GetFileAttributesA(path.c_str());
+    return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool dirExists(const std::string &path) {
+    const DWORD a = GetFileAttributesA(path.c_str());
+    return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+std::vector<std::string> filesIn(const std::string &dir) {
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA d;
+    HANDLE h = FindFirstFileA((dir + "\\*").c_str(), &d);
+    if (h == INVALID_HANDLE_VALUE)
+        return names;
+    do {
+        if (!(d.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+            names.push_back(d.cFileName);
+    } while (FindNextFileA(h, &d));
+    FindClose(h);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+void clearDrives() {
+    for (const char letter : std::string("AMNOPQRST")) {
+        const std::string root = std::string(1, letter) + ":\\";
+        ASSERT_NE(GetDriveTypeA(root.c_str()), UINT(DRIVE_NO_ROOT_DIR)) << "drive " << letter
+                                     << ": is not mapped; run the tests with scripts/test.sh";
+        removeTree(root.substr(0, 2));
+    }
+}
+
+std::string pieceLine(const Piece &p) {
+    std::string line = p.name;
+    line.resize(20, ' ');
+    line += ' ' + p.code.substr(0, 3) + ' ' + p.code.substr(3, 1) + "  12.03.1999  TORVIN";
+    return line;
+}
+
+std::string listingOf(const std::vector<Piece> &pieces) {
+    std::string s = "CTLLIST  Gerber Teileliste\r\n"
+                    "Teilebezeichner      Code  Datum       Benutzer\r\n"
+                    "-------------------------------------------------\r\n";
+    for (const Piece &p : pieces)
+        s += pieceLine(p) + "\r\n";
+    s += "\r\n" + std::to_string(pieces.size()) + " Teile\r\n";
+    return s;
+}
+
+std::vector<Piece> numberedPieces(int count, const char *prefix) {
+    std::vector<Piece> pieces;
+    for (int i = 1; i <= count; ++i) {
+        char name[32], code[8];
+        std::snprintf(name, sizeof name, "%s-%04d", prefix, i);
+        std::snprintf(code, sizeof code, "%04d", i % 10000);
+        pieces.push_back({name, code});
+    }
+    return pieces;
+}
+
+void makeArea(char drive, const std::string &root, const std::string &name,
+              const std::string &listing) {
+    const std::string dir = std::string(1, drive) + ":\\" + root + "\\" + name;
+    makeDirs(dir);
+    writeFile(dir + "\\ctllist.txt", listing);
+}
+
+WorkDir::WorkDir() {
+    char cwd[MAX_PATH];
+    GetCurrentDirectoryA(MAX_PATH, cwd);
+    previous = cwd;
+    path = previous + "\\wd_" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    removeTree(path);
+    makeDirs(path);
+    for (const char *tool : {"command.com", "ctllist.exe", "pce2epn.exe"})
+        CopyFileA((std::string(FIXTURE_DIR) + "\\" + tool).c_str(), (path + "\\" + tool).c_str(),
+                  FALSE);
+    SetEnvironmentVariableA("ZUVEDE_FIXTURE_LOG", (path + "\\fixture.log").c_str());
+    SetCurrentDirectoryA(path.c_str());
+}
+
+WorkDir::~WorkDir() { SetCurrentDirectoryA(previous.c_str()); }
+
+std::vector<std::string> WorkDir::log() const {
+    std::vector<std::string> lines;
+    const std::string s = readFile(path + "\\fixture.log");
+    size_t at = 0;
+    while (at < s.size()) {
+        const size_t lf = s.find('\n', at);
+        lines.push_back(s.substr(at, lf - at));
+        if (lf == std::string::npos)
+            break;
+        at = lf + 1;
+    }
+    return lines;
+}
+
+std::vector<std::string> WorkDir::logOf(const std::string &program) const {
+    std::vector<std::string> lines;
+    for (const std::string &l : log())
+        if (l.compare(0, program.size() + 1, program + "|") == 0)
+            lines.push_back(l.substr(program.size() + 1));
+    return lines;
+}
+
+void WorkDir::clearLog() const { DeleteFileA((path + "\\fixture.log").c_str()); }
+
+namespace {
+
+// The ANSI text messages come back as wide characters across processes under
+// Wine; the wide forms work everywhere.
+std::string narrow(const std::wstring &w) {
+    if (w.empty())
+        return std::string();
+    const int n = WideCharToMultiByte(CP_ACP, 0, w.data(), int(w.size()), nullptr, 0, nullptr,
+                                      nullptr);
+    std::string s(size_t(n), '\0');
+    WideCharToMultiByte(CP_ACP, 0, w.data(), int(w.size()), &s[0], n, nullptr, nullptr);
+    return s;
+}
+
+std::string itemText(HWND control, UINT lenMsg, UINT textMsg, int i) {
+    const LRESULT n = SendMessageW(control, lenMsg, WPARAM(i), 0);
+    if (n < 0)
+        return std::string();
+    std::wstring w(size_t(n) + 1, L'\0');
+    const LRESULT got = SendMessageW(control, textMsg, WPARAM(i), LPARAM(&w[0]));
+    w.resize(got < 0 ? 0 : size_t(got));
+    return narrow(w);
+}
+
+} // namespace
+
+std::vector<std::string> comboItems(HWND dialog, int id) {
+    HWND box = GetDlgItem(dialog, id);
+    std::vector<std::string> items;
+    const LRESULT n = SendMessageW(box, CB_GETCOUNT, 0, 0);
+    for (int i = 0; i < n; ++i)
+        items.push_back(itemText(box, CB_GETLBTEXTLEN, CB_GETLBTEXT, i));
+    return items;
+}
+
+int comboSelection(HWND dialog, int id) {
+    return int(SendDlgItemMessageW(dialog, id, CB_GETCURSEL, 0, 0));
+}
+
+std::vector<std::string> listItems(HWND dialog, int id) {
+    HWND list = GetDlgItem(dialog, id);
+    std::vector<std::string> items;
+    const LRESULT n = SendMessageW(list, LB_GETCOUNT, 0, 0);
+    for (int i = 0; i < n; ++i)
+        items.push_back(itemText(list, LB_GETTEXTLEN, LB_GETTEXT, i));
+    return items;
+}
+
+std::vector<int> listSelection(HWND dialog, int id) {
+    HWND list = GetDlgItem(dialog, id);
+    std::vector<int> selected;
+    const LRESULT n = SendMessageW(list, LB_GETCOUNT, 0, 0);
+    for (int i = 0; i < n; ++i)
+        if (SendMessageW(list, LB_GETSEL, WPARAM(i), 0) > 0)
+            selected.push_back(i);
+    return selected;
+}
+
+void choose(HWND dialog, int id, const std::string &item) {
+    const std::vector<std::string> items = comboItems(dialog, id);
+    const auto at = std::find(items.begin(), items.end(), item);
+    ASSERT_NE(at, items.end()) << "no entry " << item << " in box " << id;
+    HWND box = GetDlgItem(dialog, id);
+    SendMessageW(box, CB_SETCURSEL, WPARAM(at - items.begin()), 0);
+    SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), LPARAM(box));
+}
+
+void click(HWND dialog, int id) {
+    SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), LPARAM(GetDlgItem(dialog, id)));
+}
+
+void selectLines(HWND dialog, const std::vector<int> &positions) {
+    HWND list = GetDlgItem(dialog, IDC_TEILE);
+    SendMessageW(list, LB_SETSEL, FALSE, LPARAM(-1));
+    for (const int p : positions)
+        SendMessageW(list, LB_SETSEL, TRUE, LPARAM(p));
+}

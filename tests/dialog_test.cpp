@@ -1,0 +1,282 @@
+// The conversion dialog under Wine: its template as the program holds it,
+// the running dialog, and the whole job driven as a user drives it.
+#include "DialogHarness.h"
+#include "Konvert.h"
+#include "WineDriver.h"
+#include "resource.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// ---- the dialog template as zuvede.exe holds it -------------------------
+
+struct ItemTemplate {
+    DWORD style;
+    DWORD exStyle;
+    short x, y, cx, cy;
+    WORD id;
+    std::string cls; // the class name; atoms as their names
+    std::string text;
+};
+
+struct DialogTemplate {
+    DWORD style;
+    DWORD exStyle;
+    short x, y, cx, cy;
+    std::string menu, cls, title;
+    WORD pointSize;
+    std::string font;
+    std::vector<ItemTemplate> items;
+};
+
+// A name-or-ordinal field of a template: 0 (none), 0xFFFF and an ordinal, or
+// a NUL-terminated wide string.
+std::string sz(const WORD *&p) {
+    if (*p == 0) {
+        ++p;
+        return std::string();
+    }
+    if (*p == 0xFFFF) {
+        const WORD ordinal = p[1];
+        p += 2;
+        return "#" + std::to_string(ordinal);
+    }
+    std::string s;
+    while (*p != 0)
+        s += char(*p++);
+    ++p;
+    return s;
+}
+
+// The predefined classes, whether the resource compiler wrote an atom or a name.
+std::string className(const std::string &raw) {
+    const char *const atoms[][2] = {
+        {"#128", "BUTTON"}, {"#130", "STATIC"}, {"#131", "LISTBOX"}, {"#133", "COMBOBOX"}};
+    for (const auto &a : atoms)
+        if (raw == a[0])
+            return a[1];
+    std::string upper = raw;
+    CharUpperA(&upper[0]);
+    return upper;
+}
+
+const WORD *alignDword(const WORD *p) {
+    return reinterpret_cast<const WORD *>((reinterpret_cast<uintptr_t>(p) + 3) & ~uintptr_t(3));
+}
+
+DialogTemplate parseTemplate(const void *data) {
+    DialogTemplate t{};
+    const DLGTEMPLATE *d = static_cast<const DLGTEMPLATE *>(data);
+    t.style = d->style;
+    t.exStyle = d->dwExtendedStyle;
+    t.x = d->x, t.y = d->y, t.cx = d->cx, t.cy = d->cy;
+    const WORD *p = reinterpret_cast<const WORD *>(d + 1);
+    t.menu = sz(p);
+    t.cls = sz(p);
+    t.title = sz(p);
+    if (t.style & DS_SETFONT) {
+        t.pointSize = *p++;
+        t.font = sz(p);
+    }
+    for (int i = 0; i < d->cdit; ++i) {
+        p = alignDword(p);
+        const DLGITEMTEMPLATE *it = reinterpret_cast<const DLGITEMTEMPLATE *>(p);
+        ItemTemplate item{it->style, it->dwExtendedStyle, it->x, it->y, it->cx, it->cy, it->id,
+                          "", ""};
+        p = reinterpret_cast<const WORD *>(it + 1);
+        item.cls = className(sz(p));
+        item.text = sz(p);
+        const WORD extra = *p++;
+        p = reinterpret_cast<const WORD *>(reinterpret_cast<const BYTE *>(p) + extra);
+        t.items.push_back(item);
+    }
+    return t;
+}
+
+} // namespace
+
+TEST(Template, EveryStyleSizeAndTextAsDesigned) {
+    HMODULE exe = LoadLibraryExA(PROGRAM_EXE, nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    ASSERT_NE(exe, nullptr) << PROGRAM_EXE;
+    HRSRC res = FindResourceExA(exe, MAKEINTRESOURCEA(5) /* RT_DIALOG */, MAKEINTRESOURCEA(101),
+                                MAKELANGID(LANG_GERMAN, SUBLANG_GERMAN));
+    ASSERT_NE(res, nullptr) << "dialog 101 in German (1031)";
+    const DialogTemplate t = parseTemplate(LockResource(LoadResource(exe, res)));
+    EXPECT_EQ(t.style, DWORD(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT));
+    EXPECT_EQ(t.exStyle, 0u);
+    EXPECT_EQ(t.x, 0);
+    EXPECT_EQ(t.y, 0);
+    EXPECT_EQ(t.cx, 185);
+    EXPECT_EQ(t.cy, 201);
+    EXPECT_EQ(t.menu, "");
+    EXPECT_EQ(t.cls, "");
+    EXPECT_EQ(t.title, kTitle);
+    EXPECT_EQ(t.pointSize, 8);
+    EXPECT_EQ(t.font, "MS Sans Serif");
+
+    const DWORD base = WS_CHILD | WS_VISIBLE;
+    const DWORD combo = base | WS_VSCROLL | WS_TABSTOP | CBS_DROPDOWNLIST | CBS_SORT;
+    const DWORD label = base | WS_GROUP | SS_LEFT;
+    const DWORD button = base | WS_TABSTOP | BS_DEFPUSHBUTTON;
+    const ItemTemplate expected[] = {
+        {button, 0, 7, 180, 71, 14, 1, "BUTTON", "Konvertieren"},
+        {combo, 0, 7, 21, 55, 177, 1000, "COMBOBOX", ""},
+        {label, 0, 7, 7, 55, 8, 0xFFFF, "STATIC", "Laufwerk"},
+        {combo, 0, 68, 21, 110, 204, 1001, "COMBOBOX", ""},
+        {label, 0, 68, 7, 110, 8, 0xFFFF, "STATIC", "Datenbereich"},
+        {label, 0, 7, 39, 171, 8, 0xFFFF, "STATIC", "Gerber-Teilebezeichner"},
+        {base | WS_BORDER | WS_VSCROLL | WS_TABSTOP | LBS_NOTIFY | LBS_USETABSTOPS |
+             LBS_NOINTEGRALHEIGHT | LBS_EXTENDEDSEL,
+         0, 7, 48, 171, 128, 1002, "LISTBOX", ""},
+        {button, 0, 107, 180, 71, 14, 3, "BUTTON", "Alle Konvertieren"},
+    };
+    ASSERT_EQ(t.items.size(), 8u);
+    for (size_t i = 0; i < 8; ++i) {
+        const ItemTemplate &e = expected[i];
+        const ItemTemplate &a = t.items[i];
+        EXPECT_EQ(a.style, e.style) << "control " << i + 1;
+        EXPECT_EQ(a.exStyle, 0u) << "control " << i + 1;
+        EXPECT_EQ(a.id, e.id) << "control " << i + 1;
+        EXPECT_EQ(a.cls, e.cls) << "control " << i + 1;
+        EXPECT_EQ(a.text, e.text) << "control " << i + 1;
+        EXPECT_EQ((std::vector<int>{a.x, a.y, a.cx, a.cy}), (std::vector<int>{e.x, e.y, e.cx, e.cy}))
+            << "control " << i + 1;
+    }
+    FreeLibrary(exe);
+}
+
+TEST(Dialog, FirstDisplay) {
+    standardDrives();
+    HWND dialog = openDialog();
+    ASSERT_NE(dialog, nullptr);
+    char title[64];
+    GetWindowTextA(dialog, title, sizeof title);
+    EXPECT_STREQ(title, kTitle);
+    LOGFONTA font;
+    GetObjectA(HFONT(SendMessageA(dialog, WM_GETFONT, 0, 0)), sizeof font, &font);
+    EXPECT_STREQ(font.lfFaceName, "MS Sans Serif");
+    RECT frame;
+    GetWindowRect(dialog, &frame);
+    EXPECT_EQ(frame.left, 0);
+    EXPECT_EQ(frame.top, 0);
+
+    struct {
+        int id;
+        const char *cls;
+        const char *text;
+        RECT units;
+    } controls[] = {
+        {1, "Button", "Konvertieren", {7, 180, 71, 14}},
+        {1000, "ComboBox", "", {7, 21, 55, 0}},
+        {1001, "ComboBox", "", {68, 21, 110, 0}},
+        {1002, "ListBox", "", {7, 48, 171, 128}},
+        {3, "Button", "Alle Konvertieren", {107, 180, 71, 14}},
+    };
+    for (const auto &c : controls) {
+        HWND w = GetDlgItem(dialog, c.id);
+        ASSERT_NE(w, nullptr) << c.id;
+        char cls[32], text[64];
+        GetClassNameA(w, cls, sizeof cls);
+        GetWindowTextA(w, text, sizeof text);
+        EXPECT_STREQ(cls, c.cls) << c.id;
+        EXPECT_STREQ(text, c.text) << c.id;
+        // x, y, width and height in dialog units, each mapped as the dialog
+        // manager maps it.
+        RECT expected = c.units;
+        MapDialogRect(dialog, &expected);
+        RECT actual;
+        GetWindowRect(w, &actual);
+        MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT *>(&actual), 2);
+        EXPECT_EQ(actual.left, expected.left) << c.id;
+        EXPECT_EQ(actual.top, expected.top) << c.id;
+        EXPECT_EQ(actual.right - actual.left, expected.right) << c.id;
+        if (c.units.bottom != 0) { // a combo box's height is its own
+            EXPECT_EQ(actual.bottom - actual.top, expected.bottom) << c.id;
+        }
+        EXPECT_TRUE(IsWindowEnabled(w)) << c.id;
+    }
+
+    // Tab order: the template's order of the controls that take the tab.
+    std::vector<int> order;
+    HWND first = GetDlgItem(dialog, 1);
+    HWND at = first;
+    do {
+        order.push_back(GetDlgCtrlID(at));
+        at = GetNextDlgTabItem(dialog, at, FALSE);
+    } while (at != first && order.size() < 10);
+    EXPECT_EQ(order, (std::vector<int>{1, 1000, 1001, 1002, 3}));
+
+    // The drives that hold Gerber data, none selected; the rest empty.
+    EXPECT_EQ(comboItems(dialog, 1000),
+              (std::vector<std::string>{"A:", "M:", "N:", "O:", "P:", "Q:", "R:", "T:"}));
+    EXPECT_EQ(comboSelection(dialog, 1000), CB_ERR);
+    EXPECT_TRUE(comboItems(dialog, 1001).empty());
+    EXPECT_TRUE(listItems(dialog, 1002).empty());
+    EXPECT_EQ(areaSpec(), std::string(10, ' '));
+    EXPECT_EQ(pieceTable.capacity, 1);
+    EXPECT_EQ(pieceTable.count, 0);
+    EXPECT_NE(pieceTable.entries, nullptr);
+    DestroyWindow(dialog);
+}
+
+TEST(Dialog, DispatchMatchesTheWholeWParam) {
+    standardDrives();
+    HWND dialog = openDialog();
+    ASSERT_NE(dialog, nullptr);
+    SendDlgItemMessageA(dialog, 1000, CB_SETCURSEL, 1, 0); // M:, without its notification
+    EXPECT_EQ(command(dialog, MAKEWPARAM(1000, CBN_DROPDOWN)), 0);
+    EXPECT_EQ(command(dialog, MAKEWPARAM(1001, CBN_DROPDOWN)), 0);
+    EXPECT_EQ(command(dialog, MAKEWPARAM(1002, LBN_SELCHANGE)), 0);
+    EXPECT_EQ(command(dialog, MAKEWPARAM(4711, 0)), 0);
+    EXPECT_EQ(DlgKonvert(dialog, WM_TIMER, 1, 0), 0);
+    EXPECT_TRUE(comboItems(dialog, 1001).empty()) << "a drop-down opening did something";
+    EXPECT_EQ(command(dialog, MAKEWPARAM(1000, CBN_SELCHANGE)), 1);
+    EXPECT_EQ(comboItems(dialog, 1001).size(), 3u);
+    DestroyWindow(dialog);
+}
+
+namespace {
+
+// Runs the dialog modally as the program does; `act` runs on another thread
+// once the dialog is up. Returns the dialog's result.
+INT_PTR runModal(void (*act)(HWND)) {
+    resetState();
+    std::thread driver([act] {
+        HWND dialog = nullptr;
+        for (int i = 0; i < 200 && dialog == nullptr; ++i) {
+            Sleep(50);
+            dialog = FindWindowA(nullptr, kTitle);
+        }
+        if (dialog != nullptr)
+            act(dialog);
+    });
+    const INT_PTR result = DialogBoxParamA(GetModuleHandleA(nullptr),
+                                           MAKEINTRESOURCEA(IDD_KONVERT), nullptr, DlgKonvert, 0);
+    driver.join();
+    return result;
+}
+
+} // namespace
+
+TEST(Dialog, CancelIdEndsTheDialogWithZero) {
+    clearDrives();
+    EXPECT_EQ(runModal([](HWND d) { PostMessageA(d, WM_COMMAND, IDCANCEL, 0); }), 0);
+    // The Escape key, at the control that has the focus.
+    EXPECT_EQ(runModal([](HWND d) {
+                  GUITHREADINFO info;
+                  std::memset(&info, 0, sizeof info);
+                  info.cbSize = sizeof info;
+                  GetGUIThreadInfo(GetWindowThreadProcessId(d, nullptr), &info);
+                  PostMessageA(info.hwndFocus ? info.hwndFocus : d, WM_KEYDOWN, VK_ESCAPE, 0);
+              }),
+              0);
+    // The caption's close box.
+    EXPECT_EQ(runModal([](HWND d) { PostMessageA(d, WM_SYSCOMMAND, SC_CLOSE, 0); }), 0);
+}

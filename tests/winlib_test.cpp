@@ -212,8 +212,16 @@ TEST(DirSuche, NeverWritesPastTheField) {
     DirEntryInfo info;
     DirSuche(status, 1, TextRef{big.ch, 12}, length, attributes, info);
     ASSERT_EQ(status, 0);
-    EXPECT_EQ(length, 12);
-    EXPECT_EQ(std::string(big.ch, 12), "a_rather_lon");
+    // The long name, cut to 12, fails the 8.3 tests (9 or more without a
+    // dot); the short name replaces it and the cut long name's tail stays.
+    WIN32_FIND_DATAA d;
+    HANDLE h = FindFirstFileA(pattern.c_str(), &d);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    FindClose(h);
+    const std::string alias = d.cAlternateFileName;
+    ASSERT_FALSE(alias.empty());
+    EXPECT_EQ(length, static_cast<int16_t>(alias.size()));
+    EXPECT_EQ(std::string(big.ch, 12), alias + std::string("a_rather_lon").substr(alias.size()));
     EXPECT_EQ(std::string(big.ch + 12, 4), pattern.substr(12, 4)) << "written past 12";
 }
 

@@ -1,0 +1,76 @@
+#include "DialogHarness.h"
+
+#include "Konvert.h"
+#include "WineDriver.h"
+#include "resource.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+const char *const kTitle = "TORVIN - Gerber Datenkonvertierung V1.01";
+
+
+void resetState() {
+    std::memset(AreaSpec.ch, 0, sizeof AreaSpec.ch);
+    releaseEntries(pieceTable.entries);
+    pieceTable = {1, 0, nullptr};
+}
+
+HWND openDialog() {
+    resetState();
+    HWND dialog = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_KONVERT),
+                                     nullptr, DlgKonvert, 0);
+    EXPECT_NE(dialog, nullptr) << "last error " << GetLastError();
+    return dialog;
+}
+
+// DlgKonvert's own answer to a command, as the dialog manager gets it.
+INT_PTR command(HWND dialog, WPARAM wParam) {
+    return DlgKonvert(dialog, WM_COMMAND, wParam, LPARAM(GetDlgItem(dialog, LOWORD(wParam))));
+}
+
+// Chooses a combo box entry as a user does and returns DlgKonvert's answer.
+INT_PTR chooseDirect(HWND dialog, int id, const std::string &item) {
+    const std::vector<std::string> items = comboItems(dialog, id);
+    for (size_t i = 0; i < items.size(); ++i)
+        if (items[i] == item) {
+            SendDlgItemMessageA(dialog, id, CB_SETCURSEL, WPARAM(i), 0);
+            return command(dialog, MAKEWPARAM(id, CBN_SELCHANGE));
+        }
+    ADD_FAILURE() << "no entry " << item << " in box " << id;
+    return -99;
+}
+
+std::string areaSpec() { return std::string(AreaSpec.ch, AREA_LENGTH); }
+
+std::string padded20(const std::string &name) { return name + std::string(20 - name.size(), ' '); }
+
+std::vector<std::string> names20(const std::vector<Piece> &pieces) {
+    std::vector<std::string> v;
+    for (const Piece &p : pieces)
+        v.push_back(padded20(p.name));
+    return v;
+}
+
+// The drives of most tests: every mark, and drives that lack one.
+void standardDrives() {
+    clearDrives();
+    makeArea('M', "userroot\\storage", "data", listingOf({{"VORDERTEIL", "0123"},
+                                                           {"RUECKENTEIL", "0459"},
+                                                           {"AERMEL", "0007"}}));
+    makeArea('M', "userroot\\storage", "Probe", listingOf(numberedPieces(5, "PROBE")));
+    makeArea('M', "userroot\\storage", "MUSTER", listingOf(numberedPieces(2, "MUSTER")));
+    writeFile("M:\\userroot\\storage\\readme.txt", "a file, never an area");
+    makeArea('N', "storage", "NORD", listingOf(numberedPieces(3, "NORD")));
+    makeArea('N', "storage", "DATA", listingOf(numberedPieces(4, "NDATA")));
+    writeFile("N:\\gerber.ctl", ""); // listed for this; its areas are in storage
+    writeFile("O:\\login.ctl", "");
+    writeFile("P:\\piece.ctl", "");
+    makeArea('Q', "userroot\\storage", "OBEN", listingOf(numberedPieces(1, "OBEN")));
+    makeArea('Q', "storage", "UNTEN", listingOf(numberedPieces(1, "UNTEN")));
+    writeFile("R:\\other.ctl", "");
+    makeDirs("T:\\dir.ctl");
+}
+
+

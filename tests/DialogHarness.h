@@ -1,0 +1,26 @@
+// The conversion dialog created in the test process over DlgKonvert, so that
+// a test can see its answers and the state its handlers share.
+#pragma once
+
+#include "WineDriver.h"
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+extern const char *const kTitle;
+
+// Program start state: AreaSpec all NULs, the table not yet allocated.
+void resetState();
+// A new dialog after resetState (modeless, so the test can drive it).
+HWND openDialog();
+// DlgKonvert's own answer to a command.
+INT_PTR command(HWND dialog, WPARAM wParam);
+// Chooses a combo box entry as a user does; DlgKonvert's answer.
+INT_PTR chooseDirect(HWND dialog, int id, const std::string &item);
+std::string areaSpec();
+std::string padded20(const std::string &name);
+std::vector<std::string> names20(const std::vector<Piece> &pieces);
+// Fixture drives with every mark and some that lack one.
+void standardDrives();

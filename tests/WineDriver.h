@@ -1,0 +1,57 @@
+// Helpers for the dialog tests under Wine: fixture drives and files, a work
+// folder with the stand-in tools, and the dialog driven as a user drives it.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+// Files and folders.
+void makeDirs(const std::string &path);
+void removeTree(const std::string &path);
+void writeFile(const std::string &path, const std::string &content);
+std::string readFile(const std::string &path);
+bool fileExists(const std::string &path);
+bool dirExists(const std::string &path);
+std::vector<std::string> filesIn(const std::string &dir); // sorted names, no folders
+
+// The mapped fixture drives (letters A M N O P Q R S T): all emptied.
+void clearDrives();
+
+// A listing as the listing tool prints it.
+struct Piece {
+    std::string name;
+    std::string code; // four characters
+};
+std::string pieceLine(const Piece &p);
+std::string listingOf(const std::vector<Piece> &pieces);
+std::vector<Piece> numberedPieces(int count, const char *prefix);
+
+// X:\ROOT\NAME with its listing; root is "userroot\storage" or "storage".
+void makeArea(char drive, const std::string &root, const std::string &name,
+              const std::string &listing);
+
+// A folder of the test's own, made the current directory, holding the
+// stand-in command interpreter, listing tool and converter; they log what
+// they receive to fixture.log there.
+struct WorkDir {
+    std::string path;
+    std::string previous;
+    WorkDir();
+    ~WorkDir();
+    std::vector<std::string> log() const; // "NAME|COMMAND LINE" per run
+    std::vector<std::string> logOf(const std::string &program) const;
+    void clearLog() const;
+};
+
+// Reading the dialog's controls; these work from another process too.
+std::vector<std::string> comboItems(HWND dialog, int id);
+int comboSelection(HWND dialog, int id);
+std::vector<std::string> listItems(HWND dialog, int id);
+std::vector<int> listSelection(HWND dialog, int id);
+
+// A user's actions: a selection and its notification, a click.
+void choose(HWND dialog, int id, const std::string &item);
+void click(HWND dialog, int id);
+void selectLines(HWND dialog, const std::vector<int> &positions);
