@@ -10,7 +10,6 @@
 
 const char *const kTitle = "TORVIN - Gerber Datenkonvertierung V1.01";
 
-
 void resetState() {
     std::memset(AreaSpec.ch, 0, sizeof AreaSpec.ch);
     releaseEntries(pieceTable.entries);
@@ -42,9 +41,13 @@ INT_PTR chooseDirect(HWND dialog, int id, const std::string &item) {
     return -99;
 }
 
-std::string areaSpec() { return std::string(AreaSpec.ch, AREA_LENGTH); }
+std::string areaSpec() {
+    return std::string(AreaSpec.ch, AREA_LENGTH);
+}
 
-std::string padded20(const std::string &name) { return name + std::string(20 - name.size(), ' '); }
+std::string padded20(const std::string &name) {
+    return name + std::string(20 - name.size(), ' ');
+}
 
 std::vector<std::string> names20(const std::vector<Piece> &pieces) {
     std::vector<std::string> v;
@@ -56,9 +59,8 @@ std::vector<std::string> names20(const std::vector<Piece> &pieces) {
 // The drives of most tests: every mark, and drives that lack one.
 void standardDrives() {
     clearDrives();
-    makeArea('M', "userroot\\storage", "data", listingOf({{"VORDERTEIL", "0123"},
-                                                           {"RUECKENTEIL", "0459"},
-                                                           {"AERMEL", "0007"}}));
+    makeArea('M', "userroot\\storage", "data",
+             listingOf({{"VORDERTEIL", "0123"}, {"RUECKENTEIL", "0459"}, {"AERMEL", "0007"}}));
     makeArea('M', "userroot\\storage", "Probe", listingOf(numberedPieces(5, "PROBE")));
     makeArea('M', "userroot\\storage", "MUSTER", listingOf(numberedPieces(2, "MUSTER")));
     writeFile("M:\\userroot\\storage\\readme.txt", "a file, never an area");
@@ -72,5 +74,3 @@ void standardDrives() {
     writeFile("R:\\other.ctl", "");
     makeDirs("T:\\dir.ctl");
 }
-
-

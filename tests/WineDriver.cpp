@@ -83,8 +83,8 @@ std::vector<std::string> filesIn(const std::string &dir) {
 void clearDrives() {
     for (const char letter : std::string("AMNOPQRST")) {
         const std::string root = std::string(1, letter) + ":\\";
-        ASSERT_NE(GetDriveTypeA(root.c_str()), UINT(DRIVE_NO_ROOT_DIR)) << "drive " << letter
-                                     << ": is not mapped; run the tests with scripts/test.sh";
+        ASSERT_NE(GetDriveTypeA(root.c_str()), UINT(DRIVE_NO_ROOT_DIR))
+            << "drive " << letter << ": is not mapped; run the tests with scripts/test.sh";
         removeTree(root.substr(0, 2));
     }
 }
@@ -138,7 +138,9 @@ WorkDir::WorkDir() {
     SetCurrentDirectoryA(path.c_str());
 }
 
-WorkDir::~WorkDir() { SetCurrentDirectoryA(previous.c_str()); }
+WorkDir::~WorkDir() {
+    SetCurrentDirectoryA(previous.c_str());
+}
 
 std::vector<std::string> WorkDir::log() const {
     std::vector<std::string> lines;
@@ -162,7 +164,9 @@ std::vector<std::string> WorkDir::logOf(const std::string &program) const {
     return lines;
 }
 
-void WorkDir::clearLog() const { DeleteFileA((path + "\\fixture.log").c_str()); }
+void WorkDir::clearLog() const {
+    DeleteFileA((path + "\\fixture.log").c_str());
+}
 
 namespace {
 
@@ -171,8 +175,8 @@ namespace {
 std::string narrow(const std::wstring &w) {
     if (w.empty())
         return std::string();
-    const int n = WideCharToMultiByte(CP_ACP, 0, w.data(), int(w.size()), nullptr, 0, nullptr,
-                                      nullptr);
+    const int n =
+        WideCharToMultiByte(CP_ACP, 0, w.data(), int(w.size()), nullptr, 0, nullptr, nullptr);
     std::string s(size_t(n), '\0');
     WideCharToMultiByte(CP_ACP, 0, w.data(), int(w.size()), &s[0], n, nullptr, nullptr);
     return s;

@@ -26,7 +26,9 @@ std::string line(const CommandField &c) {
     return std::string(c.ch, n);
 }
 
-int16_t significant(const AreaField &a) { return nlaenge(a.text(), AREA_LENGTH); }
+int16_t significant(const AreaField &a) {
+    return nlaenge(a.text(), AREA_LENGTH);
+}
 
 } // namespace
 
@@ -120,7 +122,10 @@ TEST(PieceArguments, FourthCharacterGoesUpByOne) {
         const char *code;
         const char *args;
     } cases[] = {
-        {"0123", "012 4"}, {"1239", "123 :"}, {"000A", "000 B"}, {"12 0", "12  1"},
+        {"0123", "012 4"},
+        {"1239", "123 :"},
+        {"000A", "000 B"},
+        {"12 0", "12  1"},
     };
     for (const auto &c : cases) {
         TextField<4> code;
@@ -136,15 +141,26 @@ TEST(SafeText, CommandLineCharacters) {
         std::string text;
         bool safe;
     } cases[] = {
-        {"C:DATA", true}, {"C:MY DATA", true}, {"C:A#B-1_2", true}, {"C:\xc4RMEL", true},
-        {"C:A&B", false}, {"C:A|B", false},     {"C:A<B", false},     {"C:A>B", false},
-        {"C:A^B", false}, {"C:A\"B", false},    {"C:A%B", false},     {"C:A\tB", false},
-        {std::string("C:A\0B", 5), false},      {"C:A\x7f", false},   {"", true},
+        {"C:DATA", true},
+        {"C:MY DATA", true},
+        {"C:A#B-1_2", true},
+        {"C:\xc4RMEL", true},
+        {"C:A&B", false},
+        {"C:A|B", false},
+        {"C:A<B", false},
+        {"C:A>B", false},
+        {"C:A^B", false},
+        {"C:A\"B", false},
+        {"C:A%B", false},
+        {"C:A\tB", false},
+        {std::string("C:A\0B", 5), false},
+        {"C:A\x7f", false},
+        {"", true},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(commandTextSafe(Text{c.text.data(), int32_t(c.text.size())},
-                                  int32_t(c.text.size())),
-                  c.safe)
+        EXPECT_EQ(
+            commandTextSafe(Text{c.text.data(), int32_t(c.text.size())}, int32_t(c.text.size())),
+            c.safe)
             << "'" << c.text << "'";
 }
 
@@ -153,16 +169,20 @@ TEST(SafeText, FileNameParts) {
         std::string text;
         bool safe;
     } cases[] = {
-        {"TEIL-A", true}, {"Vorderteil links", true}, {"", true}, {"...", true}, {".x", true},
-        {".", false},     {"..", false},              {"..\\x", false},  {"a/b", false},
-        {"C:x", false},   {"a*", false},              {"a?", false},     {"a\"b", false},
-        {"a<b", false},   {"a>b", false},             {"a|b", false},    {"a\x01", false},
-        {". ", false},    // "." once trailing blanks are dropped
+        {"TEIL-A", true}, {"Vorderteil links", true},
+        {"", true},       {"...", true},
+        {".x", true},     {".", false},
+        {"..", false},    {"..\\x", false},
+        {"a/b", false},   {"C:x", false},
+        {"a*", false},    {"a?", false},
+        {"a\"b", false},  {"a<b", false},
+        {"a>b", false},   {"a|b", false},
+        {"a\x01", false}, {". ", false}, // "." once trailing blanks are dropped
     };
     for (const auto &c : cases)
-        EXPECT_EQ(fileNamePartSafe(Text{c.text.data(), int32_t(c.text.size())},
-                                   int32_t(c.text.size())),
-                  c.safe)
+        EXPECT_EQ(
+            fileNamePartSafe(Text{c.text.data(), int32_t(c.text.size())}, int32_t(c.text.size())),
+            c.safe)
             << "'" << c.text << "'";
 }
 
@@ -171,16 +191,16 @@ TEST(AliasRule, LongOrShortName) {
         const char *longName;
         bool shortReplaces;
     } cases[] = {
-        {"readme.txt", false},     // dot at 7, three after it
-        {"Program Files", true},   // 13 characters
-        {"abcdefgh.txt", true},    // dot at 9
-        {"Data", true},            // no dot, 4 characters
-        {"abc", false},            // no dot, 3 characters
-        {"abcdefghi", true},       // 9 without a dot
-        {"abcdefg.tx", false},     // dot at 8, two after it
-        {"a.html", true},          // four after the dot
-        {"my file.c", true},       // a blank
-        {"abcdefghijk.c", true},   // 13
+        {"readme.txt", false},   // dot at 7, three after it
+        {"Program Files", true}, // 13 characters
+        {"abcdefgh.txt", true},  // dot at 9
+        {"Data", true},          // no dot, 4 characters
+        {"abc", false},          // no dot, 3 characters
+        {"abcdefghi", true},     // 9 without a dot
+        {"abcdefg.tx", false},   // dot at 8, two after it
+        {"a.html", true},        // four after the dot
+        {"my file.c", true},     // a blank
+        {"abcdefghijk.c", true}, // 13
         {"ab.c", false},
     };
     for (const auto &c : cases) {

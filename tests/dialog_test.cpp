@@ -88,8 +88,8 @@ DialogTemplate parseTemplate(const void *data) {
     for (int i = 0; i < d->cdit; ++i) {
         p = alignDword(p);
         const DLGITEMTEMPLATE *it = reinterpret_cast<const DLGITEMTEMPLATE *>(p);
-        ItemTemplate item{it->style, it->dwExtendedStyle, it->x, it->y, it->cx, it->cy, it->id,
-                          "", ""};
+        ItemTemplate item{it->style, it->dwExtendedStyle, it->x, it->y, it->cx, it->cy, it->id, "",
+                          ""};
         p = reinterpret_cast<const WORD *>(it + 1);
         item.cls = className(sz(p));
         item.text = sz(p);
@@ -146,7 +146,8 @@ TEST(Template, EveryStyleSizeAndTextAsDesigned) {
         EXPECT_EQ(a.id, e.id) << "control " << i + 1;
         EXPECT_EQ(a.cls, e.cls) << "control " << i + 1;
         EXPECT_EQ(a.text, e.text) << "control " << i + 1;
-        EXPECT_EQ((std::vector<int>{a.x, a.y, a.cx, a.cy}), (std::vector<int>{e.x, e.y, e.cx, e.cy}))
+        EXPECT_EQ((std::vector<int>{a.x, a.y, a.cx, a.cy}),
+                  (std::vector<int>{e.x, e.y, e.cx, e.cy}))
             << "control " << i + 1;
     }
     FreeLibrary(exe);
@@ -257,8 +258,8 @@ INT_PTR runModal(void (*act)(HWND)) {
         if (dialog != nullptr)
             act(dialog);
     });
-    const INT_PTR result = DialogBoxParamA(GetModuleHandleA(nullptr),
-                                           MAKEINTRESOURCEA(IDD_KONVERT), nullptr, DlgKonvert, 0);
+    const INT_PTR result = DialogBoxParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_KONVERT),
+                                           nullptr, DlgKonvert, 0);
     driver.join();
     return result;
 }

@@ -43,7 +43,7 @@ TEST(Drives, EveryMarkAndTheDataAreas) {
     } cases[] = {
         {"M:", 1, {"DATA", "MUSTER", "PROBE"}, CB_ERR, true}, // upper case, sorted, no files
         {"O:", 0, {"\\data\\"}, 0, false},                    // login.ctl
-        {"N:", 1, {"DATA", "NORD"}, CB_ERR, true},           // storage; enabled again
+        {"N:", 1, {"DATA", "NORD"}, CB_ERR, true},            // storage; enabled again
         {"P:", 0, {"\\"}, 0, false},                          // piece.ctl
         {"Q:", 1, {"OBEN"}, CB_ERR, true},                    // userroot\storage wins
         {"R:", 1, {}, CB_ERR, true},                          // another *.ctl only
@@ -114,13 +114,13 @@ TEST(Drives, ReselectionAfterADriveChangeKeepsTheOldPieces) {
 TEST(PieceList, ListingLayoutAndLineEnds) {
     clearDrives();
     const std::string sep = std::string(24, '-') + " -- ------";
-    std::string listing = "CTLLIST Bereich LAYOUT\r\n" +
-                          pieceLine({"KOPFZEILE", "999X"}) + "\r\n" + // a header, not a piece
+    std::string listing = "CTLLIST Bereich LAYOUT\r\n" + pieceLine({"KOPFZEILE", "999X"}) +
+                          "\r\n" + // a header, not a piece
                           sep + "\r\n" + pieceLine({"TEIL-CRLF", "0011"}) + "\r\n" +
                           pieceLine({"TEIL-LF", "0022"}) + "\n" + "   Summe: 2\r\n" + // filler
-                          std::string(20, ' ') + " 123  0\r\n" +                     // blank at 26
-                          sep + "xxxxx\r\n" +                                        // separator again
-                          "KURZ                 12\r\n" +                              // short line
+                          std::string(20, ' ') + " 123  0\r\n" +                      // blank at 26
+                          sep + "xxxxx\r\n" +             // separator again
+                          "KURZ                 12\r\n" + // short line
                           pieceLine({"TEIL-LANG", "0033"}) + std::string(400, '=') + "\r\n" +
                           pieceLine({"TEIL-ENDE", "0044"}); // no line end
     makeArea('M', "userroot\\storage", "LAYOUT", listing);
@@ -134,9 +134,9 @@ TEST(PieceList, ListingLayoutAndLineEnds) {
                                         padded20("TEIL-LANG"), padded20("TEIL-ENDE")}));
     EXPECT_EQ(pieceTable.count, 4);
     EXPECT_EQ(std::string(pieceTable.entries[3].pieceCode.ch, 4), "0044");
-    EXPECT_EQ(work.log(), (std::vector<std::string>{
-                              "command.com|command.com /c ctllist.exe M:LAYOUT > tmp.$$$",
-                              "ctllist.exe|ctllist.exe M:LAYOUT"}));
+    EXPECT_EQ(work.log(),
+              (std::vector<std::string>{"command.com|command.com /c ctllist.exe M:LAYOUT > tmp.$$$",
+                                        "ctllist.exe|ctllist.exe M:LAYOUT"}));
     EXPECT_FALSE(fileExists("tmp.$$$"));
     EXPECT_EQ(areaSpec(), "M:LAYOUT  ");
     DestroyWindow(dialog);
@@ -163,8 +163,10 @@ TEST(PieceList, TableGrowsFromCapacityOne) {
         EXPECT_EQ(pieceTable.count, c.count) << c.area;
         EXPECT_EQ(pieceTable.capacity, c.capacity) << c.area;
         EXPECT_EQ(items.back().substr(0, 1), std::string(1, c.area[0])) << c.area;
-        EXPECT_EQ(items.back(), padded20(numberedPieces(c.count, "X").back().name.replace(0, 1,
-                                                                                       std::string(1, c.area[0]))))
+        EXPECT_EQ(
+            items.back(),
+            padded20(
+                numberedPieces(c.count, "X").back().name.replace(0, 1, std::string(1, c.area[0]))))
             << c.area;
     }
     DestroyWindow(dialog);
@@ -233,7 +235,7 @@ TEST(Convert, SelectedPiecesOneRunEachThenRenamed) {
     // The same pieces again: the piece files exist, the numbered files stay.
     EXPECT_EQ(command(dialog, IDC_KONVERTIEREN), 1);
     EXPECT_EQ(filesIn("M_DATA"), (std::vector<std::string>{"0123.epn", "0459.epn",
-                                                            "RUECKENTEIL.epn", "VORDERTEIL.epn"}));
+                                                           "RUECKENTEIL.epn", "VORDERTEIL.epn"}));
 
     // Nothing selected: the folder is made, nothing runs.
     removeTree("M_DATA");
@@ -262,7 +264,7 @@ TEST(Convert, AllRunsOnceAndRenamesEveryPiece) {
     EXPECT_EQ(work.logOf("command.com"),
               (std::vector<std::string>{"command.com /c pce2epn.exe N:NORD -a -a .\\N_NORD\\"}));
     EXPECT_EQ(filesIn("N_NORD"), (std::vector<std::string>{".epn", "AERMEL.epn", "RUECKENTEIL.epn",
-                                                            "VORDERTEIL.epn"}));
+                                                           "VORDERTEIL.epn"}));
     DestroyWindow(dialog);
 }
 
@@ -292,7 +294,7 @@ TEST(Convert, OutsideTextNeverReachesTheInterpreterOrLeavesTheFolder) {
              listingOf({{"SICHER", "0010"},
                         {"PROZENT", "001$"},  // the converter would get "001 %"
                         {"UND", "0&11"},      // "0&1 1"
-                        {"PFAD", "..\\x"}}));  // the numbered file lies outside the folder
+                        {"PFAD", "..\\x"}})); // the numbered file lies outside the folder
     makeArea('M', "userroot\\storage", "NAMEN",
              listingOf({{"..", "0001"},
                         {".", "0002"},
@@ -348,6 +350,6 @@ TEST(Convert, OutsideTextNeverReachesTheInterpreterOrLeavesTheFolder) {
     chooseDirect(dialog, IDC_DATENBEREICH, "NAMEN");
     click(dialog, IDC_ALLE_KONVERTIEREN);
     EXPECT_EQ(filesIn("M_NAMEN"), (std::vector<std::string>{"0001.epn", "0002.epn", "0003.epn",
-                                                             "0004.epn", "0005.epn", "GUT.epn"}));
+                                                            "0004.epn", "0005.epn", "GUT.epn"}));
     DestroyWindow(dialog);
 }

@@ -51,7 +51,9 @@ std::vector<std::string> readAllLines(const std::string &content) {
     return lines;
 }
 
-std::string padded(const std::string &s) { return s + std::string(LINE_LENGTH - s.size(), ' '); }
+std::string padded(const std::string &s) {
+    return s + std::string(LINE_LENGTH - s.size(), ' ');
+}
 
 struct Table {
     PieceTable t;
@@ -62,7 +64,9 @@ struct Table {
 std::string nameOf(PieceTable &t, int32_t i) {
     return std::string(pieceEntry(t, i).pieceName.ch, 20);
 }
-std::string codeOf(PieceTable &t, int32_t i) { return std::string(pieceEntry(t, i).pieceCode.ch, 4); }
+std::string codeOf(PieceTable &t, int32_t i) {
+    return std::string(pieceEntry(t, i).pieceCode.ch, 4);
+}
 
 ListingResult readInto(PieceTable &t, const std::string &content, int32_t &passes) {
     ScratchFile file("listing_table.tmp", content);
@@ -112,8 +116,8 @@ TEST(ListingReader, LineEndsAndLengths) {
 TEST(ListingReader, LongLinesAreCutAndTheNextLineFollows) {
     const std::string longLine(300, 'x');
     const std::string exact(256, 'y');
-    const auto lines = readAllLines(longLine + "\n" + exact + "\r\nnext\n" +
-                                    std::string(200000, 'z') + "\nlast");
+    const auto lines =
+        readAllLines(longLine + "\n" + exact + "\r\nnext\n" + std::string(200000, 'z') + "\nlast");
     ASSERT_EQ(lines.size(), 5u);
     EXPECT_EQ(lines[0], std::string(256, 'x'));
     EXPECT_EQ(lines[1], exact);
@@ -193,8 +197,8 @@ TEST(ReadListing, GrowsOnceToCountPlus100) {
         int pieces;
         int32_t capacityBefore, capacityAfter, passes;
     } cases[] = {
-        {5, 1, 105, 2},   {3, 105, 105, 1}, {105, 105, 105, 1},
-        {230, 105, 330, 2}, {0, 1, 1, 1},  {106, 105, 206, 2},
+        {5, 1, 105, 2},     {3, 105, 105, 1}, {105, 105, 105, 1},
+        {230, 105, 330, 2}, {0, 1, 1, 1},     {106, 105, 206, 2},
     };
     for (const auto &c : cases) {
         Table table(c.capacityBefore);

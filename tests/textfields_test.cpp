@@ -18,7 +18,9 @@ template <int32_t N> TextField<N> field(const char *content) {
     return f;
 }
 
-template <int32_t N> std::string str(const TextField<N> &f) { return std::string(f.ch, N); }
+template <int32_t N> std::string str(const TextField<N> &f) {
+    return std::string(f.ch, N);
+}
 
 // A field with a guard byte after it, to see that nothing writes past N.
 template <int32_t N> struct Guarded {
@@ -36,13 +38,13 @@ TEST(AssignRange, CutsFillsAndOverlaps) {
         int32_t c, d;
         const char *expected;
     } cases[] = {
-        {"abcdefghij", 1, 5, "XY", 1, 2, "XY   fghij"},       // 2 into 5: 3 blanks
-        {"abcdefghij", 1, 5, "1234567", 1, 7, "12345fghij"},  // 7 into 5: cut
-        {"abcdefghij", 3, 2, "XY", 1, 2, "abcdefghij"},       // empty destination
-        {"abcdefghij", 3, 1, "XY", 1, 2, "abcdefghij"},       // negative destination
-        {"abcdefghij", 2, 4, "XY", 2, 1, "a   efghij"},       // empty source: blanks
-        {"abcdefghij", 2, 4, "XY", 3, 1, "a   efghij"},       // negative source: blanks
-        {"abcdefghij", 10, 10, "Z", 1, 1, "abcdefghiZ"},      // last position
+        {"abcdefghij", 1, 5, "XY", 1, 2, "XY   fghij"},      // 2 into 5: 3 blanks
+        {"abcdefghij", 1, 5, "1234567", 1, 7, "12345fghij"}, // 7 into 5: cut
+        {"abcdefghij", 3, 2, "XY", 1, 2, "abcdefghij"},      // empty destination
+        {"abcdefghij", 3, 1, "XY", 1, 2, "abcdefghij"},      // negative destination
+        {"abcdefghij", 2, 4, "XY", 2, 1, "a   efghij"},      // empty source: blanks
+        {"abcdefghij", 2, 4, "XY", 3, 1, "a   efghij"},      // negative source: blanks
+        {"abcdefghij", 10, 10, "Z", 1, 1, "abcdefghiZ"},     // last position
     };
     for (const auto &c : cases) {
         TextField<10> f = field<10>(c.dest);
@@ -121,10 +123,10 @@ TEST(TextIndex, FrontBackAndEmptyPattern) {
     } cases[] = {
         {"xabxab", "ab", FROM_FRONT, 2}, {"xabxab", "ab", FROM_BACK, 5},
         {"abxxxx", "ab", FROM_FRONT, 1}, {"abxxxx", "ab", FROM_BACK, 1},
-        {"ab", "abc", FROM_FRONT, 0},     {"abcd", "", FROM_BACK, 5},
-        {"abcd", "", FROM_FRONT, 1},      {"", "", FROM_BACK, 1},
-        {"", "", FROM_FRONT, 1},          {"aaaa", "aa", FROM_BACK, 3},
-        {"abcd", "cd", FROM_FRONT, 3},    {"abcd", "x", FROM_FRONT, 0},
+        {"ab", "abc", FROM_FRONT, 0},    {"abcd", "", FROM_BACK, 5},
+        {"abcd", "", FROM_FRONT, 1},     {"", "", FROM_BACK, 1},
+        {"", "", FROM_FRONT, 1},         {"aaaa", "aa", FROM_BACK, 3},
+        {"abcd", "cd", FROM_FRONT, 3},   {"abcd", "x", FROM_FRONT, 0},
     };
     for (const auto &c : cases) {
         const int32_t n = int32_t(std::strlen(c.t)), m = int32_t(std::strlen(c.p));
@@ -139,9 +141,12 @@ TEST(Nlaenge, SkipsOnlyTrailingBlanksAndNuls) {
         int16_t n;
         int16_t expected;
     } cases[] = {
-        {std::string(" \0 \0", 4), 4, 0},  {std::string("a\0b", 3), 3, 3},
-        {std::string("ab \0 ", 5), 5, 2},  {"abc", 0, 0},
-        {"abc", -4, 0},                    {"abc", 2, 2},
+        {std::string(" \0 \0", 4), 4, 0},
+        {std::string("a\0b", 3), 3, 3},
+        {std::string("ab \0 ", 5), 5, 2},
+        {"abc", 0, 0},
+        {"abc", -4, 0},
+        {"abc", 2, 2},
         {std::string("\0\0x", 3), 3, 3},
     };
     for (const auto &c : cases)

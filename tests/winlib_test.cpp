@@ -35,9 +35,7 @@ struct Scratch {
     }
     std::string path(const std::string &rel) const { return root + "\\" + rel; }
     void dir(const std::string &rel) const { CreateDirectoryA(path(rel).c_str(), nullptr); }
-    void file(const std::string &rel) const {
-        std::ofstream(path(rel)) << "x";
-    }
+    void file(const std::string &rel) const { std::ofstream(path(rel)) << "x"; }
     static void removeTree(const std::string &p) {
         WIN32_FIND_DATAA d;
         HANDLE h = FindFirstFileA((p + "\\*").c_str(), &d);
@@ -87,7 +85,9 @@ struct Search {
     }
 };
 
-std::string childprobe() { return std::string(FIXTURE_DIR) + "\\childprobe.exe"; }
+std::string childprobe() {
+    return std::string(FIXTURE_DIR) + "\\childprobe.exe";
+}
 
 int32_t start(const std::string &line, int32_t show, int32_t wait) {
     TextField<260> command;
@@ -250,9 +250,7 @@ TEST(DirSuche, PatternIsCutAt259) {
 
 TEST(DirSuche, SizeAndTimeStamp) {
     Scratch s;
-    {
-        std::ofstream(s.path("data.bin"), std::ios::binary) << std::string(1234, 'x');
-    }
+    { std::ofstream(s.path("data.bin"), std::ios::binary) << std::string(1234, 'x'); }
     HANDLE h = CreateFileA(s.path("data.bin").c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0,
                            nullptr);
     ASSERT_NE(h, INVALID_HANDLE_VALUE);

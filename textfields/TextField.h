@@ -24,7 +24,9 @@ struct TextRef {
     int32_t len;
 };
 
-inline int32_t rangeLength(int32_t a, int32_t b) { return b - a + 1 < 0 ? 0 : b - a + 1; }
+inline int32_t rangeLength(int32_t a, int32_t b) {
+    return b - a + 1 < 0 ? 0 : b - a + 1;
+}
 
 template <int32_t N> struct TextField {
     char ch[N];
@@ -38,13 +40,19 @@ template <int32_t N> struct TextField {
 };
 
 // Positions c..d of a text, as a text of its own (a piece of a concatenation).
-inline Text part(const Text &s, int32_t c, int32_t d) { return Text{s.at + (c - 1), rangeLength(c, d)}; }
+inline Text part(const Text &s, int32_t c, int32_t d) {
+    return Text{s.at + (c - 1), rangeLength(c, d)};
+}
 
 // A literal, without the compiler's terminating NUL: lit("abc") has length 3.
-template <int32_t K> Text lit(const char (&s)[K]) { return Text{s, K - 1}; }
+template <int32_t K> Text lit(const char (&s)[K]) {
+    return Text{s, K - 1};
+}
 
 // A literal that ends in a NUL counted in its length: litz(".epn") has length 5.
-template <int32_t K> Text litz(const char (&s)[K]) { return Text{s, K}; }
+template <int32_t K> Text litz(const char (&s)[K]) {
+    return Text{s, K};
+}
 
 // F[a..b] := S[c..d]; blank-filled or cut; S may overlap F.
 void assignRange(const TextRef &f, const int32_t &a, const int32_t &b, const Text &s,

@@ -2,7 +2,9 @@
 
 namespace {
 
-bool isControl(unsigned char c) { return c < 0x20 || c == 0x7F; }
+bool isControl(unsigned char c) {
+    return c < 0x20 || c == 0x7F;
+}
 
 } // namespace
 
@@ -12,7 +14,13 @@ bool commandTextSafe(const Text &t, const int32_t &n) {
         if (isControl(c))
             return false;
         switch (c) {
-        case '&': case '|': case '<': case '>': case '^': case '"': case '%':
+        case '&':
+        case '|':
+        case '<':
+        case '>':
+        case '^':
+        case '"':
+        case '%':
             return false;
         default:
             break;
@@ -27,7 +35,15 @@ bool fileNamePartSafe(const Text &t, const int32_t &n) {
         if (isControl(c))
             return false;
         switch (c) {
-        case '\\': case '/': case ':': case '*': case '?': case '"': case '<': case '>': case '|':
+        case '\\':
+        case '/':
+        case ':':
+        case '*':
+        case '?':
+        case '"':
+        case '<':
+        case '>':
+        case '|':
             return false;
         default:
             break;

@@ -56,8 +56,8 @@ void renameOutputs(const FolderField &folder) {
             continue;
         concatTemp(oldName, {lit(".\\"), folder.text(1, e), lit("\\"), entry.pieceCode.text(),
                              litz(".epn")});
-        concatTemp(newName, {lit(".\\"), folder.text(1, e), lit("\\"),
-                             entry.pieceName.text(1, h), litz(".epn")});
+        concatTemp(newName, {lit(".\\"), folder.text(1, e), lit("\\"), entry.pieceName.text(1, h),
+                             litz(".epn")});
         MoveFileA(oldName.ch, newName.ch);
     }
 }

@@ -11,7 +11,9 @@ namespace {
 typedef TextField<260> SearchText;
 typedef TextField<256> NameField;
 
-int32_t handleOf(HWND dialog) { return static_cast<int32_t>(reinterpret_cast<intptr_t>(dialog)); }
+int32_t handleOf(HWND dialog) {
+    return static_cast<int32_t>(reinterpret_cast<intptr_t>(dialog));
+}
 
 // True when the directory search finds an entry for search[1..length].
 bool found(SearchText &search, const int16_t &length, const int16_t &filter) {
@@ -71,9 +73,8 @@ INT_PTR listAreas(HWND dialog, NameField &name, int16_t &nameLength) {
         DirSuche(status, DIRSUCHE_NEXT, name.ref(), nameLength, attributes, info);
     } while (status == 0);
     if (remembered) {
-        const LRESULT at =
-            SendMessageA(box, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
-                         reinterpret_cast<LPARAM>(reselect.ch));
+        const LRESULT at = SendMessageA(box, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                        reinterpret_cast<LPARAM>(reselect.ch));
         if (at != CB_ERR)
             SendMessageA(box, CB_SETCURSEL, static_cast<WPARAM>(at), 0);
     }

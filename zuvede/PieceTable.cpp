@@ -5,7 +5,9 @@
 
 int32_t pieceAllocationLimit = -1;
 
-PieceEntry &pieceEntry(PieceTable &table, const int32_t &i) { return table.entries[i - 1]; }
+PieceEntry &pieceEntry(PieceTable &table, const int32_t &i) {
+    return table.entries[i - 1];
+}
 
 PieceEntry *allocateEntries(const int32_t &capacity) {
     if (capacity <= 0)

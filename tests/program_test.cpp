@@ -1,0 +1,190 @@
+// The real zuvede.exe, started as a user starts it and driven from outside.
+#include "DialogHarness.h"
+#include "WineDriver.h"
+#include "resource.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct FoundWindow {
+    DWORD pid;
+    const char *title;
+    HWND hwnd;
+};
+
+BOOL CALLBACK matchWindow(HWND w, LPARAM p) {
+    FoundWindow &f = *reinterpret_cast<FoundWindow *>(p);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(w, &pid);
+    char title[128];
+    if (pid == f.pid && IsWindowVisible(w) && GetWindowTextA(w, title, sizeof title) > 0 &&
+        std::string(title) == f.title) {
+        f.hwnd = w;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// The program in the work folder's current directory.
+struct Program {
+    PROCESS_INFORMATION process{};
+    bool running = false;
+
+    void start() {
+        STARTUPINFOA startup = {};
+        startup.cb = sizeof startup;
+        char line[MAX_PATH + 2];
+        std::snprintf(line, sizeof line, "\"%s\"", PROGRAM_EXE);
+        running = CreateProcessA(PROGRAM_EXE, line, nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                                 &startup, &process) != FALSE;
+        ASSERT_TRUE(running) << GetLastError();
+    }
+    HWND window(const char *title, DWORD waitMs = 20000) const {
+        FoundWindow f{process.dwProcessId, title, nullptr};
+        for (DWORD waited = 0; f.hwnd == nullptr && waited < waitMs; waited += 50) {
+            EnumWindows(matchWindow, reinterpret_cast<LPARAM>(&f));
+            if (f.hwnd == nullptr)
+                Sleep(50);
+        }
+        return f.hwnd;
+    }
+    // True when the program ended within the time; its exit code in code.
+    bool ended(DWORD &code, DWORD waitMs = 20000) {
+        if (WaitForSingleObject(process.hProcess, waitMs) != WAIT_OBJECT_0)
+            return false;
+        GetExitCodeProcess(process.hProcess, &code);
+        return true;
+    }
+    ~Program() {
+        if (!running)
+            return;
+        if (WaitForSingleObject(process.hProcess, 0) == WAIT_TIMEOUT)
+            TerminateProcess(process.hProcess, 1);
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
+    }
+};
+
+std::string staticTexts(HWND w) {
+    std::string all;
+    for (HWND c = GetWindow(w, GW_CHILD); c != nullptr; c = GetWindow(c, GW_HWNDNEXT)) {
+        char cls[32], text[256];
+        GetClassNameA(c, cls, sizeof cls);
+        if (lstrcmpiA(cls, "Static") == 0 && GetWindowTextA(c, text, sizeof text) > 0)
+            all += std::string(text) + "|";
+    }
+    return all;
+}
+
+void pressEscape(HWND dialog) {
+    GUITHREADINFO info;
+    std::memset(&info, 0, sizeof info);
+    info.cbSize = sizeof info;
+    GetGUIThreadInfo(GetWindowThreadProcessId(dialog, nullptr), &info);
+    PostMessageA(info.hwndFocus != nullptr ? info.hwndFocus : dialog, WM_KEYDOWN, VK_ESCAPE, 0);
+}
+
+} // namespace
+
+TEST(Program, WholeJobDrivenFromOutside) {
+    standardDrives();
+    WorkDir work;
+    Program program;
+    program.start();
+    HWND dialog = program.window(kTitle);
+    ASSERT_NE(dialog, nullptr) << "the dialog did not open";
+    EXPECT_EQ(comboItems(dialog, IDC_LAUFWERK),
+              (std::vector<std::string>{"A:", "M:", "N:", "O:", "P:", "Q:", "R:", "T:"}));
+    choose(dialog, IDC_LAUFWERK, "M:");
+    EXPECT_EQ(comboItems(dialog, IDC_DATENBEREICH),
+              (std::vector<std::string>{"DATA", "MUSTER", "PROBE"}));
+    choose(dialog, IDC_DATENBEREICH, "DATA");
+    EXPECT_EQ(listItems(dialog, IDC_TEILE),
+              (std::vector<std::string>{padded20("VORDERTEIL"), padded20("RUECKENTEIL"),
+                                        padded20("AERMEL")}));
+    selectLines(dialog, {0, 2});
+    EXPECT_EQ(listSelection(dialog, IDC_TEILE), (std::vector<int>{0, 2}));
+    click(dialog, IDC_KONVERTIEREN);
+    EXPECT_EQ(filesIn(work.path + "\\M_DATA"),
+              (std::vector<std::string>{"AERMEL.epn", "VORDERTEIL.epn"}));
+
+    choose(dialog, IDC_LAUFWERK, "N:");
+    choose(dialog, IDC_DATENBEREICH, "NORD");
+    click(dialog, IDC_ALLE_KONVERTIEREN);
+    EXPECT_EQ(filesIn(work.path + "\\N_NORD"),
+              (std::vector<std::string>{"NORD-0001.epn", "NORD-0002.epn", "NORD-0003.epn"}));
+    EXPECT_EQ(work.logOf("command.com"),
+              (std::vector<std::string>{"command.com /c ctllist.exe M:DATA > tmp.$$$",
+                                        "command.com /c pce2epn.exe M:DATA 012 4 .\\M_DATA\\",
+                                        "command.com /c pce2epn.exe M:DATA 000 8 .\\M_DATA\\",
+                                        "command.com /c ctllist.exe N:NORD > tmp.$$$",
+                                        "command.com /c pce2epn.exe N:NORD -a -a .\\N_NORD\\"}));
+    EXPECT_FALSE(fileExists(work.path + "\\tmp.$$$"));
+
+    pressEscape(dialog);
+    DWORD code = 99;
+    ASSERT_TRUE(program.ended(code)) << "Escape did not end the program";
+    EXPECT_EQ(code, 0u);
+}
+
+TEST(Program, WarnsWhenTheCommonControlsCannotBeLoaded) {
+    clearDrives();
+    WorkDir work;
+    // Wine's own setting for one program: its comctl32 disabled, so that the
+    // load fails as on a system without the library.
+    const char *key = "Software\\Wine\\AppDefaults\\zuvede.exe\\DllOverrides";
+    HKEY overrides = nullptr;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, key, 0, nullptr, 0, KEY_SET_VALUE, nullptr,
+                              &overrides, nullptr),
+              ERROR_SUCCESS);
+    RegSetValueExA(overrides, "comctl32", 0, REG_SZ, reinterpret_cast<const BYTE *>(""), 1);
+    RegCloseKey(overrides);
+    Program program;
+    program.start();
+    HWND box = program.window("*** Error *** Fehler ***");
+    RegDeleteKeyA(HKEY_CURRENT_USER, key);
+    ASSERT_NE(box, nullptr) << "no warning";
+    EXPECT_EQ(staticTexts(box).find("COMCTL32.DLL nicht geladen!!!") != std::string::npos, true)
+        << staticTexts(box);
+    EXPECT_EQ(GetWindow(box, GW_OWNER), nullptr) << "the warning has no owner";
+    EXPECT_EQ(program.window(kTitle, 500), nullptr) << "the dialog came before the warning";
+    PostMessageA(box, WM_COMMAND, IDOK, 0);
+    // Then the program goes on as usual.
+    HWND dialog = program.window(kTitle);
+    ASSERT_NE(dialog, nullptr);
+    PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
+    DWORD code = 99;
+    EXPECT_TRUE(program.ended(code));
+}
+
+TEST(Program, ScratchFileThatCannotBeDeletedIsFatal) {
+    clearDrives();
+    makeArea('M', "userroot\\storage", "DATA", listingOf(numberedPieces(2, "T")));
+    WorkDir work;
+    SetEnvironmentVariableA("ZUVEDE_FIXTURE_READONLY", "1");
+    Program program;
+    program.start();
+    SetEnvironmentVariableA("ZUVEDE_FIXTURE_READONLY", nullptr);
+    HWND dialog = program.window(kTitle);
+    ASSERT_NE(dialog, nullptr);
+    choose(dialog, IDC_LAUFWERK, "M:");
+    // The handler does not return: it reports and ends the program.
+    HWND box0 = GetDlgItem(dialog, IDC_DATENBEREICH);
+    SendMessageW(box0, CB_SETCURSEL, 0, 0);
+    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDC_DATENBEREICH, CBN_SELCHANGE), LPARAM(box0));
+    HWND box = program.window("*** Laufzeitfehler ***");
+    ASSERT_NE(box, nullptr) << "no report";
+    EXPECT_NE(staticTexts(box).find("tmp.$$$"), std::string::npos) << staticTexts(box);
+    PostMessageA(box, WM_COMMAND, IDOK, 0);
+    DWORD code = 0;
+    ASSERT_TRUE(program.ended(code));
+    EXPECT_EQ(code, 3u);
+    SetFileAttributesA((work.path + "\\tmp.$$$").c_str(), FILE_ATTRIBUTE_NORMAL);
+}
