@@ -42,7 +42,7 @@ struct ScratchFile {
 std::vector<std::string> readAllLines(const std::string &content) {
     ScratchFile file("listing_lines.tmp", content);
     static ListingFile f;
-    EXPECT_TRUE(listingOpen(f, *file.path.c_str()));
+    EXPECT_TRUE(listingOpen(f, Text{file.path.c_str(), int32_t(file.path.size() + 1)}));
     std::vector<std::string> lines;
     ListingLine line;
     while (listingReadLine(f, line))
@@ -71,7 +71,7 @@ std::string codeOf(PieceTable &t, int32_t i) {
 ListingResult readInto(PieceTable &t, const std::string &content, int32_t &passes) {
     ScratchFile file("listing_table.tmp", content);
     static ListingFile f;
-    EXPECT_TRUE(listingOpen(f, *file.path.c_str()));
+    EXPECT_TRUE(listingOpen(f, Text{file.path.c_str(), int32_t(file.path.size() + 1)}));
     const ListingResult r = readListing(f, t, passes);
     std::fclose(f.file);
     return r;
@@ -234,8 +234,8 @@ TEST(ListingFile, CloseDeleteRemovesAndReportsFailure) {
         std::fclose(f);
     }
     static ListingFile lf;
-    ASSERT_TRUE(listingOpen(lf, *"listing_delete.tmp"));
-    EXPECT_TRUE(listingCloseDelete(lf, *"listing_delete.tmp"));
+    ASSERT_TRUE(listingOpen(lf, litz("listing_delete.tmp")));
+    EXPECT_TRUE(listingCloseDelete(lf, litz("listing_delete.tmp")));
     EXPECT_EQ(std::fopen("listing_delete.tmp", "rb"), nullptr);
-    EXPECT_FALSE(listingOpen(lf, *"listing_delete.tmp"));
+    EXPECT_FALSE(listingOpen(lf, litz("listing_delete.tmp")));
 }

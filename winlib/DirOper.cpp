@@ -9,8 +9,7 @@ void DirOper(int16_t &status, const int16_t &mode, const int32_t &, const Text &
         return;
     }
     TextField<261> work;
-    if (pathLength > 0)
-        assignRange(work.ref(), 1, pathLength, path, 1, pathLength);
+    assignRange(work.ref(), 1, 261, path, 1, pathLength);
     const int16_t l = nlaenge(work.text(), pathLength);
     work.pos(l + 1) = '\0';
     BOOL done = FALSE;

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <cstring>
 
-bool listingOpen(ListingFile &f, const char &path) {
-    f.file = std::fopen(&path, "rb");
+bool listingOpen(ListingFile &f, const Text &path) {
+    f.file = std::fopen(path.at, "rb");
     f.pos = 0;
     f.end = 0;
     f.drained = false;
@@ -73,10 +73,10 @@ bool listingRewind(ListingFile &f) {
     return true;
 }
 
-bool listingCloseDelete(ListingFile &f, const char &path) {
+bool listingCloseDelete(ListingFile &f, const Text &path) {
     const bool closed = std::fclose(f.file) == 0;
     f.file = nullptr;
-    const bool removed = std::remove(&path) == 0;
+    const bool removed = std::remove(path.at) == 0;
     return closed && removed;
 }
 

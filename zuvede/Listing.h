@@ -27,8 +27,9 @@ struct ListingFile {
     char buffer[LISTING_BUFFER];
 };
 
-// Opens an existing file; false when it is missing or cannot be opened.
-bool listingOpen(ListingFile &f, const char &path);
+// Opens an existing file; false when it is missing or cannot be opened. The
+// path is a text that ends in its NUL.
+bool listingOpen(ListingFile &f, const Text &path);
 
 // The next line: its characters up to the first CR or LF, at most 256, then
 // blanks. A line ends at its LF; from a CR to the LF nothing is kept. False at
@@ -39,7 +40,7 @@ bool listingReadLine(ListingFile &f, ListingLine &line);
 bool listingRewind(ListingFile &f);
 
 // Closes the file, then deletes it. False when either fails.
-bool listingCloseDelete(ListingFile &f, const char &path);
+bool listingCloseDelete(ListingFile &f, const Text &path);
 
 enum LineKind { LINE_SEPARATOR, LINE_HEADER, LINE_FILLER, LINE_PIECE };
 

@@ -8,7 +8,7 @@ namespace {
 
 typedef TextField<260> ItemText;
 
-const char scratchFile[] = "tmp.$$$";
+const char scratchName[] = "tmp.$$$";
 
 // Reads the selected entry of a combo box into item[1..]; false when there is
 // no selection or its text cannot be read (or would not fit the item text).
@@ -50,14 +50,14 @@ void fillPieceList(HWND dialog) {
 
 void readScratchFile(HWND dialog) {
     static ListingFile listing;
-    const bool opened = listingOpen(listing, *scratchFile);
+    const bool opened = listingOpen(listing, litz(scratchName));
     pieceTable.count = 0;
     if (!opened)
         return;
     int32_t passes = 0;
     if (readListing(listing, pieceTable, passes) == LISTING_REWIND_FAILED)
         fatalFileError(dialog, *"Die Datei tmp.$$$ kann nicht erneut gelesen werden.");
-    if (!listingCloseDelete(listing, *scratchFile))
+    if (!listingCloseDelete(listing, litz(scratchName)))
         fatalFileError(dialog, *"Die Datei tmp.$$$ kann nicht geschlossen und gel\xf6scht werden.");
 }
 
