@@ -100,8 +100,9 @@ zuvede_wine_start() {
     # No Mono or Gecko installer dialogs in a fresh prefix.
     export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
     _zuvede_wine_prefix=$prefix
+    # A server still running for this prefix (ours) would not see new drives.
+    wineserver -k 2>/dev/null || true
     if [ "$keep" != keep ]; then
-        wineserver -k 2>/dev/null || true
         rm -rf "$prefix"
     fi
     if [ ! -d "$prefix/dosdevices" ]; then
