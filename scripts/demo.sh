@@ -34,6 +34,7 @@ zuvede_wine_start "$demo/wineprefix" keep \
 cd "$work"
 
 if [ "$headless" = no ]; then
+    wine reg delete 'HKCU\Software\Wine\Explorer' /v Desktop /f >/dev/null 2>&1 || true
     echo "Drives G: to J: hold the demo data. Close the dialog to end."
     wine "$build/bin/zuvede.exe" || true
     echo
@@ -43,6 +44,9 @@ if [ "$headless" = no ]; then
 fi
 
 rm -f "$demo"/*.png
+# Xvfb has no window manager: a Wine desktop of its own draws the captions.
+wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Demo /f >/dev/null 2>&1
+wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Demo /d 640x480 /f >/dev/null 2>&1
 program=$(winepath -w "$build/bin/zuvede.exe" 2>/dev/null)
 coproc DRIVER { wine "$build/fixtures/demodriver.exe" "$program" 2>&1; }
 driver_pid=$DRIVER_PID
@@ -51,7 +55,7 @@ while IFS= read -r line <&"${DRIVER[0]}"; do
     case $line in
     SHOT\ *)
         name=${line#SHOT }
-        xwd -root -silent -display "$DISPLAY" | convert xwd:- "$demo/$name.png"
+        xwd -root -silent -display "$DISPLAY" | convert xwd:- -crop 640x480+0+0 +repage "$demo/$name.png"
         echo "screenshot: $demo/$name.png"
         echo ok >&"${DRIVER[1]}"
         ;;

@@ -17,7 +17,8 @@ cppcheck --quiet --error-exitcode=1 --std=c++17 --language=c++ \
 
 echo "== core, natively with AddressSanitizer and UBSan"
 zuvede_build native
-ctest --preset native -j "$(nproc)"
+# CTEST_ARGS (for example '-R ReadListing') narrows both runs to some tests.
+ctest --preset native -j "$(nproc)" ${CTEST_ARGS:-}
 
 echo "== Windows program and tests under Wine"
 zuvede_build win32
@@ -30,4 +31,4 @@ for letter in $ZUVEDE_TEST_DRIVES; do
 done
 zuvede_wine_start "$ZUVEDE_TOP/build/win32/wine-test" new "${drives[@]}"
 zuvede_wine_keep_alive "$ZUVEDE_TOP/build/win32/fixtures/childprobe.exe"
-ctest --preset win32 -j "$(nproc)"
+ctest --preset win32 -j "$(nproc)" ${CTEST_ARGS:-}

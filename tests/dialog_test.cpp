@@ -281,3 +281,33 @@ TEST(Dialog, CancelIdEndsTheDialogWithZero) {
     // The caption's close box.
     EXPECT_EQ(runModal([](HWND d) { PostMessageA(d, WM_SYSCOMMAND, SC_CLOSE, 0); }), 0);
 }
+
+TEST(Template, VersionResourceReadsOnePointZeroOne) {
+    DWORD handle = 0;
+    const DWORD size = GetFileVersionInfoSizeA(PROGRAM_EXE, &handle);
+    ASSERT_GT(size, 0u);
+    std::vector<char> data(size);
+    ASSERT_TRUE(GetFileVersionInfoA(PROGRAM_EXE, 0, size, data.data()));
+    struct {
+        const char *key;
+        const char *value;
+    } cases[] = {
+        {"FileVersion", "1.01"},
+        {"ProductVersion", "1.01"},
+        {"ProductName", "TORVIN - Gerber Datenkonvertierung"},
+        {"FileDescription", "TORVIN - Gerber Datenkonvertierung"},
+    };
+    for (const auto &c : cases) {
+        char *value = nullptr;
+        UINT length = 0;
+        const std::string path = std::string("\\StringFileInfo\\040704E4\\") + c.key;
+        ASSERT_TRUE(VerQueryValueA(data.data(), path.c_str(), reinterpret_cast<void **>(&value),
+                                   &length))
+            << c.key;
+        EXPECT_STREQ(value, c.value) << c.key;
+    }
+    VS_FIXEDFILEINFO *fixed = nullptr;
+    UINT length = 0;
+    ASSERT_TRUE(VerQueryValueA(data.data(), "\\", reinterpret_cast<void **>(&fixed), &length));
+    EXPECT_EQ(fixed->dwFileVersionMS, DWORD(MAKELONG(1, 1))); // 1.1.0.0, that is 1.01
+}

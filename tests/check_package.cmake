@@ -1,0 +1,21 @@
+# Builds the Windows package and checks that it holds exactly the program and
+# the user's notes. Run with -DBUILD_DIR=<build folder>.
+execute_process(COMMAND ${CMAKE_CPACK_COMMAND} -G ZIP WORKING_DIRECTORY ${BUILD_DIR}
+                RESULT_VARIABLE rc OUTPUT_QUIET)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "cpack failed: ${rc}")
+endif()
+file(GLOB zips ${BUILD_DIR}/zuvede-*-win32.zip)
+list(LENGTH zips n)
+if(NOT n EQUAL 1)
+  message(FATAL_ERROR "expected one package, found: ${zips}")
+endif()
+execute_process(COMMAND ${CMAKE_COMMAND} -E tar tf ${zips} OUTPUT_VARIABLE listing RESULT_VARIABLE rc)
+string(REPLACE "\n" ";" entries "${listing}")
+list(REMOVE_ITEM entries "")
+list(SORT entries)
+set(expected LIESMICH.txt README.txt zuvede.exe)
+if(NOT entries STREQUAL expected)
+  message(FATAL_ERROR "package holds [${entries}], expected [${expected}]")
+endif()
+message(STATUS "package: ${entries}")
