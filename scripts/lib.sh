@@ -114,7 +114,12 @@ zuvede_wine_start() {
     for map in "$@"; do
         letter=${map%%:*}
         dir=${map#*:}
-        mkdir -p "$dir"
+        # "letter:!dir": a drive whose folder is missing, like a drive that is not ready.
+        if [ "${dir:0:1}" = "!" ]; then
+            dir=${dir:1}
+        else
+            mkdir -p "$dir"
+        fi
         ln -sfn "$dir" "$prefix/dosdevices/$letter:"
     done
     # Drive letters are read when the wineserver starts: start it now, and

@@ -20,6 +20,14 @@ zuvede_build native
 # CTEST_ARGS (for example '-R ReadListing') narrows both runs to some tests.
 ctest --preset native -j "$(nproc)" ${CTEST_ARGS:-}
 
+echo "== fuzzing the listing reader for ${ZUVEDE_FUZZ_SECONDS:-30} s"
+zuvede_build fuzz
+mkdir -p build/fuzz/corpus
+build/fuzz/listing_fuzz -max_total_time="${ZUVEDE_FUZZ_SECONDS:-30}" -rss_limit_mb=2048 \
+    -print_final_stats=0 build/fuzz/corpus tests/fuzz/corpus 2>build/fuzz/fuzz.log ||
+    { tail -40 build/fuzz/fuzz.log; echo "fuzzing found a fault" >&2; exit 1; }
+tail -1 build/fuzz/fuzz.log
+
 echo "== Windows program and tests under Wine"
 zuvede_build win32
 trap zuvede_wine_stop EXIT
@@ -29,6 +37,7 @@ for letter in $ZUVEDE_TEST_DRIVES; do
     rm -rf "build/win32/drives/$letter"
     drives+=("$letter:$ZUVEDE_TOP/build/win32/drives/$letter")
 done
+drives+=("u:!$ZUVEDE_TOP/build/win32/drives/not-ready")
 zuvede_wine_start "$ZUVEDE_TOP/build/win32/wine-test" new "${drives[@]}"
 zuvede_wine_keep_alive "$ZUVEDE_TOP/build/win32/fixtures/childprobe.exe"
 ctest --preset win32 -j "$(nproc)" ${CTEST_ARGS:-}

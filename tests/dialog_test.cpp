@@ -301,8 +301,8 @@ TEST(Template, VersionResourceReadsOnePointZeroOne) {
         char *value = nullptr;
         UINT length = 0;
         const std::string path = std::string("\\StringFileInfo\\040704E4\\") + c.key;
-        ASSERT_TRUE(VerQueryValueA(data.data(), path.c_str(), reinterpret_cast<void **>(&value),
-                                   &length))
+        ASSERT_TRUE(
+            VerQueryValueA(data.data(), path.c_str(), reinterpret_cast<void **>(&value), &length))
             << c.key;
         EXPECT_STREQ(value, c.value) << c.key;
     }

@@ -239,3 +239,37 @@ TEST(ListingFile, CloseDeleteRemovesAndReportsFailure) {
     EXPECT_EQ(std::fopen("listing_delete.tmp", "rb"), nullptr);
     EXPECT_FALSE(listingOpen(lf, litz("listing_delete.tmp")));
 }
+
+TEST(ReadListing, HostileListings) {
+    const std::string sep = header + "\n" + separator + "\n";
+    std::string binary = sep;
+    for (int i = 0; i < 4096; ++i)
+        binary += static_cast<char>((i * 37) & 0xFF);
+    std::string million = sep;
+    for (int i = 0; i < 1000000; ++i)
+        million += (i % 100000 == 0) ? pieceLine("VIEL", "0001") + "\n" : std::string("x\n");
+    struct {
+        const char *what;
+        std::string content;
+        int32_t pieces;
+    } cases[] = {
+        {"0 bytes", "", 0},
+        {"binary bytes and NULs", binary, -1}, // whatever it finds, within the table
+        {"10 MB line without a line end", sep + std::string(10 * 1024 * 1024, 'A'), 1},
+        {"a million lines", million, 10},
+        {"CR-only line ends: one line", header + "\r" + separator + "\r" + pieceLine("X", "1234"),
+         0},
+        {"ends inside the separator line", header + "\n" + separator.substr(0, 22), 0},
+        {"only a separator", separator, 0},
+    };
+    for (const auto &c : cases) {
+        Table table(1);
+        int32_t passes = 0;
+        EXPECT_EQ(readInto(table.t, c.content, passes), LISTING_READ) << c.what;
+        if (c.pieces >= 0) {
+            EXPECT_EQ(table.t.count, c.pieces) << c.what;
+        }
+        EXPECT_LE(table.t.count, table.t.capacity) << c.what;
+        EXPECT_LE(passes, 2) << c.what;
+    }
+}

@@ -1,0 +1,176 @@
+// The dialog under hostile listings and a hostile environment: every case
+// ends with the dialog still usable and nothing lost.
+#include "DialogHarness.h"
+#include "Konvert.h"
+#include "WineDriver.h"
+#include "resource.h"
+
+#include <gtest/gtest.h>
+#include <psapi.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::vector<Piece> kGood = {{"GUT-1", "0101"}, {"GUT-2", "0202"}};
+
+// The dialog still lists and converts a sound area.
+void stillUsable(HWND dialog, const char *drive = "M:") {
+    chooseDirect(dialog, IDC_LAUFWERK, drive);
+    chooseDirect(dialog, IDC_DATENBEREICH, "GUT");
+    EXPECT_EQ(listItems(dialog, IDC_TEILE), names20(kGood));
+    selectLines(dialog, {1});
+    click(dialog, IDC_KONVERTIEREN);
+    EXPECT_TRUE(fileExists(std::string(1, drive[0]) + "_GUT\\GUT-2.epn"));
+    DeleteFileA((std::string(1, drive[0]) + "_GUT\\GUT-2.epn").c_str());
+}
+
+} // namespace
+
+TEST(Hostile, ListingsEndToEnd) {
+    clearDrives();
+    makeArea('M', "userroot\\storage", "GUT", listingOf(kGood));
+    std::string binary = listingOf({{"BIN", "0001"}});
+    for (int i = 0; i < 65536; ++i)
+        binary += char((i * 131) & 0xFF);
+    std::string million = listingOf({{"ERSTES", "0001"}});
+    million.reserve(million.size() + 2000000);
+    for (int i = 0; i < 1000000; ++i)
+        million += "x\n";
+    million += pieceLine({"LETZTES", "0002"});
+    struct {
+        const char *area;
+        std::string listing;
+        int first; // -1: whatever it finds
+    } cases[] = {
+        {"BINAER", binary, -1},
+        // After the separator, a line of A is a piece line: AAAA...
+        {"LANG", listingOf({{"VORHER", "0001"}}) + std::string(10 * 1024 * 1024, 'A'), 2},
+        {"MILLION", million, 2},
+        {"NURCR", "Kopf\r" + std::string(30, '-') + "\r" + pieceLine({"X", "1234"}) + "\r", 0},
+        {"HALB", "Kopf\r\n" + std::string(22, '-'), 0},
+        {"LEER", "", 0},
+    };
+    for (const auto &c : cases)
+        makeArea('M', "userroot\\storage", c.area, c.listing);
+    WorkDir work;
+    HWND dialog = openDialog();
+    ASSERT_NE(dialog, nullptr);
+    chooseDirect(dialog, IDC_LAUFWERK, "M:");
+    for (const auto &c : cases) {
+        chooseDirect(dialog, IDC_DATENBEREICH, c.area);
+        if (c.first >= 0) {
+            EXPECT_EQ(pieceTable.count, c.first) << c.area;
+        }
+        EXPECT_LE(pieceTable.count, pieceTable.capacity) << c.area;
+        EXPECT_EQ(int(listItems(dialog, IDC_TEILE).size()), pieceTable.count) << c.area;
+        EXPECT_FALSE(fileExists("tmp.$$$")) << c.area;
+    }
+    stillUsable(dialog);
+    DestroyWindow(dialog);
+}
+
+TEST(Hostile, Environment) {
+    clearDrives();
+    makeArea('M', "userroot\\storage", "GUT", listingOf(kGood));
+    makeArea('M', "userroot\\storage", "WEG", listingOf(kGood));
+    makeArea('M', "userroot\\storage", "GROSS", listingOf(numberedPieces(80, "G")));
+    WorkDir work;
+    HWND dialog = openDialog();
+    ASSERT_NE(dialog, nullptr);
+    chooseDirect(dialog, IDC_LAUFWERK, "M:");
+
+    // The scratch file's name taken by a folder: no listing, no harm.
+    CreateDirectoryA("tmp.$$$", nullptr);
+    chooseDirect(dialog, IDC_DATENBEREICH, "GUT");
+    EXPECT_EQ(pieceTable.count, 0);
+    EXPECT_TRUE(dirExists("tmp.$$$"));
+    RemoveDirectoryA("tmp.$$$");
+    stillUsable(dialog);
+
+    // A data area that vanishes between the drive choice and its own.
+    removeTree("M:\\userroot\\storage\\WEG");
+    chooseDirect(dialog, IDC_DATENBEREICH, "WEG");
+    EXPECT_TRUE(listItems(dialog, IDC_TEILE).empty());
+    EXPECT_FALSE(fileExists("tmp.$$$"));
+    chooseDirect(dialog, IDC_LAUFWERK, "M:"); // the box forgets it
+    EXPECT_EQ(comboItems(dialog, IDC_DATENBEREICH), (std::vector<std::string>{"GROSS", "GUT"}));
+
+    // The tools missing, one after the other.
+    for (const char *tool : {"ctllist.exe", "pce2epn.exe", "command.com"}) {
+        const std::string saved = std::string(tool) + ".bak";
+        MoveFileA(tool, saved.c_str());
+        chooseDirect(dialog, IDC_DATENBEREICH, "GUT");
+        selectLines(dialog, {0});
+        click(dialog, IDC_KONVERTIEREN);
+        click(dialog, IDC_ALLE_KONVERTIEREN);
+        EXPECT_FALSE(fileExists("tmp.$$$")) << tool;
+        EXPECT_FALSE(fileExists("M_GUT\\GUT-1.epn")) << tool;
+        MoveFileA(saved.c_str(), tool);
+        removeTree("M_GUT");
+        stillUsable(dialog);
+    }
+
+    // The table cannot grow: what it holds is shown, never more.
+    pieceAllocationLimit = 50;
+    chooseDirect(dialog, IDC_DATENBEREICH, "GROSS");
+    pieceAllocationLimit = -1;
+    EXPECT_LE(pieceTable.count, pieceTable.capacity);
+    EXPECT_EQ(int(listItems(dialog, IDC_TEILE).size()), pieceTable.count);
+    EXPECT_FALSE(fileExists("tmp.$$$"));
+    chooseDirect(dialog, IDC_DATENBEREICH, "GROSS");
+    EXPECT_EQ(pieceTable.count, 80) << "grows once storage can be had again";
+    stillUsable(dialog);
+    DestroyWindow(dialog);
+}
+
+TEST(Hostile, DriveThatIsNotReady) {
+    // U: is mapped to a folder that does not exist: probes fail quietly.
+    clearDrives();
+    makeArea('M', "userroot\\storage", "GUT", listingOf(kGood));
+    WorkDir work;
+    HWND dialog = openDialog();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_NE(GetLogicalDrives() & (1u << ('U' - 'A')), 0u) << "U: is not mapped";
+    const std::vector<std::string> drives = comboItems(dialog, IDC_LAUFWERK);
+    EXPECT_EQ(std::count(drives.begin(), drives.end(), "U:"), 0);
+    stillUsable(dialog);
+    DestroyWindow(dialog);
+}
+
+TEST(Soak, FiveHundredRoundsLeaveHandlesAndMemoryAsTheyWere) {
+    clearDrives();
+    makeArea('M', "userroot\\storage", "GUT", listingOf(kGood));
+    makeArea('M', "userroot\\storage", "ZWEI", listingOf(numberedPieces(150, "Z")));
+    WorkDir work;
+    HWND dialog = openDialog();
+    ASSERT_NE(dialog, nullptr);
+    chooseDirect(dialog, IDC_LAUFWERK, "M:");
+    DWORD handlesAfterWarmUp = 0;
+    SIZE_T memoryAfterWarmUp = 0;
+    for (int round = 1; round <= 500; ++round) {
+        chooseDirect(dialog, IDC_DATENBEREICH, round % 2 ? "GUT" : "ZWEI");
+        selectLines(dialog, {1});
+        click(dialog, IDC_KONVERTIEREN);
+        if (round == 20) {
+            GetProcessHandleCount(GetCurrentProcess(), &handlesAfterWarmUp);
+            PROCESS_MEMORY_COUNTERS_EX m = {};
+            GetProcessMemoryInfo(GetCurrentProcess(),
+                                 reinterpret_cast<PROCESS_MEMORY_COUNTERS *>(&m), sizeof m);
+            memoryAfterWarmUp = m.PrivateUsage;
+        }
+    }
+    DWORD handles = 0;
+    GetProcessHandleCount(GetCurrentProcess(), &handles);
+    PROCESS_MEMORY_COUNTERS_EX m = {};
+    GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS *>(&m),
+                         sizeof m);
+    EXPECT_EQ(handles, handlesAfterWarmUp);
+    EXPECT_LT(m.PrivateUsage, memoryAfterWarmUp + 512 * 1024)
+        << "private bytes grew from " << memoryAfterWarmUp << " to " << m.PrivateUsage;
+    EXPECT_EQ(filesIn("M_GUT"), (std::vector<std::string>{"0202.epn", "GUT-2.epn"}));
+    DestroyWindow(dialog);
+}
