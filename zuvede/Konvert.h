@@ -19,8 +19,10 @@ INT_PTR CALLBACK DlgKonvert(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
 void listDrives(HWND dialog);
 INT_PTR onDriveChosen(HWND dialog);
 
-// The piece list of the chosen area (Teileliste.cpp).
+// The piece list of the chosen area (Teileliste.cpp); fillPieceList shows the
+// table's pieces in it.
 INT_PTR onAreaChosen(HWND dialog);
+void fillPieceList(HWND dialog);
 
 // Converting the selected pieces, or all of them (Konvertieren.cpp).
 void convertPieces(HWND dialog, bool all);

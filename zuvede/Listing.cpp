@@ -8,6 +8,8 @@ bool listingOpen(ListingFile &f, const Text &path) {
     f.pos = 0;
     f.end = 0;
     f.drained = false;
+    f.lastLine = nullptr;
+    f.lastKept = LINE_LENGTH;
     return f.file != nullptr;
 }
 
@@ -59,7 +61,11 @@ bool listingReadLine(ListingFile &f, ListingLine &line) {
             break;
         }
     }
-    std::memset(line.ch + kept, ' ', static_cast<size_t>(LINE_LENGTH - kept));
+    const int32_t dirty = &line == f.lastLine ? f.lastKept : LINE_LENGTH;
+    if (dirty > kept)
+        std::memset(line.ch + kept, ' ', static_cast<size_t>(dirty - kept));
+    f.lastLine = &line;
+    f.lastKept = kept;
     return true;
 }
 
@@ -112,7 +118,8 @@ void readPass(ListingFile &f, PieceTable &table, ListingLine &line) {
             if (table.count <= table.capacity) {
                 PieceEntry &entry = pieceEntry(table, table.count);
                 assignRange(entry.pieceName.ref(), 1, 20, line.text(), 1, 20);
-                concatRange(entry.pieceCode.ref(), 1, 4, {line.text(22, 24), line.text(26, 26)});
+                assignRange(entry.pieceCode.ref(), 1, 3, line.text(), 22, 24);
+                entry.pieceCode.pos(4) = line.pos(26);
             }
             break;
         }

@@ -24,6 +24,11 @@ struct ListingFile {
     size_t pos;
     size_t end;
     bool drained; // end of file or a read error has been seen
+    // The line field filled last and how many of its first positions may
+    // hold other than blanks: a following line into the same field only
+    // blanks what the earlier one wrote.
+    const ListingLine *lastLine;
+    int32_t lastKept;
     char buffer[LISTING_BUFFER];
 };
 

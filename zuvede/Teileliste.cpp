@@ -31,6 +31,21 @@ void fatalFileError(HWND dialog, const char &what) {
     ExitProcess(3);
 }
 
+void readScratchFile(HWND dialog) {
+    static ListingFile listing;
+    const bool opened = listingOpen(listing, litz(scratchName));
+    pieceTable.count = 0;
+    if (!opened)
+        return;
+    int32_t passes = 0;
+    if (readListing(listing, pieceTable, passes) == LISTING_REWIND_FAILED)
+        fatalFileError(dialog, *"Die Datei tmp.$$$ kann nicht erneut gelesen werden.");
+    if (!listingCloseDelete(listing, litz(scratchName)))
+        fatalFileError(dialog, *"Die Datei tmp.$$$ kann nicht geschlossen und gel\xf6scht werden.");
+}
+
+} // namespace
+
 void fillPieceList(HWND dialog) {
     HWND list = GetDlgItem(dialog, IDC_TEILE);
     // Adding many lines to a visible list one by one repaints it each time;
@@ -47,21 +62,6 @@ void fillPieceList(HWND dialog) {
     SendMessageA(list, WM_SETREDRAW, TRUE, 0);
     RedrawWindow(list, nullptr, nullptr, RDW_ERASE | RDW_FRAME | RDW_INVALIDATE);
 }
-
-void readScratchFile(HWND dialog) {
-    static ListingFile listing;
-    const bool opened = listingOpen(listing, litz(scratchName));
-    pieceTable.count = 0;
-    if (!opened)
-        return;
-    int32_t passes = 0;
-    if (readListing(listing, pieceTable, passes) == LISTING_REWIND_FAILED)
-        fatalFileError(dialog, *"Die Datei tmp.$$$ kann nicht erneut gelesen werden.");
-    if (!listingCloseDelete(listing, litz(scratchName)))
-        fatalFileError(dialog, *"Die Datei tmp.$$$ kann nicht geschlossen und gel\xf6scht werden.");
-}
-
-} // namespace
 
 INT_PTR onAreaChosen(HWND dialog) {
     SendDlgItemMessageA(dialog, IDC_TEILE, LB_RESETCONTENT, 0, 0);

@@ -1,0 +1,202 @@
+// The dialog's costs against their limits, under the real system:
+//   piece-list fill: 100 000 names into the real dialog's list, against a bare
+//     loop of LB_ADDSTRING into a hidden list box with storage reserved;
+//   convert-200: "Konvertieren" for 200 selected pieces, end to end, against
+//     200 bare CreateProcessA + WaitForSingleObject runs of the same lines;
+//   progstart: an instant child through ProgStart against the bare start.
+//   bench_dialog.exe FIXTURE_FOLDER
+#include "Bench.h"
+
+#include "Konvert.h"
+#include "ProgStart.h"
+#include "resource.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+void setPieces(int32_t count) {
+    releaseEntries(pieceTable.entries);
+    pieceTable.entries = allocateEntries(count);
+    pieceTable.capacity = count;
+    pieceTable.count = count;
+    for (int32_t i = 1; i <= count; ++i) {
+        PieceEntry &e = pieceEntry(pieceTable, i);
+        char text[32];
+        std::snprintf(text, sizeof text, "TEIL-%07d          ", int(i));
+        std::memcpy(e.pieceName.ch, text, 20);
+        std::snprintf(text, sizeof text, "%04d", int(i % 10000));
+        std::memcpy(e.pieceCode.ch, text, 4);
+        e.selected = 0;
+    }
+}
+
+void pump() {
+    MSG m;
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&m);
+        DispatchMessageA(&m);
+    }
+}
+
+HWND openDialog() {
+    HWND dialog = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_KONVERT),
+                                     nullptr, DlgKonvert, 0);
+    std::memcpy(AreaSpec.ch, "M:DATA    ", 10); // as if M:DATA had been listed
+    ShowWindow(dialog, SW_SHOW);
+    pump();
+    return dialog;
+}
+
+void benchFill(HWND dialog) {
+    const int32_t n = 100000;
+    setPieces(n);
+    SendDlgItemMessageA(dialog, IDC_TEILE, LB_RESETCONTENT, 0, 0);
+    double t0 = now();
+    fillPieceList(dialog);
+    UpdateWindow(GetDlgItem(dialog, IDC_TEILE));
+    const double fill = now() - t0;
+
+    HWND hidden = CreateWindowExA(0, "LISTBOX", "", WS_CHILD | LBS_NOINTEGRALHEIGHT, 0, 0, 100, 100,
+                                  dialog, nullptr, nullptr, nullptr);
+    t0 = now();
+    SendMessageA(hidden, LB_INITSTORAGE, WPARAM(n), LPARAM(n) * 21);
+    char text[21];
+    for (int32_t i = 1; i <= n; ++i) {
+        std::memcpy(text, pieceEntry(pieceTable, i).pieceName.ch, 20);
+        text[20] = '\0';
+        SendMessageA(hidden, LB_ADDSTRING, 0, LPARAM(text));
+    }
+    const double bare = now() - t0;
+    DestroyWindow(hidden);
+    report("piece-list-fill", fill, bare, 1.2, "100000 names");
+
+    // The naive fill: one by one into the visible list, each line painted.
+    const int32_t naiveCount = 2000;
+    HWND list = GetDlgItem(dialog, IDC_TEILE);
+    SendMessageA(list, LB_RESETCONTENT, 0, 0);
+    t0 = now();
+    for (int32_t i = 1; i <= naiveCount; ++i) {
+        std::memcpy(text, pieceEntry(pieceTable, i).pieceName.ch, 20);
+        SendMessageA(list, LB_ADDSTRING, 0, LPARAM(text));
+        UpdateWindow(list);
+    }
+    const double naive = now() - t0;
+    SendMessageA(list, LB_RESETCONTENT, 0, 0);
+    t0 = now();
+    pieceTable.count = naiveCount;
+    fillPieceList(dialog);
+    UpdateWindow(list);
+    const double quick = now() - t0;
+    std::printf("  naive fill of %d names with redrawing on: %.3f s; with it off: %.3f s\n",
+                int(naiveCount), naive, quick);
+}
+
+void removeOutputs() {
+    WIN32_FIND_DATAA d;
+    HANDLE h = FindFirstFileA("M_DATA\\*.epn", &d);
+    if (h != INVALID_HANDLE_VALUE) {
+        do
+            DeleteFileA((std::string("M_DATA\\") + d.cFileName).c_str());
+        while (FindNextFileA(h, &d));
+        FindClose(h);
+    }
+}
+
+void benchConvert(HWND dialog) {
+    const int32_t n = 200;
+    setPieces(n);
+    SendDlgItemMessageA(dialog, IDC_TEILE, LB_RESETCONTENT, 0, 0);
+    fillPieceList(dialog);
+    SendDlgItemMessageA(dialog, IDC_TEILE, LB_SETSEL, TRUE, -1);
+    removeOutputs();
+    double t0 = now();
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_KONVERTIEREN, BN_CLICKED), 0);
+    const double convert = now() - t0;
+    int files = 0;
+    for (int32_t i = 1; i <= n; ++i) {
+        char name[64];
+        std::snprintf(name, sizeof name, "M_DATA\\%.20s", pieceEntry(pieceTable, i).pieceName.ch);
+        std::string s = name;
+        s.erase(s.find_last_not_of(' ') + 1);
+        files += GetFileAttributesA((s + ".epn").c_str()) != INVALID_FILE_ATTRIBUTES;
+    }
+    removeOutputs();
+
+    t0 = now();
+    for (int32_t i = 1; i <= n; ++i) {
+        const PieceEntry &e = pieceEntry(pieceTable, i);
+        char line[128];
+        std::snprintf(line, sizeof line, "command.com /c pce2epn.exe M:DATA %.3s %c .\\M_DATA\\",
+                      e.pieceCode.ch, e.pieceCode.ch[3] + 1);
+        STARTUPINFOA si = {};
+        si.cb = sizeof si;
+        si.dwFlags = STARTF_USESHOWWINDOW;
+        si.wShowWindow = SW_SHOWNORMAL;
+        PROCESS_INFORMATION pi;
+        if (CreateProcessA(nullptr, line, nullptr, nullptr, FALSE, NORMAL_PRIORITY_CLASS, nullptr,
+                           nullptr, &si, &pi)) {
+            WaitForSingleObject(pi.hProcess, INFINITE);
+            CloseHandle(pi.hThread);
+            CloseHandle(pi.hProcess);
+        }
+    }
+    const double bare = now() - t0;
+    removeOutputs();
+    char detail[64];
+    std::snprintf(detail, sizeof detail, "200 pieces, %d piece files made", files);
+    report("convert-200", convert, bare, 1.2, detail);
+}
+
+void benchProgStart(const std::string &fixtures) {
+    const int runs = 50;
+    const std::string line = "\"" + fixtures + "\\childprobe.exe\"";
+    TextField<260> command;
+    std::memset(command.ch, ' ', sizeof command.ch);
+    std::memcpy(command.ch, line.c_str(), line.size() + 1);
+    double t0 = now();
+    for (int i = 0; i < runs; ++i)
+        ProgStart(command.ref(), 0, 1);
+    const double prog = now() - t0;
+    t0 = now();
+    for (int i = 0; i < runs; ++i) {
+        STARTUPINFOA si = {};
+        si.cb = sizeof si;
+        PROCESS_INFORMATION pi;
+        std::string copy = line;
+        if (CreateProcessA(nullptr, &copy[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
+                           &pi)) {
+            WaitForSingleObject(pi.hProcess, INFINITE);
+            CloseHandle(pi.hThread);
+            CloseHandle(pi.hProcess);
+        }
+    }
+    const double bare = now() - t0;
+    report("progstart", prog, bare, 1.2, "50 instant children");
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: bench_dialog.exe FIXTURE_FOLDER\n");
+        return 2;
+    }
+    const std::string fixtures = argv[1];
+    for (const char *tool : {"command.com", "pce2epn.exe"})
+        CopyFileA((fixtures + "\\" + tool).c_str(), tool, FALSE);
+    CreateDirectoryA("M_DATA", nullptr);
+    HWND dialog = openDialog();
+    if (dialog == nullptr) {
+        std::fprintf(stderr, "no dialog (%lu)\n", GetLastError());
+        return 1;
+    }
+    benchFill(dialog);
+    benchConvert(dialog);
+    benchProgStart(fixtures);
+    DestroyWindow(dialog);
+    return 0;
+}
