@@ -73,6 +73,7 @@ bool listingRewind(ListingFile &f) {
     if (std::fseek(f.file, 0, SEEK_SET) != 0)
         return false;
     std::clearerr(f.file);
+    f.lastLine = nullptr;
     f.pos = 0;
     f.end = 0;
     f.drained = false;
