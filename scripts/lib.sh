@@ -127,11 +127,12 @@ zuvede_wine_start() {
     wineserver -p
 }
 
-# Keeps one idle Wine process running while tests run. Wine's own service
-# processes start with the first process of a session and inherit its output;
-# started here, they hold /dev/null rather than the pipe of a test runner that
-# would then wait for them.
+# Keeps one idle Wine process with a window running while tests run. Wine's
+# service processes and its desktop start with the first process (and the
+# first window) of a session and inherit its output; started here, they hold
+# /dev/null rather than the pipe of a test runner that would wait for them.
+# $1 is the probe child of the fixtures.
 zuvede_wine_keep_alive() {
-    wine "$1" sleep=86400000 </dev/null >/dev/null 2>&1 &
-    sleep 2
+    wine "$1" window sleep=86400000 </dev/null >/dev/null 2>&1 &
+    sleep 3
 }

@@ -5,6 +5,7 @@
 #include "DlgAktiv.h"
 #include "FehlerMeldSpy.h"
 #include "ProgStart.h"
+#include "WineDriver.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -36,24 +37,6 @@ struct Scratch {
     std::string path(const std::string &rel) const { return root + "\\" + rel; }
     void dir(const std::string &rel) const { CreateDirectoryA(path(rel).c_str(), nullptr); }
     void file(const std::string &rel) const { std::ofstream(path(rel)) << "x"; }
-    static void removeTree(const std::string &p) {
-        WIN32_FIND_DATAA d;
-        HANDLE h = FindFirstFileA((p + "\\*").c_str(), &d);
-        if (h != INVALID_HANDLE_VALUE) {
-            do {
-                const std::string n = d.cFileName;
-                if (n == "." || n == "..")
-                    continue;
-                const std::string child = p + "\\" + n;
-                if (d.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                    removeTree(child);
-                else
-                    DeleteFileA(child.c_str());
-            } while (FindNextFileA(h, &d));
-            FindClose(h);
-        }
-        RemoveDirectoryA(p.c_str());
-    }
     int16_t status = 0, length = 0, attributes = 0;
     const int16_t mode3 = 3;
     TextField<4> dummy;

@@ -10,6 +10,7 @@ bool listingOpen(ListingFile &f, const Text &path) {
     f.drained = false;
     f.lastLine = nullptr;
     f.lastKept = LINE_LENGTH;
+    f.width = LINE_LENGTH;
     return f.file != nullptr;
 }
 
@@ -46,14 +47,14 @@ bool listingReadLine(ListingFile &f, ListingLine &line) {
         const char *lf = static_cast<const char *>(std::memchr(at, '\n', avail));
         const size_t segment = lf != nullptr ? static_cast<size_t>(lf - at) : avail;
         if (!textEnded) {
-            const char *cr = static_cast<const char *>(std::memchr(at, '\r', segment));
-            size_t text = cr != nullptr ? static_cast<size_t>(cr - at) : segment;
-            const size_t room = static_cast<size_t>(LINE_LENGTH - kept);
-            if (text > room)
-                text = room;
+            // Only a CR within the positions kept can end the text early.
+            const size_t room = static_cast<size_t>(f.width - kept);
+            const size_t scan = segment < room ? segment : room;
+            const char *cr = static_cast<const char *>(std::memchr(at, '\r', scan));
+            const size_t text = cr != nullptr ? static_cast<size_t>(cr - at) : scan;
             std::memcpy(line.ch + kept, at, text);
             kept += static_cast<int32_t>(text);
-            textEnded = cr != nullptr || kept == LINE_LENGTH;
+            textEnded = cr != nullptr || kept == f.width;
         }
         f.pos += segment;
         if (lf != nullptr) {
@@ -61,7 +62,7 @@ bool listingReadLine(ListingFile &f, ListingLine &line) {
             break;
         }
     }
-    const int32_t dirty = &line == f.lastLine ? f.lastKept : LINE_LENGTH;
+    const int32_t dirty = &line == f.lastLine ? f.lastKept : f.width;
     if (dirty > kept)
         std::memset(line.ch + kept, ' ', static_cast<size_t>(dirty - kept));
     f.lastLine = &line;
@@ -132,17 +133,22 @@ void readPass(ListingFile &f, PieceTable &table, ListingLine &line) {
 ListingResult readListing(ListingFile &f, PieceTable &table, int32_t &passes) {
     ListingLine line;
     passes = 0;
+    f.width = PIECE_LINE_WIDTH;
+    f.lastLine = nullptr;
     for (;;) {
         readPass(f, table, line);
         passes += 1;
-        if (table.count <= table.capacity)
+        if (table.count <= table.capacity) {
+            f.width = LINE_LENGTH;
             return LISTING_READ;
+        }
         // Allocate the larger table before letting go of the old one: when no
         // storage can be had, the pieces already held are kept and shown.
         PieceEntry *grown =
             table.count > INT32_MAX - 100 ? nullptr : allocateEntries(table.count + 100);
         if (grown == nullptr) {
             table.count = table.capacity;
+            f.width = LINE_LENGTH;
             return LISTING_OUT_OF_STORE;
         }
         releaseEntries(table.entries);

@@ -14,7 +14,7 @@
 
 #include <cstdio>
 
-enum { LINE_LENGTH = 256, LISTING_BUFFER = 64 * 1024 };
+enum { LINE_LENGTH = 256, PIECE_LINE_WIDTH = 26, LISTING_BUFFER = 64 * 1024 };
 
 typedef TextField<LINE_LENGTH> ListingLine;
 
@@ -29,6 +29,10 @@ struct ListingFile {
     // blanks what the earlier one wrote.
     const ListingLine *lastLine;
     int32_t lastKept;
+    // How many positions of the line the reader keeps up to date: 256 for
+    // whole lines, 26 while the piece table is read (nothing after position
+    // 26 is looked at there).
+    int32_t width;
     char buffer[LISTING_BUFFER];
 };
 
