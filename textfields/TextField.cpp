@@ -74,8 +74,9 @@ bool textEquals(const Text &x, const int32_t &m, const Text &y, const int32_t &n
     const int32_t mm = m < 0 ? 0 : m;
     const int32_t nn = n < 0 ? 0 : n;
     const int32_t k = mm < nn ? mm : nn;
-    if (k > 0 && std::memcmp(x.at, y.at, static_cast<size_t>(k)) != 0)
-        return false;
+    for (int32_t i = 0; i < k; ++i)
+        if (x.at[i] != y.at[i])
+            return false;
     const Text &longer = mm > nn ? x : y;
     const int32_t longerLength = mm > nn ? mm : nn;
     for (int32_t i = k; i < longerLength; ++i)

@@ -45,20 +45,25 @@ bool listingReadLine(ListingFile &f, ListingLine &line) {
         const char *at = f.buffer + f.pos;
         const size_t avail = f.end - f.pos;
         const char *lf = static_cast<const char *>(std::memchr(at, '\n', avail));
-        const size_t segment = lf != nullptr ? static_cast<size_t>(lf - at) : avail;
+        const char *segmentEnd = lf != nullptr ? lf : at + avail;
         if (!textEnded) {
-            // Only a CR within the positions kept can end the text early.
-            const size_t room = static_cast<size_t>(f.width - kept);
-            const size_t scan = segment < room ? segment : room;
-            const char *cr = static_cast<const char *>(std::memchr(at, '\r', scan));
-            const size_t text = cr != nullptr ? static_cast<size_t>(cr - at) : scan;
-            std::memcpy(line.ch + kept, at, text);
-            kept += static_cast<int32_t>(text);
-            textEnded = cr != nullptr || kept == f.width;
+            // Copies up to a CR, at most `width` positions in all. A loop of
+            // its own, on locals: the lines are short, and a library call per
+            // line costs more than the copy.
+            const int32_t width = f.width;
+            const char *stop = segmentEnd;
+            if (stop - at > width - kept)
+                stop = at + (width - kept);
+            char *to = line.ch + kept;
+            const char *from = at;
+            while (from < stop && *from != '\r')
+                *to++ = *from++;
+            kept = static_cast<int32_t>(to - line.ch);
+            textEnded = from < stop || kept == width; // stopped at a CR, or full
         }
-        f.pos += segment;
+        f.pos = static_cast<size_t>(segmentEnd - f.buffer);
         if (lf != nullptr) {
-            f.pos += 1;
+            f.pos += 1; // the LF
             break;
         }
     }
