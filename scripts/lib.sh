@@ -21,7 +21,9 @@ zuvede_packages() {
     if ! command -v wine >/dev/null || ! dpkg -s wine32:i386 >/dev/null 2>&1; then
         missing+=(wine wine32:i386)
     fi
-    printf '%s\n' "${missing[@]}"
+    if [ ${#missing[@]} -gt 0 ]; then
+        printf '%s\n' "${missing[@]}"
+    fi
 }
 
 # Installs what is missing when run as root; otherwise names the command and stops.
