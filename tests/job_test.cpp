@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <thread>
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -351,5 +354,42 @@ TEST(Convert, OutsideTextNeverReachesTheInterpreterOrLeavesTheFolder) {
     click(dialog, IDC_ALLE_KONVERTIEREN);
     EXPECT_EQ(filesIn("M_NAMEN"), (std::vector<std::string>{"0001.epn", "0002.epn", "0003.epn",
                                                             "0004.epn", "0005.epn", "GUT.epn"}));
+    DestroyWindow(dialog);
+}
+
+TEST(PieceList, WaitCursorWhileTheToolRuns) {
+    clearDrives();
+    makeArea('M', "userroot\\storage", "DATA", listingOf(kData));
+    WorkDir work;
+    HWND dialog = openDialog();
+    ASSERT_NE(dialog, nullptr);
+    chooseDirect(dialog, IDC_LAUFWERK, "M:");
+    HCURSOR arrow = LoadCursorA(nullptr, IDC_ARROW);
+    SetCursor(arrow);
+    SetEnvironmentVariableA("ZUVEDE_FIXTURE_DELAY_MS", "1500");
+    // The tool's run blocks this thread; another one watches the cursor.
+    HCURSOR wait = LoadCursorA(nullptr, IDC_WAIT);
+    static volatile LONG sawWait = 0;
+    static volatile LONG done = 0;
+    sawWait = 0;
+    done = 0;
+    const DWORD self = GetCurrentThreadId();
+    std::thread watcher([wait, self] {
+        // Sharing the dialog thread's input state, this thread sees its cursor.
+        AttachThreadInput(GetCurrentThreadId(), self, TRUE);
+        while (!done) {
+            if (GetCursor() == wait)
+                sawWait = 1;
+            Sleep(20);
+        }
+        AttachThreadInput(GetCurrentThreadId(), self, FALSE);
+    });
+    chooseDirect(dialog, IDC_DATENBEREICH, "DATA");
+    done = 1;
+    watcher.join();
+    SetEnvironmentVariableA("ZUVEDE_FIXTURE_DELAY_MS", nullptr);
+    EXPECT_EQ(sawWait, 1) << "no wait cursor while the listing tool ran";
+    EXPECT_EQ(GetCursor(), arrow) << "the cursor was not restored";
+    EXPECT_EQ(listItems(dialog, IDC_TEILE), names20(kData));
     DestroyWindow(dialog);
 }
