@@ -14,6 +14,7 @@ if [ "${1:-}" = --headless ] || [ -z "${DISPLAY:-}" ]; then
     headless=yes
 fi
 
+[ "$headless" = yes ] && export ZUVEDE_SCREENSHOTS=1
 zuvede_install
 zuvede_build win32
 

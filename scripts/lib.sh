@@ -14,10 +14,12 @@ zuvede_packages() {
     [ -f /usr/src/googletest/CMakeLists.txt ] || missing+=(googletest)
     command -v i686-w64-mingw32-g++-posix >/dev/null || missing+=(g++-mingw-w64-i686)
     command -v Xvfb >/dev/null || missing+=(xvfb)
-    command -v xwd >/dev/null || missing+=(x11-apps)
-    command -v convert >/dev/null && convert -version 2>/dev/null | grep -q ImageMagick ||
-        missing+=(imagemagick)
-    command -v zip >/dev/null || missing+=(zip)
+    # Screenshots, for the demo only.
+    if [ -n "${ZUVEDE_SCREENSHOTS:-}" ]; then
+        command -v xwd >/dev/null || missing+=(x11-apps)
+        { command -v convert >/dev/null && convert -version 2>/dev/null | grep -q ImageMagick; } ||
+            missing+=(imagemagick)
+    fi
     if ! command -v wine >/dev/null || ! dpkg -s wine32:i386 >/dev/null 2>&1; then
         missing+=(wine wine32:i386)
     fi
