@@ -127,6 +127,32 @@ TEST(Hostile, Environment) {
     DestroyWindow(dialog);
 }
 
+TEST(Hostile, CurrentDirectoryThatCannotBeWritten) {
+    clearDrives();
+    makeArea('M', "userroot\\storage", "GUT", listingOf(kGood));
+    WorkDir work;
+    HWND dialog = openDialog();
+    ASSERT_NE(dialog, nullptr);
+    chooseDirect(dialog, IDC_LAUFWERK, "M:");
+    // /proc takes no new files, not even from root: the tools come from the
+    // PATH, and neither the scratch file nor the output folder can be made.
+    char path[4096] = "";
+    GetEnvironmentVariableA("PATH", path, sizeof path);
+    const std::string oldPath = path;
+    SetEnvironmentVariableA("PATH", (work.path + ";" + oldPath).c_str());
+    ASSERT_TRUE(SetCurrentDirectoryA("Z:\\proc"));
+    chooseDirect(dialog, IDC_DATENBEREICH, "GUT");
+    EXPECT_TRUE(listItems(dialog, IDC_TEILE).empty());
+    EXPECT_EQ(pieceTable.count, 0);
+    click(dialog, IDC_ALLE_KONVERTIEREN);
+    EXPECT_FALSE(dirExists("Z:\\proc\\M_GUT"));
+    EXPECT_FALSE(work.logOf("command.com").empty()) << "the interpreter was not even started";
+    SetCurrentDirectoryA(work.path.c_str());
+    SetEnvironmentVariableA("PATH", oldPath.c_str());
+    stillUsable(dialog);
+    DestroyWindow(dialog);
+}
+
 TEST(Hostile, DriveThatIsNotReady) {
     // U: is mapped to a folder that does not exist: probes fail quietly.
     clearDrives();
