@@ -29,6 +29,22 @@ bool refill(ListingFile &f) {
     return true;
 }
 
+// The first LF in [at, end), or end. Four bytes at a time: a word holds an
+// LF exactly when (w ^ 0x0A0A0A0A) has a zero byte.
+const char *findLineFeed(const char *at, const char *end) {
+    while (end - at >= 4) {
+        uint32_t w;
+        std::memcpy(&w, at, 4);
+        w ^= 0x0A0A0A0Au;
+        if (((w - 0x01010101u) & ~w & 0x80808080u) != 0)
+            break;
+        at += 4;
+    }
+    while (at < end && *at != '\n')
+        ++at;
+    return at;
+}
+
 } // namespace
 
 bool listingReadLine(ListingFile &f, ListingLine &line) {
@@ -44,8 +60,8 @@ bool listingReadLine(ListingFile &f, ListingLine &line) {
         started = true;
         const char *at = f.buffer + f.pos;
         const size_t avail = f.end - f.pos;
-        const char *lf = static_cast<const char *>(std::memchr(at, '\n', avail));
-        const char *segmentEnd = lf != nullptr ? lf : at + avail;
+        const char *segmentEnd = findLineFeed(at, at + avail);
+        const bool lf = segmentEnd < at + avail;
         if (!textEnded) {
             // Copies up to a CR, at most `width` positions in all. A loop of
             // its own, on locals: the lines are short, and a library call per
@@ -62,7 +78,7 @@ bool listingReadLine(ListingFile &f, ListingLine &line) {
             textEnded = from < stop || kept == width; // stopped at a CR, or full
         }
         f.pos = static_cast<size_t>(segmentEnd - f.buffer);
-        if (lf != nullptr) {
+        if (lf) {
             f.pos += 1; // the LF
             break;
         }
