@@ -24,6 +24,7 @@ echo "== fuzzing the listing reader for ${ZUVEDE_FUZZ_SECONDS:-30} s"
 zuvede_build fuzz
 mkdir -p build/fuzz/corpus
 build/fuzz/listing_fuzz -max_total_time="${ZUVEDE_FUZZ_SECONDS:-30}" -rss_limit_mb=2048 \
+    -artifact_prefix=build/fuzz/ \
     -print_final_stats=0 build/fuzz/corpus tests/fuzz/corpus 2>build/fuzz/fuzz.log ||
     { tail -40 build/fuzz/fuzz.log; echo "fuzzing found a fault" >&2; exit 1; }
 tail -1 build/fuzz/fuzz.log
