@@ -27,11 +27,15 @@ int main() {
         std::fwrite(s.data(), 1, s.size(), f);
         std::fclose(f);
     }
-    const int rounds = 10;
+    // The two are measured in turns, and the fastest round of each counts:
+    // the machine's noise only ever adds time.
+    const int rounds = 15;
     static ListingFile listing;
     int32_t count = 0;
-    const double t0 = now();
+    size_t lines = 0;
+    double read = 1e9, bare = 1e9;
     for (int r = 0; r < rounds; ++r) {
+        double t0 = now();
         PieceTable table = {1, 0, allocateEntries(1)};
         listingOpen(listing, Text{path, int32_t(std::strlen(path) + 1)});
         int32_t passes = 0;
@@ -39,12 +43,10 @@ int main() {
         std::fclose(listing.file);
         count = table.count;
         releaseEntries(table.entries);
-    }
-    const double read = now() - t0;
+        const double t1 = now();
+        if (t1 - t0 < read)
+            read = t1 - t0;
 
-    size_t lines = 0;
-    const double t1 = now();
-    for (int r = 0; r < rounds; ++r) {
         std::FILE *f = std::fopen(path, "rb");
         std::fseek(f, 0, SEEK_END);
         const long size = std::ftell(f);
@@ -58,12 +60,14 @@ int main() {
             ++lines;
             at = lf == nullptr ? end : lf + 1;
         }
+        const double t2 = now();
+        if (t2 - t1 < bare)
+            bare = t2 - t1;
     }
-    const double bare = now() - t1;
     std::remove(path);
     char detail[128];
-    std::snprintf(detail, sizeof detail, "%d pieces of %zu lines, %d rounds", int(count), lines,
-                  rounds);
+    std::snprintf(detail, sizeof detail, "%d pieces of %zu lines, fastest of %d rounds", int(count),
+                  lines, rounds);
     report("listing-read", read, bare, 2.0, detail);
     return count == 100000 ? 0 : 1;
 }

@@ -3,22 +3,6 @@
 #include <cstdlib>
 #include <cstring>
 
-void assignRange(const TextRef &f, const int32_t &a, const int32_t &b, const Text &s,
-                 const int32_t &c, const int32_t &d) {
-    const int32_t l = b - a + 1;
-    if (l <= 0)
-        return;
-    const int32_t k = rangeLength(c, d);
-    char *dst = f.at + (a - 1);
-    if (k >= l) {
-        std::memmove(dst, s.at + (c - 1), static_cast<size_t>(l));
-        return;
-    }
-    if (k > 0)
-        std::memmove(dst, s.at + (c - 1), static_cast<size_t>(k));
-    std::memset(dst + k, ' ', static_cast<size_t>(l - k));
-}
-
 void concatRange(const TextRef &f, const int32_t &a, const int32_t &b,
                  const std::initializer_list<Text> &pieces) {
     const int32_t l = b - a + 1;
@@ -68,21 +52,6 @@ void concatTemp(TempText &result, const std::initializer_list<Text> &pieces) {
         used += piece.len;
     }
     result.len = used;
-}
-
-bool textEquals(const Text &x, const int32_t &m, const Text &y, const int32_t &n) {
-    const int32_t mm = m < 0 ? 0 : m;
-    const int32_t nn = n < 0 ? 0 : n;
-    const int32_t k = mm < nn ? mm : nn;
-    for (int32_t i = 0; i < k; ++i)
-        if (x.at[i] != y.at[i])
-            return false;
-    const Text &longer = mm > nn ? x : y;
-    const int32_t longerLength = mm > nn ? mm : nn;
-    for (int32_t i = k; i < longerLength; ++i)
-        if (longer.at[i] != ' ')
-            return false;
-    return true;
 }
 
 bool textNotEquals(const Text &x, const int32_t &m, const Text &y, const int32_t &n) {

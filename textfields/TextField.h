@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 
 // A text that is only read: its position 1 and its length.
@@ -54,9 +55,39 @@ template <int32_t K> Text litz(const char (&s)[K]) {
     return Text{s, K};
 }
 
-// F[a..b] := S[c..d]; blank-filled or cut; S may overlap F.
-void assignRange(const TextRef &f, const int32_t &a, const int32_t &b, const Text &s,
-                 const int32_t &c, const int32_t &d);
+// F[a..b] := S[c..d]; blank-filled or cut; S may overlap F. Inline, so that
+// the constant ranges of the listing's columns become plain moves.
+inline void assignRange(const TextRef &f, const int32_t &a, const int32_t &b, const Text &s,
+                        const int32_t &c, const int32_t &d) {
+    const int32_t l = b - a + 1;
+    if (l <= 0)
+        return;
+    const int32_t k = rangeLength(c, d);
+    char *dst = f.at + (a - 1);
+    if (k >= l) {
+        std::memmove(dst, s.at + (c - 1), static_cast<size_t>(l));
+        return;
+    }
+    if (k > 0)
+        std::memmove(dst, s.at + (c - 1), static_cast<size_t>(k));
+    std::memset(dst + k, ' ', static_cast<size_t>(l - k));
+}
+
+// Equality as if the shorter text were extended with blanks.
+inline bool textEquals(const Text &x, const int32_t &m, const Text &y, const int32_t &n) {
+    const int32_t mm = m < 0 ? 0 : m;
+    const int32_t nn = n < 0 ? 0 : n;
+    const int32_t k = mm < nn ? mm : nn;
+    for (int32_t i = 0; i < k; ++i)
+        if (x.at[i] != y.at[i])
+            return false;
+    const Text &longer = mm > nn ? x : y;
+    const int32_t longerLength = mm > nn ? mm : nn;
+    for (int32_t i = k; i < longerLength; ++i)
+        if (longer.at[i] != ' ')
+            return false;
+    return true;
+}
 
 // F[a..b] := P1 + P2 + ... + Pk; blank-filled or cut; a piece may be a range of F.
 void concatRange(const TextRef &f, const int32_t &a, const int32_t &b,
@@ -75,8 +106,6 @@ struct TempText {
 // that nothing cut is ever handed on as if it were complete.
 void concatTemp(TempText &result, const std::initializer_list<Text> &pieces);
 
-// Equality as if the shorter text were extended with blanks.
-bool textEquals(const Text &x, const int32_t &m, const Text &y, const int32_t &n);
 bool textNotEquals(const Text &x, const int32_t &m, const Text &y, const int32_t &n);
 
 enum SearchDirection { FROM_FRONT = 0, FROM_BACK = 1 };
