@@ -250,10 +250,17 @@ namespace {
 INT_PTR runModal(void (*act)(HWND)) {
     resetState();
     std::thread driver([act] {
+        // The dialog of this process, not one another test may have open.
         HWND dialog = nullptr;
         for (int i = 0; i < 200 && dialog == nullptr; ++i) {
             Sleep(50);
-            dialog = FindWindowA(nullptr, kTitle);
+            for (HWND w = FindWindowA(nullptr, kTitle); w != nullptr && dialog == nullptr;
+                 w = FindWindowExA(nullptr, w, nullptr, kTitle)) {
+                DWORD pid = 0;
+                GetWindowThreadProcessId(w, &pid);
+                if (pid == GetCurrentProcessId())
+                    dialog = w;
+            }
         }
         if (dialog != nullptr)
             act(dialog);
