@@ -51,6 +51,18 @@ HWND openDialog() {
     return dialog;
 }
 
+// A bare start and wait, the limit ProgStart is measured against.
+void runBare(std::string line, const STARTUPINFOA &startup, DWORD flags) {
+    STARTUPINFOA si = startup;
+    PROCESS_INFORMATION pi;
+    if (!CreateProcessA(nullptr, &line[0], nullptr, nullptr, FALSE, flags, nullptr, nullptr, &si,
+                        &pi))
+        return;
+    WaitForSingleObject(pi.hProcess, INFINITE);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+}
+
 void benchFill(HWND dialog) {
     const int32_t n = 100000;
     setPieces(n);
@@ -126,23 +138,17 @@ void benchConvert(HWND dialog) {
     }
     removeOutputs();
 
+    STARTUPINFOA shown = {};
+    shown.cb = sizeof shown;
+    shown.dwFlags = STARTF_USESHOWWINDOW;
+    shown.wShowWindow = SW_SHOWNORMAL;
     t0 = now();
     for (int32_t i = 1; i <= n; ++i) {
         const PieceEntry &e = pieceEntry(pieceTable, i);
         char line[128];
         std::snprintf(line, sizeof line, "command.com /c pce2epn.exe M:DATA %.3s %c .\\M_DATA\\",
                       e.pieceCode.ch, e.pieceCode.ch[3] + 1);
-        STARTUPINFOA si = {};
-        si.cb = sizeof si;
-        si.dwFlags = STARTF_USESHOWWINDOW;
-        si.wShowWindow = SW_SHOWNORMAL;
-        PROCESS_INFORMATION pi;
-        if (CreateProcessA(nullptr, line, nullptr, nullptr, FALSE, NORMAL_PRIORITY_CLASS, nullptr,
-                           nullptr, &si, &pi)) {
-            WaitForSingleObject(pi.hProcess, INFINITE);
-            CloseHandle(pi.hThread);
-            CloseHandle(pi.hProcess);
-        }
+        runBare(line, shown, NORMAL_PRIORITY_CLASS);
     }
     const double bare = now() - t0;
     removeOutputs();
@@ -161,19 +167,11 @@ void benchProgStart(const std::string &fixtures) {
     for (int i = 0; i < runs; ++i)
         ProgStart(command.ref(), 0, 1);
     const double prog = now() - t0;
+    STARTUPINFOA plain = {};
+    plain.cb = sizeof plain;
     t0 = now();
-    for (int i = 0; i < runs; ++i) {
-        STARTUPINFOA si = {};
-        si.cb = sizeof si;
-        PROCESS_INFORMATION pi;
-        std::string copy = line;
-        if (CreateProcessA(nullptr, &copy[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
-                           &pi)) {
-            WaitForSingleObject(pi.hProcess, INFINITE);
-            CloseHandle(pi.hThread);
-            CloseHandle(pi.hProcess);
-        }
-    }
+    for (int i = 0; i < runs; ++i)
+        runBare(line, plain, 0);
     const double bare = now() - t0;
     report("progstart", prog, bare, 1.2, "50 instant children");
 }

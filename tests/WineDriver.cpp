@@ -245,3 +245,11 @@ void selectLines(HWND dialog, const std::vector<int> &positions) {
     for (const int p : positions)
         SendMessageW(list, LB_SETSEL, TRUE, LPARAM(p));
 }
+
+void pressEscape(HWND dialog) {
+    GUITHREADINFO info;
+    std::memset(&info, 0, sizeof info);
+    info.cbSize = sizeof info;
+    GetGUIThreadInfo(GetWindowThreadProcessId(dialog, nullptr), &info);
+    PostMessageA(info.hwndFocus != nullptr ? info.hwndFocus : dialog, WM_KEYDOWN, VK_ESCAPE, 0);
+}

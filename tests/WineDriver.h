@@ -55,3 +55,5 @@ std::vector<int> listSelection(HWND dialog, int id);
 void choose(HWND dialog, int id, const std::string &item);
 void click(HWND dialog, int id);
 void selectLines(HWND dialog, const std::vector<int> &positions);
+// The Escape key, posted to the control that has the focus in the dialog's thread.
+void pressEscape(HWND dialog);

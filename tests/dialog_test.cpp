@@ -277,14 +277,7 @@ TEST(Dialog, CancelIdEndsTheDialogWithZero) {
     clearDrives();
     EXPECT_EQ(runModal([](HWND d) { PostMessageA(d, WM_COMMAND, IDCANCEL, 0); }), 0);
     // The Escape key, at the control that has the focus.
-    EXPECT_EQ(runModal([](HWND d) {
-                  GUITHREADINFO info;
-                  std::memset(&info, 0, sizeof info);
-                  info.cbSize = sizeof info;
-                  GetGUIThreadInfo(GetWindowThreadProcessId(d, nullptr), &info);
-                  PostMessageA(info.hwndFocus ? info.hwndFocus : d, WM_KEYDOWN, VK_ESCAPE, 0);
-              }),
-              0);
+    EXPECT_EQ(runModal([](HWND d) { pressEscape(d); }), 0);
     // The caption's close box.
     EXPECT_EQ(runModal([](HWND d) { PostMessageA(d, WM_SYSCOMMAND, SC_CLOSE, 0); }), 0);
 }

@@ -83,14 +83,6 @@ std::string staticTexts(HWND w) {
     return all;
 }
 
-void pressEscape(HWND dialog) {
-    GUITHREADINFO info;
-    std::memset(&info, 0, sizeof info);
-    info.cbSize = sizeof info;
-    GetGUIThreadInfo(GetWindowThreadProcessId(dialog, nullptr), &info);
-    PostMessageA(info.hwndFocus != nullptr ? info.hwndFocus : dialog, WM_KEYDOWN, VK_ESCAPE, 0);
-}
-
 } // namespace
 
 TEST(Program, WholeJobDrivenFromOutside) {
