@@ -142,7 +142,10 @@ WorkDir::~WorkDir() {
     SetCurrentDirectoryA(previous.c_str());
 }
 
-std::vector<std::string> WorkDir::log() const {
+namespace {
+
+// The fixture log's lines, "NAME|SHOW|COMMAND LINE" each.
+std::vector<std::string> rawLog(const std::string &path) {
     std::vector<std::string> lines;
     const std::string s = readFile(path + "\\fixture.log");
     size_t at = 0;
@@ -154,6 +157,28 @@ std::vector<std::string> WorkDir::log() const {
         at = lf + 1;
     }
     return lines;
+}
+
+} // namespace
+
+std::vector<std::string> WorkDir::log() const {
+    std::vector<std::string> lines;
+    for (const std::string &l : rawLog(path)) {
+        const size_t name = l.find('|');
+        const size_t show = name == std::string::npos ? name : l.find('|', name + 1);
+        lines.push_back(show == std::string::npos ? l : l.substr(0, name + 1) + l.substr(show + 1));
+    }
+    return lines;
+}
+
+std::vector<std::string> WorkDir::showsOf(const std::string &program) const {
+    std::vector<std::string> shows;
+    for (const std::string &l : rawLog(path))
+        if (l.compare(0, program.size() + 1, program + "|") == 0) {
+            const size_t end = l.find('|', program.size() + 1);
+            shows.push_back(l.substr(program.size() + 1, end - program.size() - 1));
+        }
+    return shows;
 }
 
 std::vector<std::string> WorkDir::logOf(const std::string &program) const {

@@ -42,6 +42,9 @@ struct WorkDir {
     ~WorkDir();
     std::vector<std::string> log() const; // "NAME|COMMAND LINE" per run
     std::vector<std::string> logOf(const std::string &program) const;
+    // The show value each run of the program was started with ("0", "1"), or
+    // "-" when its starter gave none.
+    std::vector<std::string> showsOf(const std::string &program) const;
     void clearLog() const;
 };
 
