@@ -10,8 +10,15 @@
 
 const char *const kTitle = "TORVIN - Gerber Datenkonvertierung V1.01";
 
+Meldung letzteMeldung;
+
 void resetState() {
     std::memset(AreaSpec.ch, 0, sizeof AreaSpec.ch);
+    // The dialog runs in the test's own thread: a message box would wait for
+    // a click no one gives, so messages are kept for the test to read.
+    meldungLeeren(letzteMeldung);
+    meldungProtokoll = &letzteMeldung;
+    meldungenGezeigt = 0;
     releaseEntries(pieceTable.entries);
     pieceTable = {1, 0, nullptr};
 }
@@ -39,6 +46,10 @@ INT_PTR chooseDirect(HWND dialog, int id, const std::string &item) {
         }
     ADD_FAILURE() << "no entry " << item << " in box " << id;
     return -99;
+}
+
+std::string lastMessage() {
+    return std::string(letzteMeldung.text.ch, size_t(letzteMeldung.length));
 }
 
 std::string areaSpec() {

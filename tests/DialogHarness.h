@@ -20,6 +20,9 @@ INT_PTR command(HWND dialog, WPARAM wParam);
 // Chooses a combo box entry as a user does; DlgKonvert's answer.
 INT_PTR chooseDirect(HWND dialog, int id, const std::string &item);
 std::string areaSpec();
+// The text of the last message the dialog showed since resetState, "" when none;
+// meldungenGezeigt counts them.
+std::string lastMessage();
 std::string padded20(const std::string &name);
 std::vector<std::string> names20(const std::vector<Piece> &pieces);
 // Fixture drives with every mark and some that lack one.

@@ -139,7 +139,7 @@ TEST(PieceList, ListingLayoutAndLineEnds) {
     EXPECT_EQ(std::string(pieceTable.entries[3].pieceCode.ch, 4), "0044");
     EXPECT_EQ(work.log(),
               (std::vector<std::string>{"command.com|command.com /c ctllist.exe M:LAYOUT > tmp.$$$",
-                                        "ctllist.exe|ctllist.exe M:LAYOUT"}));
+                                        "ctllist.exe|ctllist.exe M:LAYOUT "}));
     EXPECT_FALSE(fileExists("tmp.$$$"));
     EXPECT_EQ(areaSpec(), "M:LAYOUT  ");
     DestroyWindow(dialog);
@@ -199,16 +199,26 @@ TEST(PieceList, NoListingGivesAnEmptyList) {
     chooseDirect(dialog, IDC_LAUFWERK, "M:");
     chooseDirect(dialog, IDC_DATENBEREICH, "DATA");
     ASSERT_EQ(pieceTable.count, 3);
+    EXPECT_EQ(meldungenGezeigt, 0) << lastMessage();
     chooseDirect(dialog, IDC_DATENBEREICH, "LEER");
     EXPECT_TRUE(listItems(dialog, IDC_TEILE).empty());
     EXPECT_EQ(pieceTable.count, 0);
     EXPECT_FALSE(fileExists("tmp.$$$"));
+    EXPECT_EQ(meldungenGezeigt, 1);
+    EXPECT_NE(lastMessage().find("M:LEER ist leer"), std::string::npos) << lastMessage();
 
-    // Without the command interpreter no scratch file comes at all.
+    // A scratch file left from earlier is no listing of the area: with
+    // neither the interpreter nor the tool to be had, the list stays empty.
+    writeFile("tmp.$$$", listingOf(kData));
     DeleteFileA("command.com");
+    DeleteFileA("ctllist.exe");
     chooseDirect(dialog, IDC_DATENBEREICH, "DATA");
     EXPECT_TRUE(listItems(dialog, IDC_TEILE).empty());
     EXPECT_EQ(pieceTable.count, 0);
+    EXPECT_FALSE(fileExists("tmp.$$$"));
+    EXPECT_EQ(meldungenGezeigt, 2);
+    EXPECT_NE(lastMessage().find("ctllist.exe kann nicht gestartet werden"), std::string::npos)
+        << lastMessage();
     DestroyWindow(dialog);
 }
 
@@ -316,8 +326,11 @@ TEST(Convert, OutsideTextNeverReachesTheInterpreterOrLeavesTheFolder) {
         EXPECT_TRUE(work.log().empty()) << area;
         EXPECT_TRUE(listItems(dialog, IDC_TEILE).empty()) << area;
         EXPECT_FALSE(fileExists("tmp.$$$")) << area;
+        EXPECT_NE(lastMessage().find(std::string("Datenbereich M:") + area), std::string::npos)
+            << lastMessage();
         click(dialog, IDC_ALLE_KONVERTIEREN);
         EXPECT_TRUE(work.log().empty()) << area;
+        EXPECT_FALSE(dirExists(std::string("M_") + area)) << "a folder for a refused area";
     }
 
     // A "#" in the area's name is no placeholder.
@@ -329,8 +342,9 @@ TEST(Convert, OutsideTextNeverReachesTheInterpreterOrLeavesTheFolder) {
               (std::vector<std::string>{"pce2epn.exe M:A#B 012 4 .\\M_A#B\\"}));
     EXPECT_EQ(filesIn("M_A#B"), (std::vector<std::string>{"RAUTE.epn"}));
 
-    // Codes: only the safe one is converted; with "Alle" the unsafe ones
-    // are not renamed, and nothing is moved in from outside the folder.
+    // Codes: only the safe one is converted; "Alle" renames the pieces whose
+    // codes only the command line refuses, and nothing is moved in from
+    // outside the folder.
     chooseDirect(dialog, IDC_DATENBEREICH, "CODES");
     ASSERT_EQ(listItems(dialog, IDC_TEILE).size(), 4u);
     work.clearLog();
@@ -345,7 +359,7 @@ TEST(Convert, OutsideTextNeverReachesTheInterpreterOrLeavesTheFolder) {
     EXPECT_TRUE(fileExists("x.epn"));
     click(dialog, IDC_ALLE_KONVERTIEREN);
     EXPECT_EQ(filesIn("M_CODES"),
-              (std::vector<std::string>{"0&11.epn", "001$.epn", "0010.epn", "SICHER.epn"}));
+              (std::vector<std::string>{"0010.epn", "PROZENT.epn", "SICHER.epn", "UND.epn"}));
     EXPECT_TRUE(fileExists("x.epn")) << "the converter's file outside the folder stays there";
     EXPECT_FALSE(fileExists("M_CODES\\PFAD.epn"));
 

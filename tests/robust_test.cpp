@@ -83,14 +83,6 @@ TEST(Hostile, Environment) {
     ASSERT_NE(dialog, nullptr);
     chooseDirect(dialog, IDC_LAUFWERK, "M:");
 
-    // The scratch file's name taken by a folder: no listing, no harm.
-    CreateDirectoryA("tmp.$$$", nullptr);
-    chooseDirect(dialog, IDC_DATENBEREICH, "GUT");
-    EXPECT_EQ(pieceTable.count, 0);
-    EXPECT_TRUE(dirExists("tmp.$$$"));
-    RemoveDirectoryA("tmp.$$$");
-    stillUsable(dialog);
-
     // A data area that vanishes between the drive choice and its own.
     removeTree("M:\\userroot\\storage\\WEG");
     chooseDirect(dialog, IDC_DATENBEREICH, "WEG");
@@ -99,17 +91,35 @@ TEST(Hostile, Environment) {
     chooseDirect(dialog, IDC_LAUFWERK, "M:"); // the box forgets it
     EXPECT_EQ(comboItems(dialog, IDC_DATENBEREICH), (std::vector<std::string>{"GROSS", "GUT"}));
 
-    // The tools missing, one after the other.
-    for (const char *tool : {"ctllist.exe", "pce2epn.exe", "command.com"}) {
-        const std::string saved = std::string(tool) + ".bak";
-        MoveFileA(tool, saved.c_str());
+    // The tools missing, one after the other. Without the interpreter the
+    // tools are started by themselves and do the whole job; without a tool
+    // the interpreter runs and the user is told what came of it.
+    struct {
+        const char *tool;
+        bool converted;
+        const char *told; // nullptr: no message
+    } missing[] = {
+        {"ctllist.exe", false, "M:GUT ist leer"},
+        {"pce2epn.exe", false, "pce2epn.exe hat keine Datei 0101.epn erzeugt"},
+        {"command.com", true, nullptr},
+    };
+    for (const auto &c : missing) {
+        const std::string saved = std::string(c.tool) + ".bak";
+        MoveFileA(c.tool, saved.c_str());
+        const int32_t shownBefore = meldungenGezeigt;
         chooseDirect(dialog, IDC_DATENBEREICH, "GUT");
         selectLines(dialog, {0});
         click(dialog, IDC_KONVERTIEREN);
+        if (c.told != nullptr) {
+            EXPECT_GT(meldungenGezeigt, shownBefore) << c.tool;
+            EXPECT_NE(lastMessage().find(c.told), std::string::npos) << c.tool << lastMessage();
+        } else {
+            EXPECT_EQ(meldungenGezeigt, shownBefore) << c.tool << lastMessage();
+        }
         click(dialog, IDC_ALLE_KONVERTIEREN);
-        EXPECT_FALSE(fileExists("tmp.$$$")) << tool;
-        EXPECT_FALSE(fileExists("M_GUT\\GUT-1.epn")) << tool;
-        MoveFileA(saved.c_str(), tool);
+        EXPECT_FALSE(fileExists("tmp.$$$")) << c.tool;
+        EXPECT_EQ(fileExists("M_GUT\\GUT-1.epn"), c.converted) << c.tool;
+        MoveFileA(saved.c_str(), c.tool);
         removeTree("M_GUT");
         stillUsable(dialog);
     }

@@ -8,11 +8,11 @@ bool isControl(unsigned char c) {
 
 } // namespace
 
-bool commandTextSafe(const Text &t, const int32_t &n) {
+int32_t commandTextUnsafeAt(const Text &t, const int32_t &n) {
     for (int32_t i = 0; i < n; ++i) {
         const unsigned char c = static_cast<unsigned char>(t.at[i]);
         if (isControl(c))
-            return false;
+            return i + 1;
         switch (c) {
         case '&':
         case '|':
@@ -21,12 +21,16 @@ bool commandTextSafe(const Text &t, const int32_t &n) {
         case '^':
         case '"':
         case '%':
-            return false;
+            return i + 1;
         default:
             break;
         }
     }
-    return true;
+    return 0;
+}
+
+bool commandTextSafe(const Text &t, const int32_t &n) {
+    return commandTextUnsafeAt(t, n) == 0;
 }
 
 bool fileNamePartSafe(const Text &t, const int32_t &n) {
@@ -57,6 +61,10 @@ bool fileNamePartSafe(const Text &t, const int32_t &n) {
 void buildListCommand(CommandField &command, const AreaField &area, const int32_t &k) {
     concatRange(command.ref(), 1, COMMAND_LENGTH,
                 {lit("command.com /c ctllist.exe "), area.text(1, k), litz(" > tmp.$$$")});
+}
+
+void buildDirectListCommand(CommandField &command, const AreaField &area, const int32_t &k) {
+    concatRange(command.ref(), 1, COMMAND_LENGTH, {lit("ctllist.exe "), area.text(1, k), litz("")});
 }
 
 void buildFolder(FolderField &folder, FolderPathField &folderPath, const AreaField &area,

@@ -9,6 +9,10 @@
 
 enum { AREA_LENGTH = 10, COMMAND_LENGTH = 260, FOLDER_LENGTH = 10, FOLDER_PATH_LENGTH = 12 };
 
+// "command.com /c " opens every interpreter line; the tool's own line, as it
+// is started where there is no interpreter, follows it.
+enum { INTERPRETER_PREFIX_LENGTH = 15 };
+
 typedef TextField<AREA_LENGTH> AreaField;
 typedef TextField<COMMAND_LENGTH> CommandField;
 typedef TextField<FOLDER_LENGTH> FolderField;
@@ -24,8 +28,16 @@ bool commandTextSafe(const Text &t, const int32_t &n);
 // once trailing blanks are dropped.
 bool fileNamePartSafe(const Text &t, const int32_t &n);
 
+// The position of the first character of T[1..n] that commandTextSafe
+// refuses, 0 when there is none.
+int32_t commandTextUnsafeAt(const Text &t, const int32_t &n);
+
 // "command.com /c ctllist.exe " + area[1..k] + " > tmp.$$$" and its NUL.
 void buildListCommand(CommandField &command, const AreaField &area, const int32_t &k);
+
+// "ctllist.exe " + area[1..k] and its NUL: the listing tool started by
+// itself, its output going to the scratch file.
+void buildDirectListCommand(CommandField &command, const AreaField &area, const int32_t &k);
 
 // Output folder: area[1] + "_" + area[3..d]; its path ".\" + folder.
 void buildFolder(FolderField &folder, FolderPathField &folderPath, const AreaField &area,

@@ -34,13 +34,52 @@ INT_PTR onCancel(HWND dialog) {
     return 1;
 }
 
+// A Cancel id that came while a tool ran ends the dialog once the work in
+// hand is done.
+void endIfCancelled(HWND dialog) {
+    if (werkzeug.abbruch)
+        EndDialog(dialog, 0);
+}
+
 INT_PTR onKonvertieren(HWND dialog) {
     convertPieces(dialog, false);
+    endIfCancelled(dialog);
     return 1;
 }
 
 INT_PTR onAlleKonvertieren(HWND dialog) {
     convertPieces(dialog, true);
+    endIfCancelled(dialog);
+    return 1;
+}
+
+INT_PTR onDatenbereich(HWND dialog) {
+    const INT_PTR result = onAreaChosen(dialog);
+    endIfCancelled(dialog);
+    return result;
+}
+
+// While a tool runs no command starts anything, then or later; the Cancel
+// id is noted.
+INT_PTR onCommandWhileBusy(WPARAM wParam) {
+    if (wParam != CMD_ABBRUCH)
+        return 0;
+    werkzeug.abbruch = true;
+    return 1;
+}
+
+// The wait cursor stays over the dialog and its controls while a tool runs.
+INT_PTR onSetCursorWhileBusy(HWND dialog) {
+    SetCursor(LoadCursorA(nullptr, IDC_WAIT));
+    SetWindowLongPtrA(dialog, DWLP_MSGRESULT, TRUE);
+    return 1;
+}
+
+// The focus stays on the dialog itself while its controls are disabled, so
+// that Escape reaches it.
+INT_PTR onActivateWhileBusy(HWND dialog, WPARAM wParam) {
+    if (LOWORD(wParam) != WA_INACTIVE)
+        SetFocus(dialog);
     return 1;
 }
 
@@ -55,7 +94,7 @@ INT_PTR onCommand(HWND dialog, WPARAM wParam) {
     case CMD_LAUFWERK_GEWAEHLT:
         return onDriveChosen(dialog);
     case CMD_DATENBEREICH_GEWAEHLT:
-        return onAreaChosen(dialog);
+        return onDatenbereich(dialog);
     default:
         return 0;
     }
@@ -68,7 +107,13 @@ INT_PTR CALLBACK DlgKonvert(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
     case WM_INITDIALOG:
         return onInitDialog(dialog);
     case WM_COMMAND:
-        return onCommand(dialog, wParam);
+        return werkzeug.laeuft ? onCommandWhileBusy(wParam) : onCommand(dialog, wParam);
+    case WM_SETCURSOR:
+        return werkzeug.laeuft ? onSetCursorWhileBusy(dialog) : 0;
+    case WM_SETFOCUS:
+        return werkzeug.laeuft ? 1 : 0;
+    case WM_ACTIVATE:
+        return werkzeug.laeuft ? onActivateWhileBusy(dialog, wParam) : 0;
     default:
         return 0;
     }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Befehl.h"
+#include "Meldungen.h"
 #include "PieceTable.h"
 
 #include <windows.h>
@@ -27,6 +28,50 @@ void fillPieceList(HWND dialog);
 // Converting the selected pieces, or all of them (Konvertieren.cpp).
 void convertPieces(HWND dialog, bool all);
 
-// Runs a tool's command line and waits for its end, with the wait cursor
-// showing meanwhile (Werkzeug.cpp).
-void runTool(CommandField &command, const int32_t &showMode);
+// While a tool runs (Werkzeug.cpp), the dialog keeps painting and answering,
+// but its controls are disabled and it takes no command; the Cancel id is
+// kept as a request to end once the work in hand is done.
+enum { WERKZEUG_CONTROLS = 5 };
+struct WerkzeugZustand {
+    bool laeuft;  // a tool runs
+    bool abbruch; // the Cancel id came while it ran
+    char titel[128];
+    bool aktiv[WERKZEUG_CONTROLS];
+    HWND fokus;
+    HCURSOR cursor;
+};
+extern WerkzeugZustand werkzeug;
+
+// Disables the controls, shows the wait cursor; werkzeugEnde brings back the
+// controls, the caption and the cursor as they were.
+void werkzeugBeginn(HWND dialog);
+// The caption says what is going on: `was` + " - " + the dialog's title.
+void werkzeugFortschritt(HWND dialog, const Text &was);
+void werkzeugEnde(HWND dialog);
+
+// One run of a tool: the interpreter's line and, for a machine where the
+// interpreter cannot be started, the tool's own line (with its standard
+// output in `output` when that is given).
+struct WerkzeugAufruf {
+    Text tool; // its name, for the messages
+    CommandField *interpreter;
+    TextRef direct;
+    const Text *output;
+    int32_t showMode;
+};
+
+// Runs the tool and waits for its end. False, and the reason in m, when it
+// could be started on neither road.
+bool runTool(const WerkzeugAufruf &aufruf, Meldung &m);
+
+// The system's text for an error code, without its line break (Melden.cpp).
+enum { SYSTEM_TEXT_LENGTH = 256 };
+typedef TextField<SYSTEM_TEXT_LENGTH> SystemText;
+void systemText(SystemText &text, const int32_t &code);
+
+// Shows what m collected in one message box owned by the dialog; nothing
+// when m is empty. Tests that drive the dialog in their own thread set
+// meldungProtokoll: the message is then kept there instead of shown.
+void meldungZeigen(HWND dialog, const Meldung &m);
+extern Meldung *meldungProtokoll;
+extern int32_t meldungenGezeigt;

@@ -11,6 +11,7 @@ bool listingOpen(ListingFile &f, const Text &path) {
     f.lastLine = nullptr;
     f.lastKept = LINE_LENGTH;
     f.width = LINE_LENGTH;
+    f.separatorSeen = false;
     return f.file != nullptr;
 }
 
@@ -125,11 +126,13 @@ namespace {
 // stores those that fit.
 void readPass(ListingFile &f, PieceTable &table, ListingLine &line) {
     bool separatorSeen = false;
+    f.separatorSeen = false;
     table.count = 0;
     while (listingReadLine(f, line)) {
         switch (classifyLine(line, separatorSeen)) {
         case LINE_SEPARATOR:
             separatorSeen = true;
+            f.separatorSeen = true;
             break;
         case LINE_HEADER:
         case LINE_FILLER:

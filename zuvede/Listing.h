@@ -33,6 +33,9 @@ struct ListingFile {
     // whole lines, 26 while the piece table is read (nothing after position
     // 26 is looked at there).
     int32_t width;
+    // The last pass of readListing met the separator line: the file is a
+    // listing, whether or not any piece follows.
+    bool separatorSeen;
     char buffer[LISTING_BUFFER];
 };
 

@@ -31,17 +31,69 @@ void fatalFileError(HWND dialog, const char &what) {
     ExitProcess(3);
 }
 
-void readScratchFile(HWND dialog) {
+// What the tool printed when its output is no listing: the first lines that
+// are not blank.
+void quoteOutput(HWND dialog, ListingFile &listing, Meldung &m) {
+    if (!listingRewind(listing))
+        fatalFileError(dialog, *"Die Datei tmp.$$$ kann nicht erneut gelesen werden.");
+    ListingLine line;
+    int32_t quoted = 0;
+    while (quoted < MELDUNG_ZEILEN_MAX && listingReadLine(listing, line)) {
+        const int16_t n = nlaenge(line.text(), LINE_LENGTH);
+        if (n == 0)
+            continue;
+        meldeAusgabeZeile(m, line.text(), n);
+        quoted += 1;
+    }
+}
+
+void readScratchFile(HWND dialog, const int32_t &k, Meldung &m) {
     static ListingFile listing;
     const bool opened = listingOpen(listing, litz(scratchName));
     pieceTable.count = 0;
-    if (!opened)
+    if (!opened) {
+        meldeKeineAusgabe(m, AreaSpec, k);
         return;
+    }
     int32_t passes = 0;
     if (readListing(listing, pieceTable, passes) == LISTING_REWIND_FAILED)
         fatalFileError(dialog, *"Die Datei tmp.$$$ kann nicht erneut gelesen werden.");
+    if (!listing.separatorSeen) {
+        meldeKeineTeileliste(m, AreaSpec, k);
+        quoteOutput(dialog, listing, m);
+        meldeAusgabeEnde(m);
+    }
     if (!listingCloseDelete(listing, litz(scratchName)))
         fatalFileError(dialog, *"Die Datei tmp.$$$ kann nicht geschlossen und gel\xf6scht werden.");
+}
+
+// A scratch file left from earlier (a program ended from outside, a second
+// copy in the same folder) is never read as this area's listing.
+void removeStaleScratchFile(HWND dialog) {
+    if (DeleteFileA(scratchName))
+        return;
+    const DWORD error = GetLastError();
+    if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND)
+        fatalFileError(dialog, *"Die Datei tmp.$$$ ist schon da und kann nicht gel\xf6scht werden.");
+}
+
+// Runs the listing tool for AreaSpec[1..k]: through the interpreter, or by
+// itself with its output in the scratch file. False when it did not start.
+bool runListingTool(HWND dialog, const int32_t &k, Meldung &m) {
+    removeStaleScratchFile(dialog);
+    CommandField command;
+    buildListCommand(command, AreaSpec, k);
+    CommandField direct;
+    buildDirectListCommand(direct, AreaSpec, k);
+    const Text output = litz(scratchName);
+    const WerkzeugAufruf aufruf = {lit("ctllist.exe"), &command, direct.ref(), &output, 0};
+    werkzeugBeginn(dialog);
+    TempText was;
+    concatTemp(was, {lit("Teileliste "), AreaSpec.text(1, k)});
+    werkzeugFortschritt(dialog, was.text());
+    const bool started = runTool(aufruf, m);
+    werkzeugEnde(dialog);
+    return started;
 }
 
 } // namespace
@@ -75,16 +127,17 @@ INT_PTR onAreaChosen(HWND dialog) {
     assignRange(AreaSpec.ref(), 3, AREA_LENGTH, item.text(), 1, static_cast<int32_t>(n));
 
     const int32_t k = n + 2 < AREA_LENGTH ? static_cast<int32_t>(n) + 2 : AREA_LENGTH;
-    if (commandTextSafe(AreaSpec.text(), k)) {
-        CommandField command;
-        buildListCommand(command, AreaSpec, k);
-        runTool(command, 0);
-        readScratchFile(dialog);
-    } else {
-        // An area whose name the command interpreter would read as its own
-        // syntax is not listed: its command is never run.
-        pieceTable.count = 0;
-    }
+    Meldung m;
+    meldungLeeren(m);
+    // An area whose name the command interpreter would read as its own
+    // syntax is not listed: its command is never run.
+    const int32_t unsafeAt = commandTextUnsafeAt(AreaSpec.text(), k);
+    pieceTable.count = 0;
+    if (unsafeAt != 0)
+        meldeBereichAbgelehnt(m, AreaSpec, k, unsafeAt);
+    else if (runListingTool(dialog, k, m))
+        readScratchFile(dialog, k, m);
     fillPieceList(dialog);
+    meldungZeigen(dialog, m);
     return 1;
 }
