@@ -32,6 +32,13 @@ struct Ausgabe {
     int32_t pathLength;
 };
 
+bool isFolder(const Ausgabe &ausgabe) {
+    TempText path;
+    concatTemp(path, {ausgabe.folderPath.text(1, ausgabe.pathLength), litz("")});
+    const DWORD attributes = GetFileAttributesA(path.ch);
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
 // The converter for the whole area, once. Returns the last table entry whose
 // turn came: every piece, or none when the converter could not be started.
 int32_t convertAll(HWND dialog, const int32_t &d, const Ausgabe &ausgabe, Meldung &m) {
@@ -166,9 +173,14 @@ void convertPieces(HWND dialog, bool all) {
     int16_t status = 0;
     DirOper(status, DIROPER_CREATE, 0, ausgabe.folderPath.text(),
             static_cast<int16_t>(ausgabe.pathLength));
+    // DirOper calls nothing after the system's refusal: its code is still
+    // there. A file of the folder's name counts as "already exists" to it.
+    int32_t error = static_cast<int32_t>(GetLastError());
+    if (status == 0 && !isFolder(ausgabe)) {
+        status = 2;
+        error = ERROR_ALREADY_EXISTS;
+    }
     if (status != 0) {
-        // DirOper calls nothing after the system's refusal: its code is still there.
-        const int32_t error = static_cast<int32_t>(GetLastError());
         SystemText text;
         systemText(text, error);
         meldeOrdnerFehler(m, ausgabe.folderPath.text(), ausgabe.pathLength, text.text(), error);

@@ -1,0 +1,115 @@
+#include "RealProgram.h"
+
+#include "WineDriver.h"
+#include "resource.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+struct FoundWindow {
+    DWORD pid;
+    const char *title;
+    HWND hwnd;
+};
+
+BOOL CALLBACK matchWindow(HWND w, LPARAM p) {
+    FoundWindow &f = *reinterpret_cast<FoundWindow *>(p);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(w, &pid);
+    char title[256];
+    if (pid == f.pid && IsWindowVisible(w) && GetWindowTextA(w, title, sizeof title) > 0 &&
+        std::string(title) == f.title) {
+        f.hwnd = w;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+} // namespace
+
+void Program::start(const std::string &exe, const char *directory, bool inherit) {
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    char line[MAX_PATH + 2];
+    std::snprintf(line, sizeof line, "\"%s\"", exe.c_str());
+    running = CreateProcessA(exe.c_str(), line, nullptr, nullptr, inherit ? TRUE : FALSE, 0,
+                             nullptr, directory, &startup, &process) != FALSE;
+    ASSERT_TRUE(running) << exe << ": " << GetLastError();
+}
+
+HWND Program::window(const char *title, DWORD waitMs) const {
+    FoundWindow f{process.dwProcessId, title, nullptr};
+    for (DWORD waited = 0; f.hwnd == nullptr && waited < waitMs; waited += 50) {
+        EnumWindows(matchWindow, reinterpret_cast<LPARAM>(&f));
+        if (f.hwnd == nullptr)
+            Sleep(50);
+    }
+    return f.hwnd;
+}
+
+bool Program::ended(DWORD &code, DWORD waitMs) {
+    if (WaitForSingleObject(process.hProcess, waitMs) != WAIT_OBJECT_0)
+        return false;
+    GetExitCodeProcess(process.hProcess, &code);
+    return true;
+}
+
+Program::~Program() {
+    if (!running)
+        return;
+    if (WaitForSingleObject(process.hProcess, 0) == WAIT_TIMEOUT)
+        TerminateProcess(process.hProcess, 1);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+}
+
+std::string staticTexts(HWND w) {
+    std::string all;
+    for (HWND c = GetWindow(w, GW_CHILD); c != nullptr; c = GetWindow(c, GW_HWNDNEXT)) {
+        char cls[32];
+        GetClassNameA(c, cls, sizeof cls);
+        if (lstrcmpiA(cls, "Static") != 0)
+            continue;
+        std::vector<char> text(8192);
+        if (GetWindowTextA(c, text.data(), int(text.size())) > 0)
+            all += std::string(text.data()) + "|";
+    }
+    return all;
+}
+
+HWND messageBox(const Program &program, DWORD waitMs) {
+    return program.window("TORVIN - Gerber Datenkonvertierung", waitMs);
+}
+
+void closeBox(HWND box) {
+    PostMessageA(box, WM_COMMAND, IDOK, 0);
+    for (int i = 0; i < 100 && IsWindow(box); ++i)
+        Sleep(50);
+}
+
+bool answers(HWND w, DWORD ms, DWORD &took) {
+    const DWORD start = GetTickCount();
+    DWORD_PTR result = 0;
+    const bool answered =
+        SendMessageTimeoutA(w, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, ms, &result) != 0;
+    took = GetTickCount() - start;
+    return answered;
+}
+
+void postChoice(HWND dialog, int id, const std::string &item) {
+    const std::vector<std::string> items = comboItems(dialog, id);
+    const auto at = std::find(items.begin(), items.end(), item);
+    ASSERT_NE(at, items.end()) << "no entry " << item << " in box " << id;
+    HWND box = GetDlgItem(dialog, id);
+    SendMessageW(box, CB_SETCURSEL, WPARAM(at - items.begin()), 0);
+    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), LPARAM(box));
+}
+
+void postClick(HWND dialog, int id) {
+    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), LPARAM(GetDlgItem(dialog, id)));
+}

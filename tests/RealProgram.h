@@ -1,0 +1,41 @@
+// The real zuvede.exe, started as a user starts it and driven from another
+// process: its windows found by title, its message boxes read and closed.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+struct Program {
+    PROCESS_INFORMATION process{};
+    bool running = false;
+
+    // Starts `exe` (the built program unless given) with `directory` as its
+    // current directory (the test's own unless given); with `inherit`, the
+    // test's inheritable handles go to it.
+    void start(const std::string &exe = PROGRAM_EXE, const char *directory = nullptr,
+               bool inherit = false);
+    // Its visible top-level window of that title, waiting up to waitMs.
+    HWND window(const char *title, DWORD waitMs = 20000) const;
+    // True when the program ended within the time; its exit code in code.
+    bool ended(DWORD &code, DWORD waitMs = 20000);
+    ~Program();
+};
+
+// The texts of a window's static controls, each followed by "|".
+std::string staticTexts(HWND w);
+
+// The program's message box (caption "TORVIN - Gerber Datenkonvertierung"),
+// waiting up to waitMs; nullptr when none came.
+HWND messageBox(const Program &program, DWORD waitMs = 20000);
+// Closes a message box with its OK button.
+void closeBox(HWND box);
+
+// True when the window answered WM_NULL within `ms` milliseconds; the time it
+// took in took.
+bool answers(HWND w, DWORD ms, DWORD &took);
+
+// A user's actions posted, not sent: they return at once, so that a message
+// box the action brings up does not hold the test.
+void postChoice(HWND dialog, int id, const std::string &item);
+void postClick(HWND dialog, int id);

@@ -1,0 +1,269 @@
+// The real program on both kinds of machine: with a command interpreter in
+// its folder, and without one (64-bit Windows, Wine), where it starts the
+// tools itself. What did not work is told once, in a message box owned by
+// the dialog; what worked shows none.
+#include "DialogHarness.h"
+#include "RealProgram.h"
+#include "WineDriver.h"
+#include "resource.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::vector<Piece> kData = {
+    {"VORDERTEIL", "0123"}, {"RUECKENTEIL", "0459"}, {"LINKER AERMEL", "0007"}};
+
+// The program copied into the work folder, so that the work folder is the
+// program's folder, where the system looks for command.com first.
+std::string programIn(const WorkDir &work) {
+    const std::string exe = work.path + "\\zuvede.exe";
+    CopyFileA(PROGRAM_EXE, exe.c_str(), FALSE);
+    return exe;
+}
+
+// Visible message boxes of the program; none after a run that worked.
+bool noBox(const Program &program) {
+    return messageBox(program, 300) == nullptr;
+}
+
+} // namespace
+
+TEST(Roads, WholeJobWithAndWithoutTheInterpreter) {
+    struct {
+        const char *road;
+        bool interpreter;
+        std::vector<std::string> interpreterLines, interpreterShows;
+        std::vector<std::string> listerLines, listerShows;
+        std::vector<std::string> converterLines, converterShows;
+    } cases[] = {
+        {"command.com in the program's folder",
+         true,
+         {"command.com /c ctllist.exe M:DATA > tmp.$$$",
+          "command.com /c pce2epn.exe M:DATA 012 4 .\\M_DATA\\",
+          "command.com /c pce2epn.exe M:DATA 000 8 .\\M_DATA\\",
+          "command.com /c ctllist.exe N:NORD > tmp.$$$",
+          "command.com /c pce2epn.exe N:NORD -a -a .\\N_NORD\\"},
+         {"0", "1", "1", "0", "1"},
+         // The interpreter hands on the line as it stood before ">".
+         {"ctllist.exe M:DATA ", "ctllist.exe N:NORD "},
+         {"-", "-"},
+         {"pce2epn.exe M:DATA 012 4 .\\M_DATA\\", "pce2epn.exe M:DATA 000 8 .\\M_DATA\\",
+          "pce2epn.exe N:NORD -a -a .\\N_NORD\\"},
+         {"-", "-", "-"}},
+        {"no command.com anywhere",
+         false,
+         {},
+         {},
+         {"ctllist.exe M:DATA", "ctllist.exe N:NORD"},
+         {"0", "0"},
+         {"pce2epn.exe M:DATA 012 4 .\\M_DATA\\", "pce2epn.exe M:DATA 000 8 .\\M_DATA\\",
+          "pce2epn.exe N:NORD -a -a .\\N_NORD\\"},
+         {"1", "1", "1"}},
+    };
+    for (const auto &c : cases) {
+        clearDrives();
+        makeArea('M', "userroot\\storage", "DATA", listingOf(kData));
+        makeArea('N', "storage", "NORD", listingOf(numberedPieces(3, "NORD")));
+        writeFile("N:\\gerber.ctl", "");
+        WorkDir work;
+        if (!c.interpreter)
+            DeleteFileA("command.com");
+        Program program;
+        program.start(programIn(work));
+        HWND dialog = program.window(kTitle);
+        ASSERT_NE(dialog, nullptr) << c.road;
+
+        choose(dialog, IDC_LAUFWERK, "M:");
+        choose(dialog, IDC_DATENBEREICH, "DATA");
+        EXPECT_EQ(listItems(dialog, IDC_TEILE), names20(kData)) << c.road;
+        EXPECT_FALSE(fileExists("tmp.$$$")) << c.road;
+        selectLines(dialog, {0, 2});
+        click(dialog, IDC_KONVERTIEREN);
+        EXPECT_EQ(filesIn("M_DATA"),
+                  (std::vector<std::string>{"LINKER AERMEL.epn", "VORDERTEIL.epn"}))
+            << c.road;
+        choose(dialog, IDC_LAUFWERK, "N:");
+        choose(dialog, IDC_DATENBEREICH, "NORD");
+        click(dialog, IDC_ALLE_KONVERTIEREN);
+        EXPECT_EQ(filesIn("N_NORD"), (std::vector<std::string>{"NORD-0001.epn", "NORD-0002.epn",
+                                                               "NORD-0003.epn"}))
+            << c.road;
+        EXPECT_FALSE(fileExists("tmp.$$$")) << c.road;
+        EXPECT_TRUE(noBox(program)) << c.road << ": a run that worked told something";
+
+        EXPECT_EQ(work.logOf("command.com"), c.interpreterLines) << c.road;
+        EXPECT_EQ(work.showsOf("command.com"), c.interpreterShows) << c.road;
+        EXPECT_EQ(work.logOf("ctllist.exe"), c.listerLines) << c.road;
+        EXPECT_EQ(work.showsOf("ctllist.exe"), c.listerShows) << c.road;
+        EXPECT_EQ(work.logOf("pce2epn.exe"), c.converterLines) << c.road;
+        EXPECT_EQ(work.showsOf("pce2epn.exe"), c.converterShows) << c.road;
+
+        pressEscape(dialog);
+        DWORD code = 99;
+        ASSERT_TRUE(program.ended(code)) << c.road << ": Escape did not end the program";
+        EXPECT_EQ(code, 0u);
+    }
+}
+
+TEST(Roads, TheListingToolInheritsNoOtherHandle) {
+    clearDrives();
+    makeArea('M', "userroot\\storage", "DATA", listingOf(kData));
+    WorkDir work;
+    DeleteFileA("command.com");
+    // An inheritable handle of the program's own (it gets it from its
+    // starter): the listing tool writes to that handle's value if it has it.
+    SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+    HANDLE probe = CreateFileA("geerbt.txt", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                               &inherit, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(probe, INVALID_HANDLE_VALUE);
+    char value[32];
+    std::snprintf(value, sizeof value, "%lu", static_cast<unsigned long>(uintptr_t(probe)));
+    SetEnvironmentVariableA("ZUVEDE_FIXTURE_PROBE_HANDLE", value);
+
+    // The probe itself: a tool started with every inheritable handle has it.
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION child;
+    char line[] = "ctllist.exe M:DATA";
+    ASSERT_TRUE(CreateProcessA(nullptr, line, nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                               &startup, &child));
+    WaitForSingleObject(child.hProcess, 20000);
+    CloseHandle(child.hThread);
+    CloseHandle(child.hProcess);
+    ASSERT_EQ(readFile("geerbt.txt"), "geerbt\r\n") << "the probe cannot see an inherited handle";
+
+    Program program;
+    program.start(programIn(work), nullptr, true);
+    SetEnvironmentVariableA("ZUVEDE_FIXTURE_PROBE_HANDLE", nullptr);
+    CloseHandle(probe);
+    HWND dialog = program.window(kTitle);
+    ASSERT_NE(dialog, nullptr);
+    choose(dialog, IDC_LAUFWERK, "M:");
+    choose(dialog, IDC_DATENBEREICH, "DATA");
+    EXPECT_EQ(listItems(dialog, IDC_TEILE), names20(kData));
+    EXPECT_EQ(work.logOf("ctllist.exe").size(), 2u);
+    EXPECT_EQ(readFile("geerbt.txt"), "geerbt\r\n") << "a handle of the program reached the tool";
+    PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
+    DWORD code = 99;
+    EXPECT_TRUE(program.ended(code));
+}
+
+TEST(Messages, EachFailureIsToldOnceAndTheDialogWorksOn) {
+    struct Case {
+        const char *cause;
+        std::function<void(WorkDir &)> prepare; // before the program starts
+        const char *directory;                  // the program's current directory
+        std::function<void(HWND)> act;          // posts the user's action
+        std::vector<std::string> told;          // in the box's text
+        std::function<void(WorkDir &)> check;   // after the box is closed
+    };
+    const auto listArea = [](const char *area) {
+        return [area](HWND dialog) {
+            choose(dialog, IDC_LAUFWERK, "M:");
+            postChoice(dialog, IDC_DATENBEREICH, area);
+        };
+    };
+    const auto convertLines = [](const char *area) {
+        return [area](HWND dialog) {
+            choose(dialog, IDC_LAUFWERK, "M:");
+            choose(dialog, IDC_DATENBEREICH, area);
+            selectLines(dialog, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18,
+                                 19, 20, 21, 22, 23});
+            postClick(dialog, IDC_KONVERTIEREN);
+        };
+    };
+    const Case cases[] = {
+        {"neither the interpreter nor the listing tool; a stale scratch file",
+         [](WorkDir &) {
+             DeleteFileA("command.com");
+             DeleteFileA("ctllist.exe");
+             writeFile("tmp.$$$", listingOf({{"ALT", "0001"}}));
+         },
+         nullptr, listArea("GUT"), {"ctllist.exe kann nicht gestartet werden", "Fehler 2"},
+         [](WorkDir &) { EXPECT_FALSE(fileExists("tmp.$$$")); }},
+        {"the listing tool prints its complaint", [](WorkDir &) {}, nullptr, listArea("GESPERRT"),
+         {"ctllist.exe f\xfcr den Datenbereich M:GESPERRT ist keine Teileliste",
+          "Bereich GESPERRT ist gesperrt", "Benutzer TORVIN"},
+         nullptr},
+        {"the listing tool prints nothing", [](WorkDir &) {}, nullptr, listArea("LEER"),
+         {"M:LEER ist leer"}, nullptr},
+        {"no scratch file: the current directory takes no files", [](WorkDir &) {}, "Z:\\proc",
+         listArea("GUT"), {"M:GUT keine Ausgabe", "tmp.$$$"}, nullptr},
+        {"an area the interpreter would read as syntax", [](WorkDir &) {}, nullptr,
+         listArea("A&B"), {"M:A&B", "\"&\""},
+         [](WorkDir &work) { EXPECT_TRUE(work.logOf("ctllist.exe").empty()); }},
+        {"a file has the output folder's name",
+         [](WorkDir &) { writeFile("M_GUT", "eine Datei"); }, nullptr, convertLines("GUT"),
+         {".\\M_GUT kann nicht angelegt werden", "pce2epn.exe wurde nicht gestartet"},
+         [](WorkDir &work) { EXPECT_TRUE(work.logOf("pce2epn.exe").empty()); }},
+        {"pieces that do not end under their names",
+         [](WorkDir &) {
+             SetEnvironmentVariableA("ZUVEDE_FIXTURE_SKIP", "0123 0900 0901 0902 0903 0904 0905 "
+                                                            "0906 0907 0908 0909 0910 0911 0912 "
+                                                            "0913 0914 0915 0916 0917 0918");
+             makeDirs("M_VIELE");
+             writeFile("M_VIELE\\RUECKENTEIL.epn", "alt");
+         },
+         nullptr, convertLines("VIELE"),
+         {"Ordner .\\M_VIELE:", "VORDERTEIL: pce2epn.exe hat keine Datei 0123.epn erzeugt",
+          "RUECKENTEIL: Den Namen gibt es schon; die neue Datei bleibt als 0459.epn daneben",
+          "A/B: Der Name ist kein zul\xe4ssiger Dateiname", "CODE: Der Code \"0&11\"",
+          "und 8 weitere Teile."},
+         [](WorkDir &) {
+             EXPECT_EQ(readFile("M_VIELE\\RUECKENTEIL.epn"), "alt");
+             EXPECT_TRUE(fileExists("M_VIELE\\0459.epn"));
+             EXPECT_TRUE(fileExists("M_VIELE\\GUT.epn"));
+         }},
+    };
+    for (const Case &c : cases) {
+        clearDrives();
+        makeArea('M', "userroot\\storage", "GUT", listingOf({{"GUT-1", "0101"}}));
+        makeArea('M', "userroot\\storage", "GESPERRT",
+                 "ctllist V2.3 Benutzer TORVIN\r\n\r\n   \r\nFehler: Bereich GESPERRT ist gesperrt\r\n");
+        makeArea('M', "userroot\\storage", "LEER", "");
+        makeArea('M', "userroot\\storage", "A&B", listingOf({{"UND", "0001"}}));
+        std::vector<Piece> many = {{"VORDERTEIL", "0123"},
+                                   {"RUECKENTEIL", "0459"},
+                                   {"A/B", "0003"},
+                                   {"CODE", "0&11"},
+                                   {"GUT", "0005"}};
+        for (int i = 0; i <= 18; ++i)
+            many.push_back({"FEHLT-" + std::to_string(i), "09" + std::string(i < 10 ? "0" : "") +
+                                                               std::to_string(i)});
+        makeArea('M', "userroot\\storage", "VIELE", listingOf(many));
+        WorkDir work;
+        c.prepare(work);
+        Program program;
+        program.start(programIn(work), c.directory);
+        SetEnvironmentVariableA("ZUVEDE_FIXTURE_SKIP", nullptr);
+        HWND dialog = program.window(kTitle);
+        ASSERT_NE(dialog, nullptr) << c.cause;
+        c.act(dialog);
+        HWND box = messageBox(program);
+        ASSERT_NE(box, nullptr) << c.cause << ": nothing was told";
+        EXPECT_EQ(GetWindow(box, GW_OWNER), dialog) << c.cause;
+        const std::string text = staticTexts(box);
+        for (const std::string &t : c.told)
+            EXPECT_NE(text.find(t), std::string::npos) << c.cause << ": no \"" << t << "\" in\n"
+                                                       << text;
+        closeBox(box);
+        EXPECT_TRUE(noBox(program)) << c.cause << ": told twice";
+        if (c.check)
+            c.check(work);
+        // The dialog works on: it answers and lists the drives' areas.
+        DWORD took = 0;
+        EXPECT_TRUE(answers(dialog, 5000, took)) << c.cause;
+        choose(dialog, IDC_LAUFWERK, "M:");
+        EXPECT_EQ(comboItems(dialog, IDC_DATENBEREICH).size(), 5u) << c.cause;
+        EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog, IDC_KONVERTIEREN))) << c.cause;
+        PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
+        DWORD code = 99;
+        EXPECT_TRUE(program.ended(code)) << c.cause;
+    }
+}
