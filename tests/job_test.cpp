@@ -114,6 +114,35 @@ TEST(Drives, ReselectionAfterADriveChangeKeepsTheOldPieces) {
     DestroyWindow(dialog);
 }
 
+TEST(Drives, ReselectionTakesTheNameByItsBytes) {
+    // Names the locale's collation takes for one another, on both drives:
+    // FUSS spelt with a sharp s (0xDF) and without, AEON with an AE ligature
+    // (0xC6) and without. Such a letter gets a name a short name, which
+    // replaces it from four characters on; three pass as they are. DATA on N
+    // sorts before FUSS, so the selection is never entry 0 by chance alone.
+    clearDrives();
+    const char *const names[] = {"FU\xdf", "FUSS", "\xc6ON", "AEON"};
+    for (const char *name : names) {
+        makeArea('M', "userroot\\storage", name, listingOf(numberedPieces(1, "M")));
+        makeArea('N', "storage", name, listingOf(numberedPieces(1, "N")));
+    }
+    makeArea('N', "storage", "DATA", listingOf(numberedPieces(1, "N")));
+    writeFile("N:\\gerber.ctl", "");
+    WorkDir work;
+    HWND dialog = openDialog();
+    ASSERT_NE(dialog, nullptr);
+    for (const char *name : names) {
+        chooseDirect(dialog, IDC_LAUFWERK, "M:");
+        chooseDirect(dialog, IDC_DATENBEREICH, name);
+        chooseDirect(dialog, IDC_LAUFWERK, "N:");
+        const AreaBox box = areaBox(dialog);
+        ASSERT_EQ(box.items.size(), 5u) << name;
+        ASSERT_GE(box.selection, 0) << name;
+        EXPECT_EQ(box.items[size_t(box.selection)], name) << name;
+    }
+    DestroyWindow(dialog);
+}
+
 TEST(PieceList, ListingLayoutAndLineEnds) {
     clearDrives();
     const std::string sep = std::string(24, '-') + " -- ------";
