@@ -174,6 +174,26 @@ TEST(PieceList, ListingLayoutAndLineEnds) {
     DestroyWindow(dialog);
 }
 
+TEST(PieceList, LongAreaNameIsListedByItsFirstEight) {
+    // LANGNAME.X passes as 8.3, so it comes back under its own name; its
+    // first eight characters name another area, whose pieces are listed.
+    clearDrives();
+    makeArea('M', "userroot\\storage", "LANGNAME.X", listingOf(numberedPieces(3, "ZEHN")));
+    makeArea('M', "userroot\\storage", "LANGNAME", listingOf(numberedPieces(2, "ACHT")));
+    WorkDir work;
+    HWND dialog = openDialog();
+    ASSERT_NE(dialog, nullptr);
+    chooseDirect(dialog, IDC_LAUFWERK, "M:");
+    EXPECT_EQ(chooseDirect(dialog, IDC_DATENBEREICH, "LANGNAME.X"), 1);
+    EXPECT_EQ(areaSpec(), "M:LANGNAME");
+    EXPECT_EQ(work.log(), (std::vector<std::string>{
+                              "command.com|command.com /c ctllist.exe M:LANGNAME > tmp.$$$",
+                              "ctllist.exe|ctllist.exe M:LANGNAME"}));
+    EXPECT_EQ(listItems(dialog, IDC_TEILE), names20(numberedPieces(2, "ACHT")));
+    EXPECT_FALSE(fileExists("tmp.$$$"));
+    DestroyWindow(dialog);
+}
+
 TEST(PieceList, TableGrowsFromCapacityOne) {
     clearDrives();
     makeArea('M', "userroot\\storage", "FUENF", listingOf(numberedPieces(5, "F")));
