@@ -169,6 +169,8 @@ TEST(PieceList, ListingLayoutAndLineEnds) {
     EXPECT_EQ(work.log(),
               (std::vector<std::string>{"command.com|command.com /c ctllist.exe M:LAYOUT > tmp.$$$",
                                         "ctllist.exe|ctllist.exe M:LAYOUT"}));
+    EXPECT_EQ(work.showsOf("command.com"), (std::vector<std::string>{"0"}))
+        << "the listing runs hidden";
     EXPECT_FALSE(fileExists("tmp.$$$"));
     EXPECT_EQ(areaSpec(), "M:LAYOUT  ");
     DestroyWindow(dialog);
@@ -278,6 +280,8 @@ TEST(Convert, SelectedPiecesOneRunEachThenRenamed) {
                               "pce2epn.exe|pce2epn.exe M:DATA 012 4 .\\M_DATA\\",
                               "command.com|command.com /c pce2epn.exe M:DATA 045 : .\\M_DATA\\",
                               "pce2epn.exe|pce2epn.exe M:DATA 045 : .\\M_DATA\\"}));
+    EXPECT_EQ(work.showsOf("command.com"), (std::vector<std::string>{"1", "1"}))
+        << "each converter run is shown";
     EXPECT_EQ(filesIn("M_DATA"), (std::vector<std::string>{"RUECKENTEIL.epn", "VORDERTEIL.epn"}));
     EXPECT_EQ(readFile("M_DATA\\RUECKENTEIL.epn"), "EPN M:DATA 0459\r\n");
     EXPECT_EQ(pieceTable.entries[0].selected, 1);
@@ -315,6 +319,8 @@ TEST(Convert, AllRunsOnceAndRenamesEveryPiece) {
     EXPECT_EQ(command(dialog, IDC_ALLE_KONVERTIEREN), 1);
     EXPECT_EQ(work.logOf("command.com"),
               (std::vector<std::string>{"command.com /c pce2epn.exe N:NORD -a -a .\\N_NORD\\"}));
+    EXPECT_EQ(work.showsOf("command.com"), (std::vector<std::string>{"1"}))
+        << "each converter run is shown";
     EXPECT_EQ(filesIn("N_NORD"), (std::vector<std::string>{".epn", "AERMEL.epn", "RUECKENTEIL.epn",
                                                            "VORDERTEIL.epn"}));
     DestroyWindow(dialog);

@@ -118,6 +118,8 @@ TEST(Program, WholeJobDrivenFromOutside) {
                                         "command.com /c pce2epn.exe M:DATA 000 8 .\\M_DATA\\",
                                         "command.com /c ctllist.exe N:NORD > tmp.$$$",
                                         "command.com /c pce2epn.exe N:NORD -a -a .\\N_NORD\\"}));
+    // The listing runs hidden, every converter run is shown.
+    EXPECT_EQ(work.showsOf("command.com"), (std::vector<std::string>{"0", "1", "1", "0", "1"}));
     EXPECT_FALSE(fileExists(work.path + "\\tmp.$$$"));
 
     pressEscape(dialog);
