@@ -214,7 +214,8 @@ TEST(Dialog, FirstDisplay) {
     } while (at != first && order.size() < 10);
     EXPECT_EQ(order, (std::vector<int>{1, 1000, 1001, 1002, 3}));
 
-    // The drives that hold Gerber data, none selected; the rest empty.
+    // The drives that hold Gerber data, none selected; the rest empty. S:
+    // has only a storage folder and is not one of them.
     EXPECT_EQ(comboItems(dialog, 1000),
               (std::vector<std::string>{"A:", "M:", "N:", "O:", "P:", "Q:", "R:", "T:"}));
     EXPECT_EQ(comboSelection(dialog, 1000), CB_ERR);

@@ -44,7 +44,7 @@ TEST(Drives, EveryMarkAndTheDataAreas) {
         int selection;
         bool enabled;
     } cases[] = {
-        {"M:", 1, {"DATA", "MUSTER", "PROBE"}, CB_ERR, true}, // upper case, sorted, no files
+        {"M:", 1, {"DATA", "MUSTER", "PROBE"}, CB_ERR, true}, // upper, sorted; no file, .svn
         {"O:", 0, {"\\data\\"}, 0, false},                    // login.ctl
         {"N:", 1, {"DATA", "NORD"}, CB_ERR, true},            // storage; enabled again
         {"P:", 0, {"\\"}, 0, false},                          // piece.ctl
