@@ -283,6 +283,7 @@ TEST(Convert, SelectedPiecesOneRunEachThenRenamed) {
     EXPECT_EQ(work.showsOf("command.com"), (std::vector<std::string>{"1", "1"}))
         << "each converter run is shown";
     EXPECT_EQ(filesIn("M_DATA"), (std::vector<std::string>{"RUECKENTEIL.epn", "VORDERTEIL.epn"}));
+    EXPECT_EQ(foldersIn("."), (std::vector<std::string>{"M_DATA"}));
     EXPECT_EQ(readFile("M_DATA\\RUECKENTEIL.epn"), "EPN M:DATA 0459\r\n");
     EXPECT_EQ(pieceTable.entries[0].selected, 1);
     EXPECT_EQ(pieceTable.entries[1].selected, 1);
@@ -323,6 +324,7 @@ TEST(Convert, AllRunsOnceAndRenamesEveryPiece) {
         << "each converter run is shown";
     EXPECT_EQ(filesIn("N_NORD"), (std::vector<std::string>{".epn", "AERMEL.epn", "RUECKENTEIL.epn",
                                                            "VORDERTEIL.epn"}));
+    EXPECT_EQ(foldersIn("."), (std::vector<std::string>{"N_NORD"}));
     DestroyWindow(dialog);
 }
 
@@ -340,6 +342,7 @@ TEST(Convert, BeforeAnyAreaWasChosen) {
     std::vector<std::string> after = filesIn(".");
     after.erase(std::remove(after.begin(), after.end(), "fixture.log"), after.end());
     EXPECT_EQ(after, before);
+    EXPECT_EQ(foldersIn("."), std::vector<std::string>()) << "a folder was made for no area";
     DestroyWindow(dialog);
 }
 

@@ -121,6 +121,7 @@ TEST(Program, WholeJobDrivenFromOutside) {
     // The listing runs hidden, every converter run is shown.
     EXPECT_EQ(work.showsOf("command.com"), (std::vector<std::string>{"0", "1", "1", "0", "1"}));
     EXPECT_FALSE(fileExists(work.path + "\\tmp.$$$"));
+    EXPECT_EQ(foldersIn(work.path), (std::vector<std::string>{"M_DATA", "N_NORD"}));
 
     pressEscape(dialog);
     DWORD code = 99;
