@@ -308,7 +308,8 @@ TEST(Convert, SelectedPiecesOneRunEachThenRenamed) {
 TEST(Convert, AllRunsOnceAndRenamesEveryPiece) {
     clearDrives();
     std::vector<Piece> pieces = kData;
-    pieces.push_back({"", "0055"}); // all blanks: becomes ".epn"
+    pieces.push_back({"", "0055"});                  // all blanks: becomes ".epn"
+    pieces.push_back({"LINKES VORDERTEIL", "0031"}); // a blank inside the name
     makeArea('N', "storage", "NORD", listingOf(pieces));
     writeFile("N:\\gerber.ctl", "");
     WorkDir work;
@@ -322,8 +323,9 @@ TEST(Convert, AllRunsOnceAndRenamesEveryPiece) {
               (std::vector<std::string>{"command.com /c pce2epn.exe N:NORD -a -a .\\N_NORD\\"}));
     EXPECT_EQ(work.showsOf("command.com"), (std::vector<std::string>{"1"}))
         << "each converter run is shown";
-    EXPECT_EQ(filesIn("N_NORD"), (std::vector<std::string>{".epn", "AERMEL.epn", "RUECKENTEIL.epn",
-                                                           "VORDERTEIL.epn"}));
+    EXPECT_EQ(filesIn("N_NORD"),
+              (std::vector<std::string>{".epn", "AERMEL.epn", "LINKES VORDERTEIL.epn",
+                                        "RUECKENTEIL.epn", "VORDERTEIL.epn"}));
     EXPECT_EQ(foldersIn("."), (std::vector<std::string>{"N_NORD"}));
     DestroyWindow(dialog);
 }
