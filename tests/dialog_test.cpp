@@ -225,6 +225,9 @@ TEST(Dialog, FirstDisplay) {
     EXPECT_EQ(pieceTable.capacity, 1);
     EXPECT_EQ(pieceTable.count, 0);
     EXPECT_NE(pieceTable.entries, nullptr);
+    // WM_INITDIALOG asked the dialog manager for the default focus: the
+    // first control that takes the tab.
+    EXPECT_EQ(GetFocus(), GetDlgItem(dialog, IDC_KONVERTIEREN));
     DestroyWindow(dialog);
 }
 

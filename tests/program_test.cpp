@@ -92,6 +92,13 @@ TEST(Program, WholeJobDrivenFromOutside) {
     program.start();
     HWND dialog = program.window(kTitle);
     ASSERT_NE(dialog, nullptr) << "the dialog did not open";
+    // The dialog manager gave the focus to the first control that takes the
+    // tab, as WM_INITDIALOG asked it to.
+    GUITHREADINFO gui;
+    std::memset(&gui, 0, sizeof gui);
+    gui.cbSize = sizeof gui;
+    ASSERT_TRUE(GetGUIThreadInfo(GetWindowThreadProcessId(dialog, nullptr), &gui));
+    EXPECT_EQ(gui.hwndFocus, GetDlgItem(dialog, IDC_KONVERTIEREN));
     EXPECT_EQ(comboItems(dialog, IDC_LAUFWERK),
               (std::vector<std::string>{"A:", "M:", "N:", "O:", "P:", "Q:", "R:", "T:"}));
     choose(dialog, IDC_LAUFWERK, "M:");
