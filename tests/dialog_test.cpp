@@ -286,6 +286,36 @@ TEST(Dialog, CancelIdEndsTheDialogWithZero) {
     EXPECT_EQ(runModal([](HWND d) { PostMessageA(d, WM_SYSCOMMAND, SC_CLOSE, 0); }), 0);
 }
 
+TEST(Dialog, OpensWithoutItsTable) {
+    standardDrives();
+    // What the open dialog shows and holds; set by the thread that closes it.
+    static std::vector<std::string> drives;
+    static std::string area;
+    static int32_t capacity;
+    static int32_t count;
+    drives = {"not read"};
+    area = "not read";
+    capacity = -99;
+    count = -99;
+    pieceAllocationLimit = 0; // not even the first entry can be had
+    const INT_PTR result = runModal([](HWND d) {
+        for (int i = 0; i < 200 && !IsWindowVisible(d); ++i)
+            Sleep(10);
+        drives = comboItems(d, IDC_LAUFWERK);
+        area = areaSpec();
+        capacity = pieceTable.capacity;
+        count = pieceTable.count;
+        PostMessageA(d, WM_COMMAND, IDCANCEL, 0);
+    });
+    pieceAllocationLimit = -1;
+    EXPECT_EQ(result, 0) << "the dialog could not be closed";
+    EXPECT_EQ(drives, std::vector<std::string>());
+    EXPECT_EQ(area, std::string(AREA_LENGTH, '\0')) << "AreaSpec keeps its NULs";
+    EXPECT_EQ(capacity, 0);
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(pieceTable.entries, nullptr);
+}
+
 TEST(Template, VersionResourceReadsOnePointZeroOne) {
     DWORD handle = 0;
     const DWORD size = GetFileVersionInfoSizeA(PROGRAM_EXE, &handle);
