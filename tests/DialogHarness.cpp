@@ -75,6 +75,7 @@ void standardDrives() {
     makeArea('M', "userroot\\storage", "Probe", listingOf(numberedPieces(5, "PROBE")));
     makeArea('M', "userroot\\storage", "MUSTER", listingOf(numberedPieces(2, "MUSTER")));
     writeFile("M:\\userroot\\storage\\readme.txt", "a file, never an area");
+    makeDirs("M:\\userroot\\storage\\.svn"); // a dot first: never an area
     makeArea('N', "storage", "NORD", listingOf(numberedPieces(3, "NORD")));
     makeArea('N', "storage", "DATA", listingOf(numberedPieces(4, "NDATA")));
     writeFile("N:\\gerber.ctl", ""); // listed for this; its areas are in storage
@@ -84,4 +85,6 @@ void standardDrives() {
     makeArea('Q', "storage", "UNTEN", listingOf(numberedPieces(1, "UNTEN")));
     writeFile("R:\\other.ctl", "");
     makeDirs("T:\\dir.ctl");
+    // Only storage, no userroot\storage and no *.ctl: not a drive to list.
+    makeArea('S', "storage", "NURLAGER", listingOf(numberedPieces(1, "S")));
 }

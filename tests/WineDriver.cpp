@@ -80,6 +80,22 @@ std::vector<std::string> filesIn(const std::string &dir) {
     return names;
 }
 
+std::vector<std::string> foldersIn(const std::string &dir) {
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA d;
+    HANDLE h = FindFirstFileA((dir + "\\*").c_str(), &d);
+    if (h == INVALID_HANDLE_VALUE)
+        return names;
+    do {
+        const std::string n = d.cFileName;
+        if ((d.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && n != "." && n != "..")
+            names.push_back(n);
+    } while (FindNextFileA(h, &d));
+    FindClose(h);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 void clearDrives() {
     for (const char letter : std::string("AMNOPQRST")) {
         const std::string root = std::string(1, letter) + ":\\";

@@ -14,7 +14,8 @@ void writeFile(const std::string &path, const std::string &content);
 std::string readFile(const std::string &path);
 bool fileExists(const std::string &path);
 bool dirExists(const std::string &path);
-std::vector<std::string> filesIn(const std::string &dir); // sorted names, no folders
+std::vector<std::string> filesIn(const std::string &dir);   // sorted names, no folders
+std::vector<std::string> foldersIn(const std::string &dir); // sorted, without "." and ".."
 
 // The mapped fixture drives (letters A M N O P Q R S T): all emptied.
 void clearDrives();

@@ -214,7 +214,8 @@ TEST(Dialog, FirstDisplay) {
     } while (at != first && order.size() < 10);
     EXPECT_EQ(order, (std::vector<int>{1, 1000, 1001, 1002, 3}));
 
-    // The drives that hold Gerber data, none selected; the rest empty.
+    // The drives that hold Gerber data, none selected; the rest empty. S:
+    // has only a storage folder and is not one of them.
     EXPECT_EQ(comboItems(dialog, 1000),
               (std::vector<std::string>{"A:", "M:", "N:", "O:", "P:", "Q:", "R:", "T:"}));
     EXPECT_EQ(comboSelection(dialog, 1000), CB_ERR);
@@ -224,6 +225,9 @@ TEST(Dialog, FirstDisplay) {
     EXPECT_EQ(pieceTable.capacity, 1);
     EXPECT_EQ(pieceTable.count, 0);
     EXPECT_NE(pieceTable.entries, nullptr);
+    // WM_INITDIALOG asked the dialog manager for the default focus: the
+    // first control that takes the tab.
+    EXPECT_EQ(GetFocus(), GetDlgItem(dialog, IDC_KONVERTIEREN));
     DestroyWindow(dialog);
 }
 
@@ -280,6 +284,36 @@ TEST(Dialog, CancelIdEndsTheDialogWithZero) {
     EXPECT_EQ(runModal([](HWND d) { pressEscape(d); }), 0);
     // The caption's close box.
     EXPECT_EQ(runModal([](HWND d) { PostMessageA(d, WM_SYSCOMMAND, SC_CLOSE, 0); }), 0);
+}
+
+TEST(Dialog, OpensWithoutItsTable) {
+    standardDrives();
+    // What the open dialog shows and holds; set by the thread that closes it.
+    static std::vector<std::string> drives;
+    static std::string area;
+    static int32_t capacity;
+    static int32_t count;
+    drives = {"not read"};
+    area = "not read";
+    capacity = -99;
+    count = -99;
+    pieceAllocationLimit = 0; // not even the first entry can be had
+    const INT_PTR result = runModal([](HWND d) {
+        for (int i = 0; i < 200 && !IsWindowVisible(d); ++i)
+            Sleep(10);
+        drives = comboItems(d, IDC_LAUFWERK);
+        area = areaSpec();
+        capacity = pieceTable.capacity;
+        count = pieceTable.count;
+        PostMessageA(d, WM_COMMAND, IDCANCEL, 0);
+    });
+    pieceAllocationLimit = -1;
+    EXPECT_EQ(result, 0) << "the dialog could not be closed";
+    EXPECT_EQ(drives, std::vector<std::string>());
+    EXPECT_EQ(area, std::string(AREA_LENGTH, '\0')) << "AreaSpec keeps its NULs";
+    EXPECT_EQ(capacity, 0);
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(pieceTable.entries, nullptr);
 }
 
 TEST(Template, VersionResourceReadsOnePointZeroOne) {

@@ -44,7 +44,7 @@ TEST(Drives, EveryMarkAndTheDataAreas) {
         int selection;
         bool enabled;
     } cases[] = {
-        {"M:", 1, {"DATA", "MUSTER", "PROBE"}, CB_ERR, true}, // upper case, sorted, no files
+        {"M:", 1, {"DATA", "MUSTER", "PROBE"}, CB_ERR, true}, // upper, sorted; no file, .svn
         {"O:", 0, {"\\data\\"}, 0, false},                    // login.ctl
         {"N:", 1, {"DATA", "NORD"}, CB_ERR, true},            // storage; enabled again
         {"P:", 0, {"\\"}, 0, false},                          // piece.ctl
@@ -114,6 +114,35 @@ TEST(Drives, ReselectionAfterADriveChangeKeepsTheOldPieces) {
     DestroyWindow(dialog);
 }
 
+TEST(Drives, ReselectionTakesTheNameByItsBytes) {
+    // Names the locale's collation takes for one another, on both drives:
+    // FUSS spelt with a sharp s (0xDF) and without, AEON with an AE ligature
+    // (0xC6) and without. Such a letter gets a name a short name, which
+    // replaces it from four characters on; three pass as they are. DATA on N
+    // sorts before FUSS, so the selection is never entry 0 by chance alone.
+    clearDrives();
+    const char *const names[] = {"FU\xdf", "FUSS", "\xc6ON", "AEON"};
+    for (const char *name : names) {
+        makeArea('M', "userroot\\storage", name, listingOf(numberedPieces(1, "M")));
+        makeArea('N', "storage", name, listingOf(numberedPieces(1, "N")));
+    }
+    makeArea('N', "storage", "DATA", listingOf(numberedPieces(1, "N")));
+    writeFile("N:\\gerber.ctl", "");
+    WorkDir work;
+    HWND dialog = openDialog();
+    ASSERT_NE(dialog, nullptr);
+    for (const char *name : names) {
+        chooseDirect(dialog, IDC_LAUFWERK, "M:");
+        chooseDirect(dialog, IDC_DATENBEREICH, name);
+        chooseDirect(dialog, IDC_LAUFWERK, "N:");
+        const AreaBox box = areaBox(dialog);
+        ASSERT_EQ(box.items.size(), 5u) << name;
+        ASSERT_GE(box.selection, 0) << name;
+        EXPECT_EQ(box.items[size_t(box.selection)], name) << name;
+    }
+    DestroyWindow(dialog);
+}
+
 TEST(PieceList, ListingLayoutAndLineEnds) {
     clearDrives();
     const std::string sep = std::string(24, '-') + " -- ------";
@@ -140,8 +169,30 @@ TEST(PieceList, ListingLayoutAndLineEnds) {
     EXPECT_EQ(work.log(),
               (std::vector<std::string>{"command.com|command.com /c ctllist.exe M:LAYOUT > tmp.$$$",
                                         "ctllist.exe|ctllist.exe M:LAYOUT "}));
+    EXPECT_EQ(work.showsOf("command.com"), (std::vector<std::string>{"0"}))
+        << "the listing runs hidden";
     EXPECT_FALSE(fileExists("tmp.$$$"));
     EXPECT_EQ(areaSpec(), "M:LAYOUT  ");
+    DestroyWindow(dialog);
+}
+
+TEST(PieceList, LongAreaNameIsListedByItsFirstEight) {
+    // LANGNAME.X passes as 8.3, so it comes back under its own name; its
+    // first eight characters name another area, whose pieces are listed.
+    clearDrives();
+    makeArea('M', "userroot\\storage", "LANGNAME.X", listingOf(numberedPieces(3, "ZEHN")));
+    makeArea('M', "userroot\\storage", "LANGNAME", listingOf(numberedPieces(2, "ACHT")));
+    WorkDir work;
+    HWND dialog = openDialog();
+    ASSERT_NE(dialog, nullptr);
+    chooseDirect(dialog, IDC_LAUFWERK, "M:");
+    EXPECT_EQ(chooseDirect(dialog, IDC_DATENBEREICH, "LANGNAME.X"), 1);
+    EXPECT_EQ(areaSpec(), "M:LANGNAME");
+    EXPECT_EQ(work.log(), (std::vector<std::string>{
+                              "command.com|command.com /c ctllist.exe M:LANGNAME > tmp.$$$",
+                              "ctllist.exe|ctllist.exe M:LANGNAME "}));
+    EXPECT_EQ(listItems(dialog, IDC_TEILE), names20(numberedPieces(2, "ACHT")));
+    EXPECT_FALSE(fileExists("tmp.$$$"));
     DestroyWindow(dialog);
 }
 
@@ -239,7 +290,10 @@ TEST(Convert, SelectedPiecesOneRunEachThenRenamed) {
                               "pce2epn.exe|pce2epn.exe M:DATA 012 4 .\\M_DATA\\",
                               "command.com|command.com /c pce2epn.exe M:DATA 045 : .\\M_DATA\\",
                               "pce2epn.exe|pce2epn.exe M:DATA 045 : .\\M_DATA\\"}));
+    EXPECT_EQ(work.showsOf("command.com"), (std::vector<std::string>{"1", "1"}))
+        << "each converter run is shown";
     EXPECT_EQ(filesIn("M_DATA"), (std::vector<std::string>{"RUECKENTEIL.epn", "VORDERTEIL.epn"}));
+    EXPECT_EQ(foldersIn("."), (std::vector<std::string>{"M_DATA"}));
     EXPECT_EQ(readFile("M_DATA\\RUECKENTEIL.epn"), "EPN M:DATA 0459\r\n");
     EXPECT_EQ(pieceTable.entries[0].selected, 1);
     EXPECT_EQ(pieceTable.entries[1].selected, 1);
@@ -264,7 +318,8 @@ TEST(Convert, SelectedPiecesOneRunEachThenRenamed) {
 TEST(Convert, AllRunsOnceAndRenamesEveryPiece) {
     clearDrives();
     std::vector<Piece> pieces = kData;
-    pieces.push_back({"", "0055"}); // all blanks: becomes ".epn"
+    pieces.push_back({"", "0055"});                  // all blanks: becomes ".epn"
+    pieces.push_back({"LINKES VORDERTEIL", "0031"}); // a blank inside the name
     makeArea('N', "storage", "NORD", listingOf(pieces));
     writeFile("N:\\gerber.ctl", "");
     WorkDir work;
@@ -276,8 +331,12 @@ TEST(Convert, AllRunsOnceAndRenamesEveryPiece) {
     EXPECT_EQ(command(dialog, IDC_ALLE_KONVERTIEREN), 1);
     EXPECT_EQ(work.logOf("command.com"),
               (std::vector<std::string>{"command.com /c pce2epn.exe N:NORD -a -a .\\N_NORD\\"}));
-    EXPECT_EQ(filesIn("N_NORD"), (std::vector<std::string>{".epn", "AERMEL.epn", "RUECKENTEIL.epn",
-                                                           "VORDERTEIL.epn"}));
+    EXPECT_EQ(work.showsOf("command.com"), (std::vector<std::string>{"1"}))
+        << "each converter run is shown";
+    EXPECT_EQ(filesIn("N_NORD"),
+              (std::vector<std::string>{".epn", "AERMEL.epn", "LINKES VORDERTEIL.epn",
+                                        "RUECKENTEIL.epn", "VORDERTEIL.epn"}));
+    EXPECT_EQ(foldersIn("."), (std::vector<std::string>{"N_NORD"}));
     DestroyWindow(dialog);
 }
 
@@ -295,6 +354,7 @@ TEST(Convert, BeforeAnyAreaWasChosen) {
     std::vector<std::string> after = filesIn(".");
     after.erase(std::remove(after.begin(), after.end(), "fixture.log"), after.end());
     EXPECT_EQ(after, before);
+    EXPECT_EQ(foldersIn("."), std::vector<std::string>()) << "a folder was made for no area";
     DestroyWindow(dialog);
 }
 

@@ -92,6 +92,13 @@ TEST(Program, WholeJobDrivenFromOutside) {
     program.start();
     HWND dialog = program.window(kTitle);
     ASSERT_NE(dialog, nullptr) << "the dialog did not open";
+    // The dialog manager gave the focus to the first control that takes the
+    // tab, as WM_INITDIALOG asked it to.
+    GUITHREADINFO gui;
+    std::memset(&gui, 0, sizeof gui);
+    gui.cbSize = sizeof gui;
+    ASSERT_TRUE(GetGUIThreadInfo(GetWindowThreadProcessId(dialog, nullptr), &gui));
+    EXPECT_EQ(gui.hwndFocus, GetDlgItem(dialog, IDC_KONVERTIEREN));
     EXPECT_EQ(comboItems(dialog, IDC_LAUFWERK),
               (std::vector<std::string>{"A:", "M:", "N:", "O:", "P:", "Q:", "R:", "T:"}));
     choose(dialog, IDC_LAUFWERK, "M:");
@@ -118,7 +125,10 @@ TEST(Program, WholeJobDrivenFromOutside) {
                                         "command.com /c pce2epn.exe M:DATA 000 8 .\\M_DATA\\",
                                         "command.com /c ctllist.exe N:NORD > tmp.$$$",
                                         "command.com /c pce2epn.exe N:NORD -a -a .\\N_NORD\\"}));
+    // The listing runs hidden, every converter run is shown.
+    EXPECT_EQ(work.showsOf("command.com"), (std::vector<std::string>{"0", "1", "1", "0", "1"}));
     EXPECT_FALSE(fileExists(work.path + "\\tmp.$$$"));
+    EXPECT_EQ(foldersIn(work.path), (std::vector<std::string>{"M_DATA", "N_NORD"}));
 
     pressEscape(dialog);
     DWORD code = 99;

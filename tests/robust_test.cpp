@@ -77,7 +77,8 @@ TEST(Hostile, Environment) {
     clearDrives();
     makeArea('M', "userroot\\storage", "GUT", listingOf(kGood));
     makeArea('M', "userroot\\storage", "WEG", listingOf(kGood));
-    makeArea('M', "userroot\\storage", "GROSS", listingOf(numberedPieces(80, "G")));
+    const std::vector<Piece> gross = numberedPieces(150, "G");
+    makeArea('M', "userroot\\storage", "GROSS", listingOf(gross));
     WorkDir work;
     HWND dialog = openDialog();
     ASSERT_NE(dialog, nullptr);
@@ -124,15 +125,21 @@ TEST(Hostile, Environment) {
         stillUsable(dialog);
     }
 
-    // The table cannot grow: what it holds is shown, never more.
-    pieceAllocationLimit = 50;
+    // The table cannot grow: what it holds is shown, never more. The areas
+    // listed so far made it 102 entries; GROSS needs more.
+    ASSERT_EQ(pieceTable.capacity, 102);
+    pieceAllocationLimit = pieceTable.capacity;
     chooseDirect(dialog, IDC_DATENBEREICH, "GROSS");
     pieceAllocationLimit = -1;
-    EXPECT_LE(pieceTable.count, pieceTable.capacity);
-    EXPECT_EQ(int(listItems(dialog, IDC_TEILE).size()), pieceTable.count);
+    EXPECT_EQ(pieceTable.capacity, 102);
+    EXPECT_EQ(pieceTable.count, pieceTable.capacity);
+    const std::vector<Piece> held(gross.begin(), gross.begin() + 102);
+    EXPECT_EQ(listItems(dialog, IDC_TEILE), names20(held)) << "the pieces read first stay";
     EXPECT_FALSE(fileExists("tmp.$$$"));
     chooseDirect(dialog, IDC_DATENBEREICH, "GROSS");
-    EXPECT_EQ(pieceTable.count, 80) << "grows once storage can be had again";
+    EXPECT_EQ(pieceTable.count, 150) << "grows once storage can be had again";
+    EXPECT_EQ(pieceTable.capacity, 250);
+    EXPECT_EQ(listItems(dialog, IDC_TEILE), names20(gross));
     stillUsable(dialog);
     DestroyWindow(dialog);
 }

@@ -6,6 +6,57 @@ bool isControl(unsigned char c) {
     return c < 0x20 || c == 0x7F;
 }
 
+unsigned char upper(unsigned char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 'a' + 'A') : c;
+}
+
+// True when t[1..n], compared without regard to case, is the three letters
+// of word.
+bool isWord(const Text &t, const int32_t &n, const char (&word)[4]) {
+    if (n != 3)
+        return false;
+    for (int32_t i = 0; i < 3; ++i)
+        if (upper(static_cast<unsigned char>(t.at[i])) != static_cast<unsigned char>(word[i]))
+            return false;
+    return true;
+}
+
+// The digits Windows takes after COM and LPT: 0 to 9 and the superscripts
+// one, two and three of the ANSI code page.
+bool isPortDigit(unsigned char c) {
+    return (c >= '0' && c <= '9') || c == 0xB9 || c == 0xB2 || c == 0xB3;
+}
+
+bool isConsoleName(const Text &t, const int32_t &n) {
+    static const char conin[] = "CONIN$";
+    static const char conout[] = "CONOUT$";
+    const char *name = n == 6 ? conin : n == 7 ? conout : nullptr;
+    if (name == nullptr)
+        return false;
+    for (int32_t i = 0; i < n; ++i)
+        if (upper(static_cast<unsigned char>(t.at[i])) != static_cast<unsigned char>(name[i]))
+            return false;
+    return true;
+}
+
+// True when Windows reads t[1..n] as a device rather than a file: CON, PRN,
+// AUX, NUL, COM and LPT with a digit, CONIN$ or CONOUT$, in any case, also
+// with blanks after it or with an extension. Only the part before the first
+// dot counts, without the blanks at its end.
+bool isDeviceName(const Text &t, const int32_t &n) {
+    int32_t k = 0;
+    while (k < n && t.at[k] != '.')
+        ++k;
+    while (k > 0 && t.at[k - 1] == ' ')
+        --k;
+    if (isWord(t, k, "CON") || isWord(t, k, "PRN") || isWord(t, k, "AUX") || isWord(t, k, "NUL"))
+        return true;
+    if (k == 4 && (isWord(t, 3, "COM") || isWord(t, 3, "LPT")) &&
+        isPortDigit(static_cast<unsigned char>(t.at[3])))
+        return true;
+    return isConsoleName(t, k);
+}
+
 } // namespace
 
 int32_t commandTextUnsafeAt(const Text &t, const int32_t &n) {
@@ -55,7 +106,7 @@ bool fileNamePartSafe(const Text &t, const int32_t &n) {
     }
     const int16_t n16 = static_cast<int16_t>(n > 32767 ? 32767 : n);
     const int16_t h = nlaenge(t, n16);
-    return !textEquals(t, h, lit("."), 1) && !textEquals(t, h, lit(".."), 2);
+    return !textEquals(t, h, lit("."), 1) && !textEquals(t, h, lit(".."), 2) && !isDeviceName(t, h);
 }
 
 void buildListCommand(CommandField &command, const AreaField &area, const int32_t &k) {

@@ -24,8 +24,10 @@ typedef TextField<FOLDER_PATH_LENGTH> FolderPathField;
 bool commandTextSafe(const Text &t, const int32_t &n);
 
 // True when T[1..n] may be one part of a file name inside the output folder:
-// none of \ / : * ? " < > | and no control character, and not "." or ".."
-// once trailing blanks are dropped.
+// none of \ / : * ? " < > | and no control character, not "." or ".." once
+// trailing blanks are dropped, and no name that Windows reads as a device
+// (CON, PRN, AUX, NUL, COM0-COM9, LPT0-LPT9, CONIN$, CONOUT$, in any case,
+// also with an extension or blanks after it: "nul ", "Con.txt", "COM1..").
 bool fileNamePartSafe(const Text &t, const int32_t &n);
 
 // The position of the first character of T[1..n] that commandTextSafe

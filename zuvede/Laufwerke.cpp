@@ -48,6 +48,27 @@ INT_PTR setSpecialArea(HWND dialog, const char &entry) {
     return 0;
 }
 
+// Makes the entry whose text equals text[1..length] byte for byte the box's
+// selection. The box's own search will not do: it ignores case and follows
+// the locale's collation, which takes "STRASSE" for the name spelt with a
+// sharp s.
+void selectEqual(HWND box, const TextField<257> &text, const int16_t &length) {
+    const LRESULT entries = SendMessageA(box, CB_GETCOUNT, 0, 0);
+    TextField<257> item; // an entry's text and its NUL
+    for (LRESULT i = 0; i < entries; ++i) {
+        const LRESULT n = SendMessageA(box, CB_GETLBTEXTLEN, static_cast<WPARAM>(i), 0);
+        if (n == CB_ERR || n > 256)
+            continue;
+        if (SendMessageA(box, CB_GETLBTEXT, static_cast<WPARAM>(i),
+                         reinterpret_cast<LPARAM>(item.ch)) != n)
+            continue;
+        if (textEquals(item.text(), static_cast<int32_t>(n), text.text(), length)) {
+            SendMessageA(box, CB_SETCURSEL, static_cast<WPARAM>(i), 0);
+            return;
+        }
+    }
+}
+
 // Adds the sub-folders that the search has begun to return, in upper case,
 // and reselects the area chosen last when the drive has one of its name.
 INT_PTR listAreas(HWND dialog, NameField &name, int16_t &nameLength) {
@@ -55,6 +76,7 @@ INT_PTR listAreas(HWND dialog, NameField &name, int16_t &nameLength) {
     const int16_t l = nlaenge(AreaSpec.text(3, AREA_LENGTH), AREA_LENGTH - 2);
     TextField<257> entry; // the name and its NUL
     TextField<257> reselect;
+    int16_t reselectLength = 0;
     bool remembered = false;
     int16_t status = 0;
     do {
@@ -65,6 +87,7 @@ INT_PTR listAreas(HWND dialog, NameField &name, int16_t &nameLength) {
             SendMessageA(box, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry.ch));
             if (l > 0 && textEquals(AreaSpec.text(3, 2 + l), l, name.text(), nameLength)) {
                 assignRange(reselect.ref(), 1, 257, entry.text(), 1, 257);
+                reselectLength = nameLength;
                 remembered = true;
             }
         }
@@ -72,12 +95,8 @@ INT_PTR listAreas(HWND dialog, NameField &name, int16_t &nameLength) {
         DirEntryInfo info;
         DirSuche(status, DIRSUCHE_NEXT, name.ref(), nameLength, attributes, info);
     } while (status == 0);
-    if (remembered) {
-        const LRESULT at = SendMessageA(box, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
-                                        reinterpret_cast<LPARAM>(reselect.ch));
-        if (at != CB_ERR)
-            SendMessageA(box, CB_SETCURSEL, static_cast<WPARAM>(at), 0);
-    }
+    if (remembered)
+        selectEqual(box, reselect, reselectLength);
     return 1;
 }
 
