@@ -1,5 +1,6 @@
 // The real zuvede.exe, started as a user starts it and driven from outside.
 #include "DialogHarness.h"
+#include "RealProgram.h"
 #include "WineDriver.h"
 #include "resource.h"
 
@@ -11,79 +12,6 @@
 #include <string>
 #include <vector>
 
-namespace {
-
-struct FoundWindow {
-    DWORD pid;
-    const char *title;
-    HWND hwnd;
-};
-
-BOOL CALLBACK matchWindow(HWND w, LPARAM p) {
-    FoundWindow &f = *reinterpret_cast<FoundWindow *>(p);
-    DWORD pid = 0;
-    GetWindowThreadProcessId(w, &pid);
-    char title[128];
-    if (pid == f.pid && IsWindowVisible(w) && GetWindowTextA(w, title, sizeof title) > 0 &&
-        std::string(title) == f.title) {
-        f.hwnd = w;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-// The program in the work folder's current directory.
-struct Program {
-    PROCESS_INFORMATION process{};
-    bool running = false;
-
-    void start() {
-        STARTUPINFOA startup = {};
-        startup.cb = sizeof startup;
-        char line[MAX_PATH + 2];
-        std::snprintf(line, sizeof line, "\"%s\"", PROGRAM_EXE);
-        running = CreateProcessA(PROGRAM_EXE, line, nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                                 &startup, &process) != FALSE;
-        ASSERT_TRUE(running) << GetLastError();
-    }
-    HWND window(const char *title, DWORD waitMs = 20000) const {
-        FoundWindow f{process.dwProcessId, title, nullptr};
-        for (DWORD waited = 0; f.hwnd == nullptr && waited < waitMs; waited += 50) {
-            EnumWindows(matchWindow, reinterpret_cast<LPARAM>(&f));
-            if (f.hwnd == nullptr)
-                Sleep(50);
-        }
-        return f.hwnd;
-    }
-    // True when the program ended within the time; its exit code in code.
-    bool ended(DWORD &code, DWORD waitMs = 20000) {
-        if (WaitForSingleObject(process.hProcess, waitMs) != WAIT_OBJECT_0)
-            return false;
-        GetExitCodeProcess(process.hProcess, &code);
-        return true;
-    }
-    ~Program() {
-        if (!running)
-            return;
-        if (WaitForSingleObject(process.hProcess, 0) == WAIT_TIMEOUT)
-            TerminateProcess(process.hProcess, 1);
-        CloseHandle(process.hThread);
-        CloseHandle(process.hProcess);
-    }
-};
-
-std::string staticTexts(HWND w) {
-    std::string all;
-    for (HWND c = GetWindow(w, GW_CHILD); c != nullptr; c = GetWindow(c, GW_HWNDNEXT)) {
-        char cls[32], text[256];
-        GetClassNameA(c, cls, sizeof cls);
-        if (lstrcmpiA(cls, "Static") == 0 && GetWindowTextA(c, text, sizeof text) > 0)
-            all += std::string(text) + "|";
-    }
-    return all;
-}
-
-} // namespace
 
 TEST(Program, WholeJobDrivenFromOutside) {
     standardDrives();
@@ -167,26 +95,39 @@ TEST(Program, WarnsWhenTheCommonControlsCannotBeLoaded) {
 }
 
 TEST(Program, ScratchFileThatCannotBeDeletedIsFatal) {
-    clearDrives();
-    makeArea('M', "userroot\\storage", "DATA", listingOf(numberedPieces(2, "T")));
-    WorkDir work;
-    SetEnvironmentVariableA("ZUVEDE_FIXTURE_READONLY", "1");
-    Program program;
-    program.start();
-    SetEnvironmentVariableA("ZUVEDE_FIXTURE_READONLY", nullptr);
-    HWND dialog = program.window(kTitle);
-    ASSERT_NE(dialog, nullptr);
-    choose(dialog, IDC_LAUFWERK, "M:");
-    // The handler does not return: it reports and ends the program.
-    HWND box0 = GetDlgItem(dialog, IDC_DATENBEREICH);
-    SendMessageW(box0, CB_SETCURSEL, 0, 0);
-    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDC_DATENBEREICH, CBN_SELCHANGE), LPARAM(box0));
-    HWND box = program.window("*** Laufzeitfehler ***");
-    ASSERT_NE(box, nullptr) << "no report";
-    EXPECT_NE(staticTexts(box).find("tmp.$$$"), std::string::npos) << staticTexts(box);
-    PostMessageA(box, WM_COMMAND, IDOK, 0);
-    DWORD code = 0;
-    ASSERT_TRUE(program.ended(code));
-    EXPECT_EQ(code, 3u);
-    SetFileAttributesA((work.path + "\\tmp.$$$").c_str(), FILE_ATTRIBUTE_NORMAL);
+    struct {
+        const char *cause;
+        const char *readOnly; // the interpreter leaves its output read-only
+        bool staleFolder;     // a folder of the scratch file's name is there before
+    } cases[] = {
+        {"the listing's own scratch file", "1", false},
+        {"a folder of that name left from earlier", nullptr, true},
+    };
+    for (const auto &c : cases) {
+        clearDrives();
+        makeArea('M', "userroot\\storage", "DATA", listingOf(numberedPieces(2, "T")));
+        WorkDir work;
+        if (c.staleFolder)
+            CreateDirectoryA("tmp.$$$", nullptr);
+        SetEnvironmentVariableA("ZUVEDE_FIXTURE_READONLY", c.readOnly);
+        Program program;
+        program.start();
+        SetEnvironmentVariableA("ZUVEDE_FIXTURE_READONLY", nullptr);
+        HWND dialog = program.window(kTitle);
+        ASSERT_NE(dialog, nullptr) << c.cause;
+        choose(dialog, IDC_LAUFWERK, "M:");
+        // The handler does not return: it reports and ends the program.
+        postChoice(dialog, IDC_DATENBEREICH, "DATA");
+        HWND box = program.window("*** Laufzeitfehler ***");
+        ASSERT_NE(box, nullptr) << c.cause << ": no report";
+        EXPECT_NE(staticTexts(box).find("tmp.$$$"), std::string::npos) << staticTexts(box);
+        PostMessageA(box, WM_COMMAND, IDOK, 0);
+        DWORD code = 0;
+        ASSERT_TRUE(program.ended(code)) << c.cause;
+        EXPECT_EQ(code, 3u) << c.cause;
+        EXPECT_EQ(work.logOf("ctllist.exe").size(), c.staleFolder ? 0u : 1u)
+            << c.cause << ": a listing tool ran before the stale file was gone";
+        SetFileAttributesA((work.path + "\\tmp.$$$").c_str(), FILE_ATTRIBUTE_NORMAL);
+        RemoveDirectoryA((work.path + "\\tmp.$$$").c_str());
+    }
 }

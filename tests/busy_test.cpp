@@ -1,0 +1,154 @@
+// The real program while a slow tool runs: it keeps answering, says in its
+// caption what is going on, takes no command meanwhile, and when it is
+// closed mid-run it finishes the running piece, renames what was converted
+// and ends.
+#include "DialogHarness.h"
+#include "RealProgram.h"
+#include "WineDriver.h"
+#include "resource.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string caption(HWND w) {
+    char text[256] = "";
+    GetWindowTextA(w, text, sizeof text);
+    return text;
+}
+
+bool idle(HWND dialog) {
+    return caption(dialog) == kTitle && IsWindowEnabled(GetDlgItem(dialog, IDC_KONVERTIEREN));
+}
+
+// Waits until the caption holds `part`; false after waitMs.
+bool captionShows(HWND dialog, const std::string &part, DWORD waitMs = 20000) {
+    for (DWORD waited = 0; waited < waitMs; waited += 20) {
+        if (caption(dialog).find(part) != std::string::npos)
+            return true;
+        Sleep(20);
+    }
+    return false;
+}
+
+std::vector<std::string> pieceFiles(int count) {
+    std::vector<std::string> names;
+    for (const Piece &p : numberedPieces(count, "T"))
+        names.push_back(p.name + ".epn");
+    return names;
+}
+
+} // namespace
+
+TEST(Busy, AnswersShowsProgressAndTakesNoCommandWhileAToolRuns) {
+    clearDrives();
+    makeArea('M', "userroot\\storage", "DATA", listingOf(numberedPieces(6, "T")));
+    makeArea('M', "userroot\\storage", "ZWEI", listingOf(numberedPieces(2, "Z")));
+    makeArea('N', "storage", "NORD", listingOf(numberedPieces(3, "NORD")));
+    writeFile("N:\\gerber.ctl", "");
+    WorkDir work;
+    SetEnvironmentVariableA("ZUVEDE_FIXTURE_DELAY_MS", "600");
+    Program program;
+    program.start();
+    SetEnvironmentVariableA("ZUVEDE_FIXTURE_DELAY_MS", nullptr);
+    HWND dialog = program.window(kTitle);
+    ASSERT_NE(dialog, nullptr);
+    choose(dialog, IDC_LAUFWERK, "M:");
+
+    // The listing: the caption names the area while the tool runs.
+    postChoice(dialog, IDC_DATENBEREICH, "DATA");
+    EXPECT_TRUE(captionShows(dialog, "Teileliste M:DATA - " + std::string(kTitle)))
+        << caption(dialog);
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, IDC_TEILE))) << "the list takes input";
+    for (int i = 0; i < 200 && !idle(dialog); ++i)
+        Sleep(50);
+    ASSERT_EQ(listItems(dialog, IDC_TEILE).size(), 6u);
+
+    selectLines(dialog, {0, 1, 2, 3, 4, 5});
+    postClick(dialog, IDC_KONVERTIEREN);
+    ASSERT_TRUE(captionShows(dialog, "Konvertieren: 1 von 6")) << caption(dialog);
+    std::set<std::string> captions;
+    DWORD longest = 0;
+    int questions = 0;
+    bool meddled = false;
+    while (!idle(dialog)) {
+        DWORD took = 0;
+        ASSERT_TRUE(answers(dialog, 250, took)) << "no answer within 250 ms, question "
+                                                << questions;
+        longest = took > longest ? took : longest;
+        questions += 1;
+        const std::string now = caption(dialog);
+        if (now != kTitle)
+            captions.insert(now);
+        if (!meddled && now.find("2 von 6") != std::string::npos) {
+            meddled = true;
+            for (const int id : {IDC_LAUFWERK, IDC_DATENBEREICH, IDC_TEILE, IDC_KONVERTIEREN,
+                                 IDC_ALLE_KONVERTIEREN})
+                EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, id))) << "control " << id;
+            // A click and a drive choice, as a user or another program sends them.
+            postClick(dialog, IDC_ALLE_KONVERTIEREN);
+            postChoice(dialog, IDC_LAUFWERK, "N:");
+            postClick(dialog, IDC_KONVERTIEREN);
+        }
+        Sleep(30);
+    }
+    EXPECT_TRUE(meddled);
+    EXPECT_GT(questions, 20);
+    std::set<std::string> expected;
+    for (int k = 1; k <= 6; ++k)
+        expected.insert("Konvertieren: " + std::to_string(k) + " von 6 - " + kTitle);
+    EXPECT_EQ(captions, expected);
+    EXPECT_EQ(caption(dialog), kTitle);
+
+    // Nothing that came meanwhile runs afterwards.
+    Sleep(1500);
+    EXPECT_EQ(work.logOf("pce2epn.exe").size(), 6u);
+    EXPECT_EQ(work.logOf("ctllist.exe").size(), 1u);
+    EXPECT_EQ(comboItems(dialog, IDC_DATENBEREICH), (std::vector<std::string>{"DATA", "ZWEI"}))
+        << "the drive choice was handled";
+    EXPECT_EQ(filesIn("M_DATA"), pieceFiles(6));
+    for (const int id : {IDC_LAUFWERK, IDC_DATENBEREICH, IDC_TEILE, IDC_KONVERTIEREN,
+                         IDC_ALLE_KONVERTIEREN})
+        EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog, id))) << "control " << id;
+    EXPECT_EQ(messageBox(program, 200), nullptr);
+    PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
+    DWORD code = 99;
+    EXPECT_TRUE(program.ended(code));
+}
+
+TEST(Busy, ClosedMidRunFinishesThePieceRenamesWhatWasConvertedAndEnds) {
+    struct {
+        const char *how;
+        void (*close)(HWND);
+    } cases[] = {
+        {"the close box", [](HWND d) { PostMessageA(d, WM_SYSCOMMAND, SC_CLOSE, 0); }},
+        {"Escape", [](HWND d) { pressEscape(d); }},
+    };
+    for (const auto &c : cases) {
+        clearDrives();
+        makeArea('M', "userroot\\storage", "DATA", listingOf(numberedPieces(6, "T")));
+        WorkDir work;
+        SetEnvironmentVariableA("ZUVEDE_FIXTURE_DELAY_MS", "800");
+        Program program;
+        program.start();
+        SetEnvironmentVariableA("ZUVEDE_FIXTURE_DELAY_MS", nullptr);
+        HWND dialog = program.window(kTitle);
+        ASSERT_NE(dialog, nullptr) << c.how;
+        choose(dialog, IDC_LAUFWERK, "M:");
+        choose(dialog, IDC_DATENBEREICH, "DATA");
+        selectLines(dialog, {0, 1, 2, 3, 4, 5});
+        postClick(dialog, IDC_KONVERTIEREN);
+        ASSERT_TRUE(captionShows(dialog, "Konvertieren: 2 von 6")) << c.how << caption(dialog);
+        c.close(dialog);
+        DWORD code = 99;
+        ASSERT_TRUE(program.ended(code, 20000)) << c.how << ": the program did not end";
+        EXPECT_EQ(code, 0u) << c.how;
+        EXPECT_EQ(work.logOf("pce2epn.exe").size(), 2u) << c.how;
+        EXPECT_EQ(filesIn("M_DATA"), pieceFiles(2)) << c.how << ": a file under its code";
+    }
+}
