@@ -16,6 +16,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -401,4 +402,97 @@ TEST(ProgStart, ChildEndingWithStillActiveCodeDoesNotHangTheWait) {
     // The exit code 259 looks like a running process to the exit-code
     // question; the process handle's signal ends the wait.
     EXPECT_EQ(start("\"" + childprobe() + "\" exit=259", 0, 1), 0);
+}
+
+TEST(ProgStart, TheWaitServesTheThreadsWindowsAndKeepsAQuitMessage) {
+    // A window of this thread, asked by another thread while ProgStart waits.
+    HWND window = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
+                                  nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
+    volatile LONG questions = 0;
+    volatile LONG unanswered = 0;
+    volatile LONG stop = 0;
+    std::thread asker([&] {
+        while (!stop) {
+            DWORD_PTR r = 0;
+            if (!SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 250, &r))
+                InterlockedIncrement(&unanswered);
+            InterlockedIncrement(&questions);
+            Sleep(50);
+        }
+    });
+    PostQuitMessage(7);
+    const DWORD t0 = GetTickCount();
+    EXPECT_EQ(start("\"" + childprobe() + "\" sleep=1500", 0, 1), 0);
+    EXPECT_GE(GetTickCount() - t0, 1400u) << "returned before the child's end";
+    stop = 1;
+    asker.join();
+    EXPECT_GT(questions, 10);
+    EXPECT_EQ(unanswered, 0) << "of " << questions << " questions";
+    MSG msg;
+    ASSERT_TRUE(PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE))
+        << "the quit message was lost";
+    EXPECT_EQ(msg.wParam, 7u);
+    DestroyWindow(window);
+}
+
+TEST(ProgStart, AWaitThatFailsDoesNotEndTheWait) {
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION child;
+    std::string line = "\"" + childprobe() + "\" sleep=1200";
+    ASSERT_TRUE(CreateProcessA(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                               &startup, &child));
+    // A handle that may ask for the exit code but not wait on the process.
+    HANDLE query = nullptr;
+    ASSERT_TRUE(DuplicateHandle(GetCurrentProcess(), child.hProcess, GetCurrentProcess(), &query,
+                                PROCESS_QUERY_INFORMATION, FALSE, 0));
+    ASSERT_EQ(WaitForSingleObject(query, 0), WAIT_FAILED) << "the handle can be waited on";
+    const DWORD t0 = GetTickCount();
+    void *const handle = query;
+    ProgWarten(handle);
+    EXPECT_GE(GetTickCount() - t0, 1000u) << "the failed wait ended the wait";
+    EXPECT_EQ(WaitForSingleObject(child.hProcess, 0), WAIT_OBJECT_0) << "returned while it ran";
+    CloseHandle(query);
+    CloseHandle(child.hThread);
+    CloseHandle(child.hProcess);
+}
+
+TEST(ProgStartAusgabe, StandardOutputInItsFileAndNoFileWhenNothingStarted) {
+    Scratch s;
+    makeDirs("C:\\userroot\\storage\\DRUCK");
+    std::ofstream("C:\\userroot\\storage\\DRUCK\\ctllist.txt", std::ios::binary)
+        << "Zeile 1\r\nZeile 2\r\n";
+    struct {
+        std::string line;
+        std::string output;
+        int32_t result;
+        bool fileLeft;
+        const char *content;
+    } cases[] = {
+        {"\"" + std::string(FIXTURE_DIR) + "\\ctllist.exe\" C:DRUCK", s.path("out.txt"), 0, true,
+         "Zeile 1\r\nZeile 2\r\n"},
+        // The startup record: the show value, and the standard handles.
+        {"\"" + childprobe() + "\" out=" + s.path("flags.txt"), s.path("probe.txt"), 0, true, ""},
+        {"no_such_program_here.exe C:DRUCK", s.path("none.txt"), ERROR_FILE_NOT_FOUND, false,
+         nullptr},
+        {"\"" + childprobe() + "\"", s.path("no\\such\\folder.txt"), ERROR_PATH_NOT_FOUND, false,
+         nullptr},
+    };
+    for (const auto &c : cases) {
+        TextField<260> command;
+        std::memset(command.ch, ' ', sizeof command.ch);
+        std::memcpy(command.ch, c.line.data(), c.line.size());
+        command.ch[c.line.size()] = '\0';
+        const std::string output = c.output + '\0';
+        EXPECT_EQ(ProgStartAusgabe(command.ref(), 0, 1, Text{output.data(), int32_t(output.size())}),
+                  c.result)
+            << c.line;
+        EXPECT_EQ(fileExists(c.output), c.fileLeft) << c.line;
+        if (c.content != nullptr) {
+            EXPECT_EQ(readFile(c.output), c.content) << c.line;
+        }
+    }
+    EXPECT_EQ(readText(s.path("flags.txt")), "flags=257 show=0\n");
+    removeTree("C:\\userroot");
 }

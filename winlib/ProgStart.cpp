@@ -4,8 +4,8 @@
 
 namespace {
 
-// A WM_QUIT seen while waiting: kept back and posted again once the wait is
-// over, for the message loop that it was meant for.
+// A WM_QUIT taken from the queue while waiting: posted again once the wait
+// is over, for the message loop that it was meant for.
 struct QuitSeen {
     bool seen;
     int code;
@@ -16,11 +16,11 @@ struct QuitSeen {
 // threads and processes are delivered by PeekMessageA itself.
 void serveMessages(QuitSeen &quit) {
     MSG msg;
-    while (!quit.seen && PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
         if (msg.message == WM_QUIT) {
             quit.seen = true;
             quit.code = static_cast<int>(msg.wParam);
-            return;
+            continue;
         }
         HWND root = msg.hwnd != nullptr ? GetAncestor(msg.hwnd, GA_ROOT) : nullptr;
         const ATOM dialogClass = 32770;
@@ -45,17 +45,11 @@ DWORD waitServing(HANDLE process, const DWORD &ms, QuitSeen &quit) {
             return handleUsable ? WAIT_TIMEOUT : WAIT_FAILED;
         const DWORD left = ms - elapsed;
         const DWORD count = handleUsable ? 1 : 0;
-        DWORD r = WAIT_TIMEOUT;
-        if (!quit.seen)
-            r = MsgWaitForMultipleObjects(count, handleUsable ? &process : nullptr, FALSE, left,
-                                          QS_ALLINPUT);
-        else if (handleUsable)
-            r = WaitForSingleObject(process, left);
-        else
-            Sleep(left);
+        const DWORD r = MsgWaitForMultipleObjects(count, handleUsable ? &process : nullptr, FALSE,
+                                                  left, QS_ALLINPUT);
         if (r == WAIT_OBJECT_0 && handleUsable)
             return WAIT_OBJECT_0;
-        if (!quit.seen && r == WAIT_OBJECT_0 + count) {
+        if (r == WAIT_OBJECT_0 + count) {
             serveMessages(quit);
             continue;
         }
@@ -65,6 +59,7 @@ DWORD waitServing(HANDLE process, const DWORD &ms, QuitSeen &quit) {
         }
         if (r == WAIT_TIMEOUT)
             return handleUsable ? WAIT_TIMEOUT : WAIT_FAILED;
+        Sleep(left); // no wait at all can be made: the time passes all the same
     }
 }
 
