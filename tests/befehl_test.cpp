@@ -37,16 +37,22 @@ TEST(ListCommand, AreaAndRedirection) {
         const char *area;
         int32_t k;
         const char *expected;
+        const char *direct; // the tool's own line, where there is no interpreter
     } cases[] = {
-        {"C:PROBE", 7, "command.com /c ctllist.exe C:PROBE > tmp.$$$"},
-        {"C:ABCDEFGH", 10, "command.com /c ctllist.exe C:ABCDEFGH > tmp.$$$"},
-        {"D:X", 3, "command.com /c ctllist.exe D:X > tmp.$$$"},
+        {"C:PROBE", 7, "command.com /c ctllist.exe C:PROBE > tmp.$$$", "ctllist.exe C:PROBE"},
+        {"C:ABCDEFGH", 10, "command.com /c ctllist.exe C:ABCDEFGH > tmp.$$$",
+         "ctllist.exe C:ABCDEFGH"},
+        {"D:X", 3, "command.com /c ctllist.exe D:X > tmp.$$$", "ctllist.exe D:X"},
+        {"D:XY", 3, "command.com /c ctllist.exe D:X > tmp.$$$", "ctllist.exe D:X"},
     };
     for (const auto &c : cases) {
         CommandField command;
         std::memset(command.ch, '#', COMMAND_LENGTH);
         buildListCommand(command, area(c.area), c.k);
         EXPECT_EQ(line(command), c.expected) << c.area;
+        std::memset(command.ch, '#', COMMAND_LENGTH);
+        buildDirectListCommand(command, area(c.area), c.k);
+        EXPECT_EQ(line(command), c.direct) << c.area;
     }
 }
 
@@ -139,29 +145,34 @@ TEST(PieceArguments, FourthCharacterGoesUpByOne) {
 TEST(SafeText, CommandLineCharacters) {
     struct {
         std::string text;
-        bool safe;
+        int32_t unsafeAt; // 0: safe
     } cases[] = {
-        {"C:DATA", true},
-        {"C:MY DATA", true},
-        {"C:A#B-1_2", true},
-        {"C:\xc4RMEL", true},
-        {"C:A&B", false},
-        {"C:A|B", false},
-        {"C:A<B", false},
-        {"C:A>B", false},
-        {"C:A^B", false},
-        {"C:A\"B", false},
-        {"C:A%B", false},
-        {"C:A\tB", false},
-        {std::string("C:A\0B", 5), false},
-        {"C:A\x7f", false},
-        {"", true},
+        {"C:DATA", 0},
+        {"C:MY DATA", 0},
+        {"C:A#B-1_2", 0},
+        {"C:\xc4RMEL", 0},
+        {"C:A&B", 4},
+        {"C:A|B", 4},
+        {"C:A<B", 4},
+        {"C:A>B", 4},
+        {"C:A^B", 4},
+        {"C:A\"B", 4},
+        {"C:A%B%", 4},
+        {"C:A\tB", 4},
+        {std::string("C:A\0B", 5), 4},
+        {"C:A\x7f", 4},
+        {"&", 1},
+        {"C:ABCDEFG&", 10},
+        {"", 0},
     };
-    for (const auto &c : cases)
-        EXPECT_EQ(
-            commandTextSafe(Text{c.text.data(), int32_t(c.text.size())}, int32_t(c.text.size())),
-            c.safe)
+    for (const auto &c : cases) {
+        const Text t{c.text.data(), int32_t(c.text.size())};
+        EXPECT_EQ(commandTextUnsafeAt(t, int32_t(c.text.size())), c.unsafeAt) << "'" << c.text << "'";
+        EXPECT_EQ(commandTextSafe(t, int32_t(c.text.size())), c.unsafeAt == 0)
             << "'" << c.text << "'";
+    }
+    // Only the first n characters count.
+    EXPECT_TRUE(commandTextSafe(lit("C:AB&"), 4));
 }
 
 TEST(SafeText, FileNameParts) {
