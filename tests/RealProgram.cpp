@@ -95,8 +95,7 @@ void closeBox(HWND box) {
 bool answers(HWND w, DWORD ms, DWORD &took) {
     const DWORD start = GetTickCount();
     DWORD_PTR result = 0;
-    const bool answered =
-        SendMessageTimeoutA(w, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, ms, &result) != 0;
+    const bool answered = SendMessageTimeoutA(w, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, ms, &result) != 0;
     took = GetTickCount() - start;
     return answered;
 }

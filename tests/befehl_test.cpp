@@ -167,7 +167,8 @@ TEST(SafeText, CommandLineCharacters) {
     };
     for (const auto &c : cases) {
         const Text t{c.text.data(), int32_t(c.text.size())};
-        EXPECT_EQ(commandTextUnsafeAt(t, int32_t(c.text.size())), c.unsafeAt) << "'" << c.text << "'";
+        EXPECT_EQ(commandTextUnsafeAt(t, int32_t(c.text.size())), c.unsafeAt)
+            << "'" << c.text << "'";
         EXPECT_EQ(commandTextSafe(t, int32_t(c.text.size())), c.unsafeAt == 0)
             << "'" << c.text << "'";
     }

@@ -78,8 +78,8 @@ TEST(Busy, AnswersShowsProgressAndTakesNoCommandWhileAToolRuns) {
     bool meddled = false;
     while (!idle(dialog)) {
         DWORD took = 0;
-        ASSERT_TRUE(answers(dialog, 250, took)) << "no answer within 250 ms, question "
-                                                << questions;
+        ASSERT_TRUE(answers(dialog, 250, took))
+            << "no answer within 250 ms, question " << questions;
         longest = took > longest ? took : longest;
         questions += 1;
         const std::string now = caption(dialog);
@@ -112,8 +112,8 @@ TEST(Busy, AnswersShowsProgressAndTakesNoCommandWhileAToolRuns) {
     EXPECT_EQ(comboItems(dialog, IDC_DATENBEREICH), (std::vector<std::string>{"DATA", "ZWEI"}))
         << "the drive choice was handled";
     EXPECT_EQ(filesIn("M_DATA"), pieceFiles(6));
-    for (const int id : {IDC_LAUFWERK, IDC_DATENBEREICH, IDC_TEILE, IDC_KONVERTIEREN,
-                         IDC_ALLE_KONVERTIEREN})
+    for (const int id :
+         {IDC_LAUFWERK, IDC_DATENBEREICH, IDC_TEILE, IDC_KONVERTIEREN, IDC_ALLE_KONVERTIEREN})
         EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog, id))) << "control " << id;
     EXPECT_EQ(messageBox(program, 200), nullptr);
     PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);

@@ -49,8 +49,8 @@ TEST(Meldung, PiecesAreNamedUpToFifteenThenCounted) {
         Meldung m;
         meldungLeeren(m);
         for (int i = 0; i < c.pieces; ++i)
-            meldeTeil(m, lit(".\\C_DATA     "), 8, name.text(), 4, code, TEIL_KEINE_DATEI,
-                      lit(""), 0);
+            meldeTeil(m, lit(".\\C_DATA     "), 8, name.text(), 4, code, TEIL_KEINE_DATEI, lit(""),
+                      0);
         meldeTeileEnde(m);
         const std::string t = textOf(m);
         EXPECT_EQ(count(t, "Ordner .\\C_DATA:"), 1u) << c.pieces;
@@ -99,14 +99,17 @@ TEST(Meldung, ToolOutputIsQuotedByItsFirstLines) {
         std::vector<std::string> lines;
         const char *expected;
     } cases[] = {
-        {{}, "Die Ausgabe von ctllist.exe f\xfcr den Datenbereich M:DATA ist leer.\n"
-             "Die Teileliste bleibt leer."},
-        {{"Fehler: gesperrt   "}, "Die Ausgabe von ctllist.exe f\xfcr den Datenbereich M:DATA ist "
-                                    "keine Teileliste. ctllist.exe schrieb:\n"
-                                    "    Fehler: gesperrt\n"
-                                    "Die Teileliste bleibt leer."},
-        {{"1", "2", "3", "4", "5", "6", "7"}, "schrieb:\n    1\n    2\n    3\n    4\n    5\n"
-                                              "Die Teileliste bleibt leer."},
+        {{},
+         "Die Ausgabe von ctllist.exe f\xfcr den Datenbereich M:DATA ist leer.\n"
+         "Die Teileliste bleibt leer."},
+        {{"Fehler: gesperrt   "},
+         "Die Ausgabe von ctllist.exe f\xfcr den Datenbereich M:DATA ist "
+         "keine Teileliste. ctllist.exe schrieb:\n"
+         "    Fehler: gesperrt\n"
+         "Die Teileliste bleibt leer."},
+        {{"1", "2", "3", "4", "5", "6", "7"},
+         "schrieb:\n    1\n    2\n    3\n    4\n    5\n"
+         "Die Teileliste bleibt leer."},
         {{std::string(100, 'x')}, "schrieb:\n    "},
     };
     for (const auto &c : cases) {

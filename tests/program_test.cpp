@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-
 TEST(Program, WholeJobDrivenFromOutside) {
     standardDrives();
     WorkDir work;

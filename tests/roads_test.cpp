@@ -91,8 +91,8 @@ TEST(Roads, WholeJobWithAndWithoutTheInterpreter) {
         choose(dialog, IDC_LAUFWERK, "N:");
         choose(dialog, IDC_DATENBEREICH, "NORD");
         click(dialog, IDC_ALLE_KONVERTIEREN);
-        EXPECT_EQ(filesIn("N_NORD"), (std::vector<std::string>{"NORD-0001.epn", "NORD-0002.epn",
-                                                               "NORD-0003.epn"}))
+        EXPECT_EQ(filesIn("N_NORD"),
+                  (std::vector<std::string>{"NORD-0001.epn", "NORD-0002.epn", "NORD-0003.epn"}))
             << c.road;
         EXPECT_FALSE(fileExists("tmp.$$$")) << c.road;
         EXPECT_TRUE(noBox(program)) << c.road << ": a run that worked told something";
@@ -131,8 +131,8 @@ TEST(Roads, TheListingToolInheritsNoOtherHandle) {
     startup.cb = sizeof startup;
     PROCESS_INFORMATION child;
     char line[] = "ctllist.exe M:DATA";
-    ASSERT_TRUE(CreateProcessA(nullptr, line, nullptr, nullptr, TRUE, 0, nullptr, nullptr,
-                               &startup, &child));
+    ASSERT_TRUE(CreateProcessA(nullptr, line, nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
+                               &child));
     WaitForSingleObject(child.hProcess, 20000);
     CloseHandle(child.hThread);
     CloseHandle(child.hProcess);
@@ -173,8 +173,8 @@ TEST(Messages, EachFailureIsToldOnceAndTheDialogWorksOn) {
         return [area](HWND dialog) {
             choose(dialog, IDC_LAUFWERK, "M:");
             choose(dialog, IDC_DATENBEREICH, area);
-            selectLines(dialog, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18,
-                                 19, 20, 21, 22, 23});
+            selectLines(dialog, {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11,
+                                 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23});
             postClick(dialog, IDC_KONVERTIEREN);
         };
     };
@@ -185,21 +185,39 @@ TEST(Messages, EachFailureIsToldOnceAndTheDialogWorksOn) {
              DeleteFileA("ctllist.exe");
              writeFile("tmp.$$$", listingOf({{"ALT", "0001"}}));
          },
-         nullptr, listArea("GUT"), {"ctllist.exe kann nicht gestartet werden", "Fehler 2"},
+         nullptr,
+         listArea("GUT"),
+         {"ctllist.exe kann nicht gestartet werden", "Fehler 2"},
          [](WorkDir &) { EXPECT_FALSE(fileExists("tmp.$$$")); }},
-        {"the listing tool prints its complaint", [](WorkDir &) {}, nullptr, listArea("GESPERRT"),
+        {"the listing tool prints its complaint",
+         [](WorkDir &) {},
+         nullptr,
+         listArea("GESPERRT"),
          {"ctllist.exe f\xfcr den Datenbereich M:GESPERRT ist keine Teileliste",
           "Bereich GESPERRT ist gesperrt", "Benutzer TORVIN"},
          nullptr},
-        {"the listing tool prints nothing", [](WorkDir &) {}, nullptr, listArea("LEER"),
-         {"M:LEER ist leer"}, nullptr},
-        {"no scratch file: the current directory takes no files", [](WorkDir &) {}, "Z:\\proc",
-         listArea("GUT"), {"M:GUT keine Ausgabe", "tmp.$$$"}, nullptr},
-        {"an area the interpreter would read as syntax", [](WorkDir &) {}, nullptr,
-         listArea("A&B"), {"M:A&B", "\"&\""},
+        {"the listing tool prints nothing",
+         [](WorkDir &) {},
+         nullptr,
+         listArea("LEER"),
+         {"M:LEER ist leer"},
+         nullptr},
+        {"no scratch file: the current directory takes no files",
+         [](WorkDir &) {},
+         "Z:\\proc",
+         listArea("GUT"),
+         {"M:GUT keine Ausgabe", "tmp.$$$"},
+         nullptr},
+        {"an area the interpreter would read as syntax",
+         [](WorkDir &) {},
+         nullptr,
+         listArea("A&B"),
+         {"M:A&B", "\"&\""},
          [](WorkDir &work) { EXPECT_TRUE(work.logOf("ctllist.exe").empty()); }},
         {"a file has the output folder's name",
-         [](WorkDir &) { writeFile("M_GUT", "eine Datei"); }, nullptr, convertLines("GUT"),
+         [](WorkDir &) { writeFile("M_GUT", "eine Datei"); },
+         nullptr,
+         convertLines("GUT"),
          {".\\M_GUT kann nicht angelegt werden", "pce2epn.exe wurde nicht gestartet"},
          [](WorkDir &work) { EXPECT_TRUE(work.logOf("pce2epn.exe").empty()); }},
         {"pieces that do not end under their names",
@@ -210,7 +228,8 @@ TEST(Messages, EachFailureIsToldOnceAndTheDialogWorksOn) {
              makeDirs("M_VIELE");
              writeFile("M_VIELE\\RUECKENTEIL.epn", "alt");
          },
-         nullptr, convertLines("VIELE"),
+         nullptr,
+         convertLines("VIELE"),
          {"Ordner .\\M_VIELE:", "VORDERTEIL: pce2epn.exe hat keine Datei 0123.epn erzeugt",
           "RUECKENTEIL: Den Namen gibt es schon; die neue Datei bleibt als 0459.epn daneben",
           "A/B: Der Name ist kein zul\xe4ssiger Dateiname", "CODE: Der Code \"0&11\"",
@@ -224,8 +243,9 @@ TEST(Messages, EachFailureIsToldOnceAndTheDialogWorksOn) {
     for (const Case &c : cases) {
         clearDrives();
         makeArea('M', "userroot\\storage", "GUT", listingOf({{"GUT-1", "0101"}}));
-        makeArea('M', "userroot\\storage", "GESPERRT",
-                 "ctllist V2.3 Benutzer TORVIN\r\n\r\n   \r\nFehler: Bereich GESPERRT ist gesperrt\r\n");
+        makeArea(
+            'M', "userroot\\storage", "GESPERRT",
+            "ctllist V2.3 Benutzer TORVIN\r\n\r\n   \r\nFehler: Bereich GESPERRT ist gesperrt\r\n");
         makeArea('M', "userroot\\storage", "LEER", "");
         makeArea('M', "userroot\\storage", "A&B", listingOf({{"UND", "0001"}}));
         std::vector<Piece> many = {{"VORDERTEIL", "0123"},
@@ -234,8 +254,8 @@ TEST(Messages, EachFailureIsToldOnceAndTheDialogWorksOn) {
                                    {"CODE", "0&11"},
                                    {"GUT", "0005"}};
         for (int i = 0; i <= 18; ++i)
-            many.push_back({"FEHLT-" + std::to_string(i), "09" + std::string(i < 10 ? "0" : "") +
-                                                               std::to_string(i)});
+            many.push_back({"FEHLT-" + std::to_string(i),
+                            "09" + std::string(i < 10 ? "0" : "") + std::to_string(i)});
         makeArea('M', "userroot\\storage", "VIELE", listingOf(many));
         WorkDir work;
         c.prepare(work);

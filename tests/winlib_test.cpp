@@ -406,8 +406,8 @@ TEST(ProgStart, ChildEndingWithStillActiveCodeDoesNotHangTheWait) {
 
 TEST(ProgStart, TheWaitServesTheThreadsWindowsAndKeepsAQuitMessage) {
     // A window of this thread, asked by another thread while ProgStart waits.
-    HWND window = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
-                                  nullptr, nullptr);
+    HWND window =
+        CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(window, nullptr);
     volatile LONG questions = 0;
     volatile LONG unanswered = 0;
@@ -485,8 +485,9 @@ TEST(ProgStartAusgabe, StandardOutputInItsFileAndNoFileWhenNothingStarted) {
         std::memcpy(command.ch, c.line.data(), c.line.size());
         command.ch[c.line.size()] = '\0';
         const std::string output = c.output + '\0';
-        EXPECT_EQ(ProgStartAusgabe(command.ref(), 0, 1, Text{output.data(), int32_t(output.size())}),
-                  c.result)
+        EXPECT_EQ(
+            ProgStartAusgabe(command.ref(), 0, 1, Text{output.data(), int32_t(output.size())}),
+            c.result)
             << c.line;
         EXPECT_EQ(fileExists(c.output), c.fileLeft) << c.line;
         if (c.content != nullptr) {

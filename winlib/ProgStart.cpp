@@ -136,7 +136,8 @@ int32_t ProgStartAusgabe(const TextRef &command, const int32_t &showMode, const 
     LPPROC_THREAD_ATTRIBUTE_LIST list =
         reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(static_cast<void *>(listStore));
     if (listSize > sizeof listStore || !InitializeProcThreadAttributeList(list, 1, 0, &listSize)) {
-        const DWORD error = listSize > sizeof listStore ? ERROR_INSUFFICIENT_BUFFER : GetLastError();
+        const DWORD error =
+            listSize > sizeof listStore ? ERROR_INSUFFICIENT_BUFFER : GetLastError();
         CloseHandle(file);
         DeleteFileA(output.at);
         return static_cast<int32_t>(error);
@@ -152,10 +153,9 @@ int32_t ProgStartAusgabe(const TextRef &command, const int32_t &showMode, const 
     startup.StartupInfo.hStdOutput = file;
     startup.lpAttributeList = list;
     PROCESS_INFORMATION process;
-    const BOOL started =
-        CreateProcessA(nullptr, command.at, nullptr, nullptr, TRUE,
-                       NORMAL_PRIORITY_CLASS | EXTENDED_STARTUPINFO_PRESENT, nullptr, nullptr,
-                       &startup.StartupInfo, &process);
+    const BOOL started = CreateProcessA(nullptr, command.at, nullptr, nullptr, TRUE,
+                                        NORMAL_PRIORITY_CLASS | EXTENDED_STARTUPINFO_PRESENT,
+                                        nullptr, nullptr, &startup.StartupInfo, &process);
     const DWORD error = started ? 0 : GetLastError();
     DeleteProcThreadAttributeList(list);
     // The tool holds its own handle now; the file is written through that.

@@ -122,8 +122,7 @@ void meldeAusgabeEnde(Meldung &m) {
     add(m, lit("Die Teileliste bleibt leer."));
 }
 
-void meldeBereichAbgelehnt(Meldung &m, const AreaField &area, const int32_t &k,
-                           const int32_t &at) {
+void meldeBereichAbgelehnt(Meldung &m, const AreaField &area, const int32_t &k, const int32_t &at) {
     startParagraph(m);
     add(m, lit("Der Datenbereich "));
     addArea(m, area, k);
@@ -141,8 +140,8 @@ void meldeBereichAbgelehnt(Meldung &m, const AreaField &area, const int32_t &k,
                "um."));
 }
 
-void meldeOrdnerFehler(Meldung &m, const Text &folderPath, const int32_t &n,
-                       const Text &systemText, const int32_t &code) {
+void meldeOrdnerFehler(Meldung &m, const Text &folderPath, const int32_t &n, const Text &systemText,
+                       const int32_t &code) {
     startParagraph(m);
     add(m, lit("Der Ausgabeordner "));
     addTrimmed(m, folderPath, n);

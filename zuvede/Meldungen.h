@@ -48,21 +48,20 @@ void meldeAusgabeEnde(Meldung &m);
 
 // area[1..k] holds a character, at position `at`, that the command
 // interpreter would read as its own.
-void meldeBereichAbgelehnt(Meldung &m, const AreaField &area, const int32_t &k,
-                           const int32_t &at);
+void meldeBereichAbgelehnt(Meldung &m, const AreaField &area, const int32_t &k, const int32_t &at);
 
 // The output folder folderPath[1..n] could not be made.
-void meldeOrdnerFehler(Meldung &m, const Text &folderPath, const int32_t &n,
-                       const Text &systemText, const int32_t &code);
+void meldeOrdnerFehler(Meldung &m, const Text &folderPath, const int32_t &n, const Text &systemText,
+                       const int32_t &code);
 
 // Why a selected piece did not end as FOLDER\NAME.epn.
 enum TeilGrund {
-    TEIL_KEINE_DATEI,        // the converter made no numbered file
-    TEIL_NAME_BELEGT,        // NAME.epn is there already; both files stay
-    TEIL_NAME_ABGELEHNT,     // the name is no file name in the folder
-    TEIL_CODE_ABGELEHNT,     // the code is no file name in the folder
-    TEIL_CODE_BEFEHLSZEILE,  // the code may not stand on a command line: not converted
-    TEIL_UMBENENNEN_FEHLER   // the system refused the rename
+    TEIL_KEINE_DATEI,       // the converter made no numbered file
+    TEIL_NAME_BELEGT,       // NAME.epn is there already; both files stay
+    TEIL_NAME_ABGELEHNT,    // the name is no file name in the folder
+    TEIL_CODE_ABGELEHNT,    // the code is no file name in the folder
+    TEIL_CODE_BEFEHLSZEILE, // the code may not stand on a command line: not converted
+    TEIL_UMBENENNEN_FEHLER  // the system refused the rename
 };
 
 // One piece of the pieces' report for the folder folderPath[1..n]: its name

@@ -74,7 +74,8 @@ void removeStaleScratchFile(HWND dialog) {
         return;
     const DWORD error = GetLastError();
     if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND)
-        fatalFileError(dialog, *"Die Datei tmp.$$$ ist schon da und kann nicht gel\xf6scht werden.");
+        fatalFileError(dialog,
+                       *"Die Datei tmp.$$$ ist schon da und kann nicht gel\xf6scht werden.");
 }
 
 // Runs the listing tool for AreaSpec[1..k]: through the interpreter, or by

@@ -38,7 +38,8 @@ void werkzeugBeginn(HWND dialog) {
 
 void werkzeugFortschritt(HWND dialog, const Text &was) {
     TempText caption;
-    concatTemp(caption, {was, lit(" - "), Text{werkzeug.titel, lstrlenA(werkzeug.titel)}, litz("")});
+    concatTemp(caption,
+               {was, lit(" - "), Text{werkzeug.titel, lstrlenA(werkzeug.titel)}, litz("")});
     SetWindowTextA(dialog, caption.len > 0 ? caption.ch : werkzeug.titel);
 }
 
@@ -58,10 +59,9 @@ bool runTool(const WerkzeugAufruf &aufruf, Meldung &m) {
         return true;
     // No interpreter to be had (64-bit Windows has none): the tool itself,
     // with the line the interpreter would have run.
-    const int32_t error =
-        aufruf.output != nullptr
-            ? ProgStartAusgabe(aufruf.direct, aufruf.showMode, 1, *aufruf.output)
-            : ProgStart(aufruf.direct, aufruf.showMode, 1);
+    const int32_t error = aufruf.output != nullptr
+                              ? ProgStartAusgabe(aufruf.direct, aufruf.showMode, 1, *aufruf.output)
+                              : ProgStart(aufruf.direct, aufruf.showMode, 1);
     if (error == 0)
         return true;
     SystemText text;
