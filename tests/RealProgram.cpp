@@ -99,16 +99,3 @@ bool answers(HWND w, DWORD ms, DWORD &took) {
     took = GetTickCount() - start;
     return answered;
 }
-
-void postChoice(HWND dialog, int id, const std::string &item) {
-    const std::vector<std::string> items = comboItems(dialog, id);
-    const auto at = std::find(items.begin(), items.end(), item);
-    ASSERT_NE(at, items.end()) << "no entry " << item << " in box " << id;
-    HWND box = GetDlgItem(dialog, id);
-    SendMessageW(box, CB_SETCURSEL, WPARAM(at - items.begin()), 0);
-    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), LPARAM(box));
-}
-
-void postClick(HWND dialog, int id) {
-    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), LPARAM(GetDlgItem(dialog, id)));
-}

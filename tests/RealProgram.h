@@ -34,8 +34,3 @@ void closeBox(HWND box);
 // True when the window answered WM_NULL within `ms` milliseconds; the time it
 // took in took.
 bool answers(HWND w, DWORD ms, DWORD &took);
-
-// A user's actions posted, not sent: they return at once, so that a message
-// box the action brings up does not hold the test.
-void postChoice(HWND dialog, int id, const std::string &item);
-void postClick(HWND dialog, int id);

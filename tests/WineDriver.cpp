@@ -65,22 +65,10 @@ bool dirExists(const std::string &path) {
     return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-std::vector<std::string> filesIn(const std::string &dir) {
-    std::vector<std::string> names;
-    WIN32_FIND_DATAA d;
-    HANDLE h = FindFirstFileA((dir + "\\*").c_str(), &d);
-    if (h == INVALID_HANDLE_VALUE)
-        return names;
-    do {
-        if (!(d.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-            names.push_back(d.cFileName);
-    } while (FindNextFileA(h, &d));
-    FindClose(h);
-    std::sort(names.begin(), names.end());
-    return names;
-}
+namespace {
 
-std::vector<std::string> foldersIn(const std::string &dir) {
+// The sorted names of a folder's files, or of its folders ("." and ".." left out).
+std::vector<std::string> entriesIn(const std::string &dir, bool folders) {
     std::vector<std::string> names;
     WIN32_FIND_DATAA d;
     HANDLE h = FindFirstFileA((dir + "\\*").c_str(), &d);
@@ -88,12 +76,23 @@ std::vector<std::string> foldersIn(const std::string &dir) {
         return names;
     do {
         const std::string n = d.cFileName;
-        if ((d.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && n != "." && n != "..")
+        const bool folder = (d.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+        if (folder == folders && n != "." && n != "..")
             names.push_back(n);
     } while (FindNextFileA(h, &d));
     FindClose(h);
     std::sort(names.begin(), names.end());
     return names;
+}
+
+} // namespace
+
+std::vector<std::string> filesIn(const std::string &dir) {
+    return entriesIn(dir, false);
+}
+
+std::vector<std::string> foldersIn(const std::string &dir) {
+    return entriesIn(dir, true);
 }
 
 void clearDrives() {
@@ -267,17 +266,40 @@ std::vector<int> listSelection(HWND dialog, int id) {
     return selected;
 }
 
-void choose(HWND dialog, int id, const std::string &item) {
+namespace {
+
+// Makes `item` the selection of combo box `id`, as a user does; the box, or
+// nullptr when it has no such entry.
+HWND selectItem(HWND dialog, int id, const std::string &item) {
     const std::vector<std::string> items = comboItems(dialog, id);
     const auto at = std::find(items.begin(), items.end(), item);
-    ASSERT_NE(at, items.end()) << "no entry " << item << " in box " << id;
+    if (at == items.end()) {
+        ADD_FAILURE() << "no entry " << item << " in box " << id;
+        return nullptr;
+    }
     HWND box = GetDlgItem(dialog, id);
     SendMessageW(box, CB_SETCURSEL, WPARAM(at - items.begin()), 0);
-    SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), LPARAM(box));
+    return box;
+}
+
+} // namespace
+
+void choose(HWND dialog, int id, const std::string &item) {
+    if (HWND box = selectItem(dialog, id, item))
+        SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), LPARAM(box));
+}
+
+void postChoice(HWND dialog, int id, const std::string &item) {
+    if (HWND box = selectItem(dialog, id, item))
+        PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), LPARAM(box));
 }
 
 void click(HWND dialog, int id) {
     SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), LPARAM(GetDlgItem(dialog, id)));
+}
+
+void postClick(HWND dialog, int id) {
+    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), LPARAM(GetDlgItem(dialog, id)));
 }
 
 void selectLines(HWND dialog, const std::vector<int> &positions) {

@@ -58,6 +58,10 @@ std::vector<int> listSelection(HWND dialog, int id);
 // A user's actions: a selection and its notification, a click.
 void choose(HWND dialog, int id, const std::string &item);
 void click(HWND dialog, int id);
+// The same, posted, not sent: they return at once, so that a message box the
+// action brings up does not hold the caller.
+void postChoice(HWND dialog, int id, const std::string &item);
+void postClick(HWND dialog, int id);
 void selectLines(HWND dialog, const std::vector<int> &positions);
 // The Escape key, posted to the control that has the focus in the dialog's thread.
 void pressEscape(HWND dialog);
