@@ -10,6 +10,12 @@ zuvede_packages() {
     command -v ninja >/dev/null || missing+=(ninja-build)
     command -v g++ >/dev/null || missing+=(g++)
     command -v clang++ >/dev/null || missing+=(clang)
+    # The fuzzer's runtime comes with libclang-rt-VERSION-dev, which clang
+    # only recommends; VERSION is the major version of the clang there is.
+    if command -v clang++ >/dev/null &&
+        ! compgen -G "$(clang++ -print-runtime-dir)/libclang_rt.fuzzer*.a" >/dev/null; then
+        missing+=("libclang-rt-$(clang++ -dumpversion | cut -d. -f1)-dev")
+    fi
     command -v cppcheck >/dev/null || missing+=(cppcheck)
     [ -f /usr/src/googletest/CMakeLists.txt ] || missing+=(googletest)
     command -v i686-w64-mingw32-g++-posix >/dev/null || missing+=(g++-mingw-w64-i686)
@@ -28,21 +34,32 @@ zuvede_packages() {
     fi
 }
 
-# Installs what is missing when run as root; otherwise names the command and stops.
+# Installs what is missing when run as root; otherwise names the command and
+# stops. A second round installs what only the first made known: the
+# fuzzer's runtime for the version of a clang that came in the first.
 zuvede_install() {
     local missing
     mapfile -t missing < <(zuvede_packages)
     [ ${#missing[@]} -eq 0 ] && return 0
     local cmd="dpkg --add-architecture i386 && apt-get update && apt-get install -y --no-install-recommends ${missing[*]}"
+    if [[ " ${missing[*]} " == *" clang "* ]]; then
+        cmd+=" && apt-get install -y --no-install-recommends libclang-rt-\$(clang++ -dumpversion | cut -d. -f1)-dev"
+    fi
     if [ "$(id -u)" != 0 ]; then
         echo "Missing packages. Install them with:" >&2
         echo "  sudo sh -c '$cmd'" >&2
         exit 1
     fi
-    echo "Installing: ${missing[*]}"
     dpkg --add-architecture i386
     apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+    local round
+    for round in 1 2; do
+        echo "Installing: ${missing[*]}"
+        DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+        mapfile -t missing < <(zuvede_packages)
+        [ ${#missing[@]} -eq 0 ] && return 0
+    done
+    echo "Still not found after installing: ${missing[*]}" >&2
 }
 
 # Configures (once, with Ninja when there is one) and builds a preset.
