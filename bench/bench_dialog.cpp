@@ -3,7 +3,8 @@
 //     loop of LB_ADDSTRING into a hidden list box with storage reserved;
 //   convert-200: "Konvertieren" for 200 selected pieces, end to end, against
 //     200 bare CreateProcessA + WaitForSingleObject runs of the same lines;
-//   progstart: an instant child through ProgStart against the bare start.
+//   progstart: instant children through ProgStart against the bare start.
+// Each figure is the median ratio of rounds in which the two sides take turns.
 //   bench_dialog.exe FIXTURE_FOLDER
 #include "Bench.h"
 
@@ -66,31 +67,37 @@ void runBare(std::string line, const STARTUPINFOA &startup, DWORD flags) {
 void benchFill(HWND dialog) {
     const int32_t n = 100000;
     setPieces(n);
-    SendDlgItemMessageA(dialog, IDC_TEILE, LB_RESETCONTENT, 0, 0);
-    double t0 = now();
-    fillPieceList(dialog);
-    UpdateWindow(GetDlgItem(dialog, IDC_TEILE));
-    const double fill = now() - t0;
-
-    HWND hidden = CreateWindowExA(0, "LISTBOX", "", WS_CHILD | LBS_NOINTEGRALHEIGHT, 0, 0, 100, 100,
-                                  dialog, nullptr, nullptr, nullptr);
-    t0 = now();
-    SendMessageA(hidden, LB_INITSTORAGE, WPARAM(n), LPARAM(n) * 21);
-    char text[21];
-    for (int32_t i = 1; i <= n; ++i) {
-        std::memcpy(text, pieceEntry(pieceTable, i).pieceName.ch, 20);
-        text[20] = '\0';
-        SendMessageA(hidden, LB_ADDSTRING, 0, LPARAM(text));
-    }
-    const double bare = now() - t0;
-    DestroyWindow(hidden);
-    report("piece-list-fill", fill, bare, 1.2, "100000 names");
+    const auto fill = [&] {
+        SendDlgItemMessageA(dialog, IDC_TEILE, LB_RESETCONTENT, 0, 0);
+        const double t0 = now();
+        fillPieceList(dialog);
+        UpdateWindow(GetDlgItem(dialog, IDC_TEILE));
+        return now() - t0;
+    };
+    const auto bare = [&] {
+        HWND hidden = CreateWindowExA(0, "LISTBOX", "", WS_CHILD | LBS_NOINTEGRALHEIGHT, 0, 0, 100,
+                                      100, dialog, nullptr, nullptr, nullptr);
+        const double t0 = now();
+        SendMessageA(hidden, LB_INITSTORAGE, WPARAM(n), LPARAM(n) * 21);
+        char text[21];
+        for (int32_t i = 1; i <= n; ++i) {
+            std::memcpy(text, pieceEntry(pieceTable, i).pieceName.ch, 20);
+            text[20] = '\0';
+            SendMessageA(hidden, LB_ADDSTRING, 0, LPARAM(text));
+        }
+        const double t = now() - t0;
+        DestroyWindow(hidden);
+        return t;
+    };
+    reportRounds("piece-list-fill", interleave(9, fill, bare), 1.2, "100000 names");
 
     // The naive fill: one by one into the visible list, each line painted.
     const int32_t naiveCount = 2000;
     HWND list = GetDlgItem(dialog, IDC_TEILE);
     SendMessageA(list, LB_RESETCONTENT, 0, 0);
-    t0 = now();
+    char text[21];
+    text[20] = '\0';
+    double t0 = now();
     for (int32_t i = 1; i <= naiveCount; ++i) {
         std::memcpy(text, pieceEntry(pieceTable, i).pieceName.ch, 20);
         SendMessageA(list, LB_ADDSTRING, 0, LPARAM(text));
@@ -120,60 +127,76 @@ void removeOutputs() {
 
 void benchConvert(HWND dialog) {
     const int32_t n = 200;
-    setPieces(n);
-    SendDlgItemMessageA(dialog, IDC_TEILE, LB_RESETCONTENT, 0, 0);
-    fillPieceList(dialog);
-    SendDlgItemMessageA(dialog, IDC_TEILE, LB_SETSEL, TRUE, -1);
-    removeOutputs();
-    double t0 = now();
-    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_KONVERTIEREN, BN_CLICKED), 0);
-    const double convert = now() - t0;
-    int files = 0;
-    for (int32_t i = 1; i <= n; ++i) {
-        char name[64];
-        std::snprintf(name, sizeof name, "M_DATA\\%.20s", pieceEntry(pieceTable, i).pieceName.ch);
-        std::string s = name;
-        s.erase(s.find_last_not_of(' ') + 1);
-        files += GetFileAttributesA((s + ".epn").c_str()) != INVALID_FILE_ATTRIBUTES;
-    }
-    removeOutputs();
-
+    int fewestFiles = n;
+    const auto convert = [&] {
+        setPieces(n);
+        SendDlgItemMessageA(dialog, IDC_TEILE, LB_RESETCONTENT, 0, 0);
+        fillPieceList(dialog);
+        SendDlgItemMessageA(dialog, IDC_TEILE, LB_SETSEL, TRUE, -1);
+        removeOutputs();
+        const double t0 = now();
+        SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_KONVERTIEREN, BN_CLICKED), 0);
+        const double t = now() - t0;
+        int files = 0;
+        for (int32_t i = 1; i <= n; ++i) {
+            char name[64];
+            std::snprintf(name, sizeof name, "M_DATA\\%.20s",
+                          pieceEntry(pieceTable, i).pieceName.ch);
+            std::string s = name;
+            s.erase(s.find_last_not_of(' ') + 1);
+            files += GetFileAttributesA((s + ".epn").c_str()) != INVALID_FILE_ATTRIBUTES;
+        }
+        if (files < fewestFiles)
+            fewestFiles = files;
+        removeOutputs();
+        return t;
+    };
     STARTUPINFOA shown = {};
     shown.cb = sizeof shown;
     shown.dwFlags = STARTF_USESHOWWINDOW;
     shown.wShowWindow = SW_SHOWNORMAL;
-    t0 = now();
-    for (int32_t i = 1; i <= n; ++i) {
-        const PieceEntry &e = pieceEntry(pieceTable, i);
-        char line[128];
-        std::snprintf(line, sizeof line, "command.com /c pce2epn.exe M:DATA %.3s %c .\\M_DATA\\",
-                      e.pieceCode.ch, e.pieceCode.ch[3] + 1);
-        runBare(line, shown, NORMAL_PRIORITY_CLASS);
-    }
-    const double bare = now() - t0;
-    removeOutputs();
+    const auto bare = [&] {
+        const double t0 = now();
+        for (int32_t i = 1; i <= n; ++i) {
+            const PieceEntry &e = pieceEntry(pieceTable, i);
+            char line[128];
+            std::snprintf(line, sizeof line,
+                          "command.com /c pce2epn.exe M:DATA %.3s %c .\\M_DATA\\", e.pieceCode.ch,
+                          e.pieceCode.ch[3] + 1);
+            runBare(line, shown, NORMAL_PRIORITY_CLASS);
+        }
+        const double t = now() - t0;
+        removeOutputs();
+        return t;
+    };
+    // A round of each side starts 200 pairs of processes: 5 rounds.
+    const Rounds r = interleave(5, convert, bare);
     char detail[64];
-    std::snprintf(detail, sizeof detail, "200 pieces, %d piece files made", files);
-    report("convert-200", convert, bare, 1.2, detail);
+    std::snprintf(detail, sizeof detail, "200 pieces, at least %d piece files made", fewestFiles);
+    reportRounds("convert-200", r, 1.2, detail);
 }
 
 void benchProgStart(const std::string &fixtures) {
-    const int runs = 50;
+    const int runs = 20;
     const std::string line = "\"" + fixtures + "\\childprobe.exe\"";
     TextField<260> command;
     std::memset(command.ch, ' ', sizeof command.ch);
     std::memcpy(command.ch, line.c_str(), line.size() + 1);
-    double t0 = now();
-    for (int i = 0; i < runs; ++i)
-        ProgStart(command.ref(), 0, 1);
-    const double prog = now() - t0;
+    const auto prog = [&] {
+        const double t0 = now();
+        for (int i = 0; i < runs; ++i)
+            ProgStart(command.ref(), 0, 1);
+        return now() - t0;
+    };
     STARTUPINFOA plain = {};
     plain.cb = sizeof plain;
-    t0 = now();
-    for (int i = 0; i < runs; ++i)
-        runBare(line, plain, 0);
-    const double bare = now() - t0;
-    report("progstart", prog, bare, 1.2, "50 instant children");
+    const auto bare = [&] {
+        const double t0 = now();
+        for (int i = 0; i < runs; ++i)
+            runBare(line, plain, 0);
+        return now() - t0;
+    };
+    reportRounds("progstart", interleave(11, prog, bare), 1.2, "20 instant children a round");
 }
 
 } // namespace

@@ -27,26 +27,27 @@ int main() {
         std::fwrite(s.data(), 1, s.size(), f);
         std::fclose(f);
     }
-    // The two are measured in turns, and the fastest round of each counts:
-    // the machine's noise only ever adds time.
-    const int rounds = 15;
+    // The two are measured in turns, and the figure is the median of the
+    // rounds' ratios: a round takes some 30 ms, which the machine's noise
+    // easily doubles, on either side. The read makes two passes by design
+    // (from capacity 1 the table grows once, then the file is read again),
+    // so the figure per pass is shown as well.
+    const int rounds = 41;
     static ListingFile listing;
-    int32_t count = 0;
+    int32_t count = 0, passes = 0;
     size_t lines = 0;
-    double read = 1e9, bare = 1e9;
-    for (int r = 0; r < rounds; ++r) {
-        double t0 = now();
+    const auto read = [&] {
+        const double t0 = now();
         PieceTable table = {1, 0, allocateEntries(1)};
         listingOpen(listing, Text{path, int32_t(std::strlen(path) + 1)});
-        int32_t passes = 0;
         readListing(listing, table, passes);
         std::fclose(listing.file);
         count = table.count;
         releaseEntries(table.entries);
-        const double t1 = now();
-        if (t1 - t0 < read)
-            read = t1 - t0;
-
+        return now() - t0;
+    };
+    const auto bare = [&] {
+        const double t0 = now();
         std::FILE *f = std::fopen(path, "rb");
         std::fseek(f, 0, SEEK_END);
         const long size = std::ftell(f);
@@ -60,14 +61,17 @@ int main() {
             ++lines;
             at = lf == nullptr ? end : lf + 1;
         }
-        const double t2 = now();
-        if (t2 - t1 < bare)
-            bare = t2 - t1;
-    }
+        return now() - t0;
+    };
+    const Rounds r = interleave(rounds, read, bare);
     std::remove(path);
-    char detail[128];
-    std::snprintf(detail, sizeof detail, "%d pieces of %zu lines, fastest of %d rounds", int(count),
-                  lines, rounds);
-    report("listing-read", read, bare, 2.0, detail);
+    char detail[100];
+    std::snprintf(detail, sizeof detail, "%d pieces of %zu lines in %d passes", int(count), lines,
+                  int(passes));
+    reportRounds("listing-read", r, 2.0, detail);
+    const int32_t p = passes > 0 ? passes : 1;
+    std::printf("ratio listing-read-per-pass %.2f aim %.1f\n", r.median / p, 1.2);
+    std::printf("  listing-read-per-pass: %.3f s a pass against %.3f s (one of %d passes)\n",
+                r.secondsA / p, r.secondsB, int(p));
     return count == 100000 ? 0 : 1;
 }

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs the benchmarks under Wine; prints one line per figure,
 # "ratio NAME VALUE aim LIMIT", each followed by the times it came from.
+# They run on a private Xvfb display; ZUVEDE_DISPLAY=keep uses the DISPLAY
+# there is instead.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 cd "$ZUVEDE_TOP"
@@ -12,6 +14,7 @@ trap zuvede_wine_stop EXIT
 zuvede_display
 zuvede_wine_start "$build/wine-bench" keep
 zuvede_wine_keep_alive "$build/fixtures/childprobe.exe"
+zuvede_wine_no_crash_dialog
 work=$build/bench/work
 rm -rf "$work"
 mkdir -p "$work"

@@ -10,6 +10,12 @@ zuvede_packages() {
     command -v ninja >/dev/null || missing+=(ninja-build)
     command -v g++ >/dev/null || missing+=(g++)
     command -v clang++ >/dev/null || missing+=(clang)
+    # The fuzzer's runtime comes with libclang-rt-VERSION-dev, which clang
+    # only recommends; VERSION is the major version of the clang there is.
+    if command -v clang++ >/dev/null &&
+        ! compgen -G "$(clang++ -print-runtime-dir)/libclang_rt.fuzzer*.a" >/dev/null; then
+        missing+=("libclang-rt-$(clang++ -dumpversion | cut -d. -f1)-dev")
+    fi
     command -v cppcheck >/dev/null || missing+=(cppcheck)
     [ -f /usr/src/googletest/CMakeLists.txt ] || missing+=(googletest)
     command -v i686-w64-mingw32-g++-posix >/dev/null || missing+=(g++-mingw-w64-i686)
@@ -28,21 +34,32 @@ zuvede_packages() {
     fi
 }
 
-# Installs what is missing when run as root; otherwise names the command and stops.
+# Installs what is missing when run as root; otherwise names the command and
+# stops. A second round installs what only the first made known: the
+# fuzzer's runtime for the version of a clang that came in the first.
 zuvede_install() {
     local missing
     mapfile -t missing < <(zuvede_packages)
     [ ${#missing[@]} -eq 0 ] && return 0
     local cmd="dpkg --add-architecture i386 && apt-get update && apt-get install -y --no-install-recommends ${missing[*]}"
+    if [[ " ${missing[*]} " == *" clang "* ]]; then
+        cmd+=" && apt-get install -y --no-install-recommends libclang-rt-\$(clang++ -dumpversion | cut -d. -f1)-dev"
+    fi
     if [ "$(id -u)" != 0 ]; then
         echo "Missing packages. Install them with:" >&2
         echo "  sudo sh -c '$cmd'" >&2
         exit 1
     fi
-    echo "Installing: ${missing[*]}"
     dpkg --add-architecture i386
     apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+    local round
+    for round in 1 2; do
+        echo "Installing: ${missing[*]}"
+        DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+        mapfile -t missing < <(zuvede_packages)
+        [ ${#missing[@]} -eq 0 ] && return 0
+    done
+    echo "Still not found after installing: ${missing[*]}" >&2
 }
 
 # Configures (once, with Ninja when there is one) and builds a preset.
@@ -77,10 +94,12 @@ zuvede_wine_stop() {
     fi
 }
 
-# Starts Xvfb on a free display when there is no display, or always with
-# "own"; exports DISPLAY.
+# Starts Xvfb on a free display and exports DISPLAY. Always a private one:
+# on a desktop, its window manager and the mouse would move frames, focus and
+# cursor under the tests. ZUVEDE_DISPLAY=keep uses the DISPLAY there is
+# instead (when there is one); "own" as $1 starts one whatever is asked.
 zuvede_display() {
-    if [ -n "${DISPLAY:-}" ] && [ "${1:-}" != own ]; then
+    if [ "${ZUVEDE_DISPLAY:-}" = keep ] && [ -n "${DISPLAY:-}" ] && [ "${1:-}" != own ]; then
         return 0
     fi
     local fifo
@@ -88,9 +107,14 @@ zuvede_display() {
     mkfifo "$fifo"
     Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
     _zuvede_xvfb_pid=$!
-    local display
-    read -r display <"$fifo"
+    local display=""
+    # Xvfb writes its display number once it takes connections.
+    read -r display <"$fifo" || true
     rm -f "$fifo"
+    if [ -z "$display" ]; then
+        echo "Xvfb did not start" >&2
+        return 1
+    fi
     export DISPLAY=":$display"
 }
 
@@ -131,12 +155,37 @@ zuvede_wine_start() {
     wineserver -p
 }
 
+# A program that crashes ends at once with a backtrace on its error output,
+# rather than waiting in Wine's crash dialog until a test's time-out.
+zuvede_wine_no_crash_dialog() {
+    wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f \
+        </dev/null >/dev/null 2>&1
+}
+
 # Keeps one idle Wine process with a window running while tests run. Wine's
 # service processes and its desktop start with the first process (and the
 # first window) of a session and inherit its output; started here, they hold
 # /dev/null rather than the pipe of a test runner that would wait for them.
-# $1 is the probe child of the fixtures.
+# $1 is the probe child of the fixtures; it writes a file in the prefix once
+# its window exists, and this waits for that file, at most
+# ZUVEDE_WINE_START_SECONDS (60) seconds.
 zuvede_wine_keep_alive() {
-    wine "$1" window sleep=86400000 </dev/null >/dev/null 2>&1 &
-    sleep 3
+    local ready=$_zuvede_wine_prefix/keep-alive.ready
+    local seconds=${ZUVEDE_WINE_START_SECONDS:-60}
+    rm -f "$ready"
+    # The prefix's drive Z: is the root of the file system.
+    wine "$1" window "ready=Z:${ready//\//\\}" sleep=86400000 </dev/null >/dev/null 2>&1 &
+    local pid=$! tenths=0
+    while [ ! -f "$ready" ]; do
+        if ! kill -0 "$pid" 2>/dev/null; then
+            echo "The keep-alive Wine process ended before its window came up." >&2
+            return 1
+        fi
+        if [ "$tenths" -ge $((seconds * 10)) ]; then
+            echo "The keep-alive Wine process had no window after $seconds s." >&2
+            return 1
+        fi
+        sleep 0.1
+        tenths=$((tenths + 1))
+    done
 }

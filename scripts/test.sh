@@ -1,6 +1,11 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the core natively with the
 # sanitizers, then the Windows program and its tests under Wine.
+#
+# The Wine tests run on a private Xvfb display, never on the desktop's, whose
+# window manager and mouse would disturb the frame, focus and cursor tests.
+# ZUVEDE_DISPLAY=keep runs them on the DISPLAY there is instead.
+# CTEST_ARGS narrows both test runs; ZUVEDE_FUZZ_SECONDS sets the fuzzing time.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 cd "$ZUVEDE_TOP"
@@ -41,4 +46,5 @@ done
 drives+=("u:!$ZUVEDE_TOP/build/win32/drives/not-ready")
 zuvede_wine_start "$ZUVEDE_TOP/build/win32/wine-test" new "${drives[@]}"
 zuvede_wine_keep_alive "$ZUVEDE_TOP/build/win32/fixtures/childprobe.exe"
+zuvede_wine_no_crash_dialog
 ctest --preset win32 -j "$(nproc)" ${CTEST_ARGS:-}

@@ -250,13 +250,19 @@ TEST(Dialog, DispatchMatchesTheWholeWParam) {
 namespace {
 
 // Runs the dialog modally as the program does; `act` runs on another thread
-// once the dialog is up. Returns the dialog's result.
+// once the dialog is up. Returns the dialog's result. A dialog that is not
+// up within 10 s, or has not ended 10 s after `act`, fails the test: a quit
+// message then ends the dialog's loop, and the result is -1.
 INT_PTR runModal(void (*act)(HWND)) {
     resetState();
-    std::thread driver([act] {
+    const DWORD loopThread = GetCurrentThreadId();
+    HANDLE ended = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    const char *failure = nullptr;
+    std::thread driver([act, loopThread, ended, &failure] {
         // The dialog of this process, not one another test may have open.
         HWND dialog = nullptr;
-        for (int i = 0; i < 200 && dialog == nullptr; ++i) {
+        const DWORD t0 = GetTickCount();
+        while (dialog == nullptr && GetTickCount() - t0 < 10000) {
             Sleep(50);
             for (HWND w = FindWindowA(nullptr, kTitle); w != nullptr && dialog == nullptr;
                  w = FindWindowExA(nullptr, w, nullptr, kTitle)) {
@@ -266,12 +272,29 @@ INT_PTR runModal(void (*act)(HWND)) {
                     dialog = w;
             }
         }
-        if (dialog != nullptr)
+        if (dialog == nullptr) {
+            failure = "the dialog did not come up within 10 s";
+        } else {
             act(dialog);
+            if (WaitForSingleObject(ended, 10000) == WAIT_OBJECT_0)
+                return;
+            failure = "the dialog did not end within 10 s";
+        }
+        PostThreadMessageA(loopThread, WM_QUIT, 0, 0);
     });
-    const INT_PTR result = DialogBoxParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_KONVERT),
-                                           nullptr, DlgKonvert, 0);
+    INT_PTR result = DialogBoxParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_KONVERT),
+                                     nullptr, DlgKonvert, 0);
+    SetEvent(ended);
     driver.join();
+    CloseHandle(ended);
+    // The dialog's loop hands a quit message on; it is not for the next dialog.
+    MSG quit;
+    while (PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE))
+        ;
+    if (failure != nullptr) {
+        ADD_FAILURE() << failure;
+        result = -1;
+    }
     return result;
 }
 

@@ -82,12 +82,44 @@ TEST(ConcatRange, CutsFillsAndReadsItsOwnRanges) {
 }
 
 TEST(ConcatTemp, ExactLengthWithoutFill) {
-    TempText t;
     TextField<6> folder = field<6>("C_DATA");
-    concatTemp(t, {lit(".\\"), folder.text(1, 6), lit("\\"), lit("0123"), litz(".epn")});
-    EXPECT_EQ(std::string(t.ch, size_t(t.len)), std::string(".\\C_DATA\\0123.epn\0", 18));
-    concatTemp(t, {lit("ab"), folder.text(4, 3), Text{"xy", -1}, lit("c")});
-    EXPECT_EQ(std::string(t.ch, size_t(t.len)), "abc");
+    const std::string k1000(1000, 'k');
+    const std::string k1023(1023, 'k');
+    const Text thousand{k1000.data(), 1000};
+    const Text oneShort{k1023.data(), 1023};
+    struct {
+        const char *what;
+        std::initializer_list<Text> pieces;
+        std::string expected; // empty: the empty result, its first byte a NUL
+    } cases[] = {
+        {"file path with its NUL",
+         {lit(".\\"), folder.text(1, 6), lit("\\"), lit("0123"), litz(".epn")},
+         std::string(".\\C_DATA\\0123.epn\0", 18)},
+        {"empty and negative pieces",
+         {lit("ab"), folder.text(4, 3), Text{"xy", -1}, lit("c")},
+         "abc"},
+        {"1023 and 1: exactly 1024", {oneShort, lit("z")}, k1023 + "z"},
+        {"1024 in three pieces",
+         {thousand, lit("0123456789"), part(thousand, 1, 14)},
+         k1000 + "0123456789" + std::string(14, 'k')},
+        {"1024 with empty pieces around it",
+         {Text{"x", 0}, oneShort, lit("z"), Text{"y", -4}},
+         k1023 + "z"},
+        {"1025 in two pieces", {oneShort, lit("yz")}, ""},
+        {"1025 in three pieces", {thousand, lit("0123456789"), part(thousand, 1, 15)}, ""},
+        {"1025 with a NUL last", {oneShort, litz("z")}, ""},
+    };
+    for (const auto &c : cases) {
+        TempText t;
+        std::memset(t.ch, '#', sizeof t.ch);
+        t.len = -1;
+        concatTemp(t, c.pieces);
+        ASSERT_EQ(t.len, int32_t(c.expected.size())) << c.what;
+        EXPECT_EQ(std::string(t.ch, size_t(t.len)), c.expected) << c.what;
+        if (c.expected.empty()) {
+            EXPECT_EQ(t.ch[0], '\0') << c.what;
+        }
+    }
 }
 
 TEST(TextEquals, BlankExtensionNotNul) {

@@ -3,6 +3,7 @@
 #include "DirOper.h"
 #include "DirSuche.h"
 #include "DlgAktiv.h"
+#include "EntryStamp.h"
 #include "FehlerMeldSpy.h"
 #include "ProgStart.h"
 #include "WineDriver.h"
@@ -10,7 +11,10 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <tlhelp32.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <set>
@@ -86,6 +90,26 @@ std::string readText(const std::string &path) {
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
+}
+
+// The probe child this process started, opened, or null when none runs.
+HANDLE runningChildProbe() {
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE)
+        return nullptr;
+    PROCESSENTRY32 process;
+    process.dwSize = sizeof process;
+    DWORD found = 0;
+    for (BOOL more = Process32First(snapshot, &process); more && found == 0;
+         more = Process32Next(snapshot, &process)) {
+        if (process.th32ParentProcessID == GetCurrentProcessId() &&
+            lstrcmpiA(process.szExeFile, "childprobe.exe") == 0)
+            found = process.th32ProcessID;
+    }
+    CloseHandle(snapshot);
+    if (found == 0)
+        return nullptr;
+    return OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE | PROCESS_QUERY_INFORMATION, FALSE, found);
 }
 
 } // namespace
@@ -185,12 +209,14 @@ TEST(DirSuche, ShortNameLeavesTheLongNamesTail) {
 }
 
 TEST(DirSuche, NeverWritesPastTheField) {
-    Scratch s;
+    Scratch s("nw");
     s.dir("a_rather_long_folder_name");
-    const std::string pattern = s.path("a_rather_long_folder_name");
-    // The pattern stands in a larger buffer; the result comes back into a
-    // 12-character field, whose next bytes must keep the pattern.
+    const std::string pattern = s.path("a_rather*");
+    ASSERT_EQ(pattern.size(), 12u);
+    // The pattern stands in a 12-character field inside a larger buffer; the
+    // result comes back into that field, and the bytes after it must stay.
     TextField<260> big;
+    std::memset(big.ch, '#', sizeof big.ch);
     std::memcpy(big.ch, pattern.data(), pattern.size());
     int16_t status = 0, length = static_cast<int16_t>(pattern.size()), attributes = 0;
     DirEntryInfo info;
@@ -199,14 +225,109 @@ TEST(DirSuche, NeverWritesPastTheField) {
     // The long name, cut to 12, fails the 8.3 tests (9 or more without a
     // dot); the short name replaces it and the cut long name's tail stays.
     WIN32_FIND_DATAA d;
-    HANDLE h = FindFirstFileA(pattern.c_str(), &d);
+    HANDLE h = FindFirstFileA(s.path("a_rather_long_folder_name").c_str(), &d);
     ASSERT_NE(h, INVALID_HANDLE_VALUE);
     FindClose(h);
     const std::string alias = d.cAlternateFileName;
     ASSERT_FALSE(alias.empty());
     EXPECT_EQ(length, static_cast<int16_t>(alias.size()));
     EXPECT_EQ(std::string(big.ch, 12), alias + std::string("a_rather_lon").substr(alias.size()));
-    EXPECT_EQ(std::string(big.ch + 12, 4), pattern.substr(12, 4)) << "written past 12";
+    EXPECT_EQ(std::string(big.ch + 12, 4), "####") << "written past 12";
+}
+
+TEST(DirSuche, PatternIsReadOnlyUpToTheFieldsEnd) {
+    Scratch s("pf");
+    s.file("ab.txt");
+    // A 9-character field holding the whole pattern, then bytes that would
+    // make it a pattern that finds nothing.
+    struct {
+        TextField<9> name;
+        char after[8];
+    } record;
+    const std::string pattern = s.path("ab.txt");
+    ASSERT_EQ(pattern.size(), sizeof record.name.ch);
+    struct {
+        int16_t nameLength;
+        int16_t status;
+        int16_t length;    // nameLength afterwards
+        const char *field; // the field afterwards
+    } cases[] = {
+        {9, 0, 6, "ab.txttxt"},  // the field exactly
+        {10, 0, 6, "ab.txttxt"}, // one more than the field
+        {17, 0, 6, "ab.txttxt"}, // up to the last byte after the field
+        {8, 2, 8, "pf\\ab.txt"}, // shorter than the field: its first 8 find nothing
+    };
+    for (const auto &c : cases) {
+        std::memcpy(record.name.ch, pattern.data(), pattern.size());
+        std::memset(record.after, 'Q', sizeof record.after);
+        int16_t status = -1, length = c.nameLength, attributes = 0;
+        DirEntryInfo info;
+        DirSuche(status, 1, record.name.ref(), length, attributes, info);
+        EXPECT_EQ(status, c.status) << "nameLength " << c.nameLength;
+        EXPECT_EQ(std::string(record.name.ch, sizeof record.name.ch), c.field)
+            << "nameLength " << c.nameLength;
+        EXPECT_EQ(length, c.length) << "nameLength " << c.nameLength;
+        EXPECT_EQ(std::string(record.after, sizeof record.after), "QQQQQQQQ")
+            << "nameLength " << c.nameLength;
+    }
+}
+
+namespace {
+
+// A page no one may read, right after a field; a read of it is noted, the
+// page opened (filled with 'Q') and the read let through, so that the test
+// can fail with a message.
+struct GuardPage {
+    char *base = nullptr;
+    char *page = nullptr;
+    DWORD size = 0;
+    bool touched = false;
+};
+GuardPage guard;
+
+LONG CALLBACK noteGuardRead(EXCEPTION_POINTERS *e) {
+    const EXCEPTION_RECORD &r = *e->ExceptionRecord;
+    if (r.ExceptionCode != EXCEPTION_ACCESS_VIOLATION || r.NumberParameters < 2)
+        return EXCEPTION_CONTINUE_SEARCH;
+    const char *at = reinterpret_cast<const char *>(r.ExceptionInformation[1]);
+    if (at < guard.page || at >= guard.page + guard.size)
+        return EXCEPTION_CONTINUE_SEARCH;
+    guard.touched = true;
+    DWORD old = 0;
+    VirtualProtect(guard.page, guard.size, PAGE_READWRITE, &old);
+    std::memset(guard.page, 'Q', guard.size);
+    return EXCEPTION_CONTINUE_EXECUTION;
+}
+
+} // namespace
+
+TEST(DirSuche, PatternFieldJustBeforeAnUnreadablePage) {
+    Scratch s("pg");
+    s.file("ab.txt");
+    const std::string pattern = s.path("ab.txt");
+    SYSTEM_INFO system;
+    GetSystemInfo(&system);
+    guard.size = system.dwPageSize;
+    guard.base = static_cast<char *>(
+        VirtualAlloc(nullptr, 2 * guard.size, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
+    ASSERT_NE(guard.base, nullptr);
+    guard.page = guard.base + guard.size;
+    DWORD old = 0;
+    ASSERT_TRUE(VirtualProtect(guard.page, guard.size, PAGE_NOACCESS, &old));
+    void *handler = AddVectoredExceptionHandler(1, noteGuardRead);
+    ASSERT_NE(handler, nullptr);
+    // The field ends where the unreadable page begins.
+    char *field = guard.page - pattern.size();
+    std::memcpy(field, pattern.data(), pattern.size());
+    int16_t status = -1, length = 259, attributes = 0;
+    DirEntryInfo info;
+    DirSuche(status, 1, TextRef{field, static_cast<int32_t>(pattern.size())}, length, attributes,
+             info);
+    RemoveVectoredExceptionHandler(handler);
+    EXPECT_FALSE(guard.touched) << "read past the field's end";
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(std::string(field, static_cast<size_t>(length > 0 ? length : 0)), "ab.txt");
+    VirtualFree(guard.base, 0, MEM_RELEASE);
 }
 
 TEST(DirSuche, PatternIsCutAt259) {
@@ -272,6 +393,98 @@ TEST(DirSuche, SizeAndTimeStamp) {
     EXPECT_EQ(q.info.minute, es.wMinute);
     EXPECT_EQ(q.info.second, es.wSecond);
     EXPECT_EQ(q.attributes & FILE_ATTRIBUTE_DIRECTORY, FILE_ATTRIBUTE_DIRECTORY);
+}
+
+TEST(EntryStamp, DirectoryCreationTimeElseLastWrite) {
+    const FILETIME created = {0x11111111, 0x01D00000};
+    const FILETIME written = {0x22222222, 0x01D10000};
+    const FILETIME none = {0, 0};
+    const FILETIME highOnly = {0, 0x01C00000};
+    const FILETIME lowOnly = {0x33333333, 0};
+    struct {
+        const char *what;
+        DWORD attributes;
+        FILETIME creation, lastWrite, expected;
+    } cases[] = {
+        {"directory with a creation time", FILE_ATTRIBUTE_DIRECTORY, created, written, created},
+        {"directory without a creation time", FILE_ATTRIBUTE_DIRECTORY, none, written, written},
+        {"directory, only the high half", FILE_ATTRIBUTE_DIRECTORY, highOnly, written, highOnly},
+        {"directory, only the low half", FILE_ATTRIBUTE_DIRECTORY, lowOnly, written, lowOnly},
+        {"hidden read-only directory",
+         FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_READONLY, created,
+         written, created},
+        {"every attribute bit", 0xFFFFFFFF, created, written, created},
+        {"archive file", FILE_ATTRIBUTE_ARCHIVE, created, written, written},
+        {"file without attributes", 0, created, written, written},
+        {"file without a creation time", FILE_ATTRIBUTE_NORMAL, none, written, written},
+        {"file, only the high half", FILE_ATTRIBUTE_ARCHIVE, highOnly, written, written},
+        {"every bit but the directory", ~DWORD(FILE_ATTRIBUTE_DIRECTORY), created, written,
+         written},
+    };
+    for (const auto &c : cases) {
+        const FILETIME got = entryStamp(c.attributes, c.creation, c.lastWrite);
+        EXPECT_EQ(got.dwLowDateTime, c.expected.dwLowDateTime) << c.what;
+        EXPECT_EQ(got.dwHighDateTime, c.expected.dwHighDateTime) << c.what;
+    }
+}
+
+TEST(EntryStamp, CalendarFieldsInLocalTime) {
+    struct {
+        SYSTEMTIME local;
+    } cases[] = {
+        {{2001, 2, 0, 3, 4, 5, 6, 0}},     {{1999, 3, 5, 12, 0, 0, 0, 0}},
+        {{2038, 1, 2, 19, 3, 14, 8, 999}}, {{2107, 12, 6, 31, 23, 59, 59, 0}},
+        {{1980, 1, 2, 1, 0, 0, 0, 0}},
+    };
+    for (const auto &c : cases) {
+        const SYSTEMTIME &t = c.local;
+        const std::string row = std::to_string(t.wYear) + "-" + std::to_string(t.wMonth) + "-" +
+                                std::to_string(t.wDay) + " " + std::to_string(t.wHour) + ":" +
+                                std::to_string(t.wMinute) + ":" + std::to_string(t.wSecond);
+        FILETIME localStamp, utc;
+        ASSERT_TRUE(SystemTimeToFileTime(&t, &localStamp)) << row;
+        ASSERT_TRUE(LocalFileTimeToFileTime(&localStamp, &utc)) << row;
+        fehlerMeldCalls.clear();
+        DirEntryInfo info = {4711, -1, -1, -1, -1, -1, -1};
+        stampToCalendar(utc, info);
+        EXPECT_EQ(info.year, t.wYear) << row;
+        EXPECT_EQ(info.month, t.wMonth) << row;
+        EXPECT_EQ(info.day, t.wDay) << row;
+        EXPECT_EQ(info.hour, t.wHour) << row;
+        EXPECT_EQ(info.minute, t.wMinute) << row;
+        EXPECT_EQ(info.second, t.wSecond) << row;
+        EXPECT_EQ(info.size, 4711) << row;
+        EXPECT_TRUE(fehlerMeldCalls.empty()) << row;
+    }
+}
+
+TEST(EntryStamp, StampTheSystemRejectsGivesZerosAndSyslib1) {
+    struct {
+        FILETIME stamp;
+    } cases[] = {
+        {{0, 0x80000000}},
+        {{0xFFFFFFFF, 0xFFFFFFFF}},
+        {{0x12345678, 0x9ABCDEF0}},
+    };
+    for (const auto &c : cases) {
+        char row[32];
+        std::snprintf(row, sizeof row, "%08lX:%08lX", c.stamp.dwHighDateTime,
+                      c.stamp.dwLowDateTime);
+        fehlerMeldCalls.clear();
+        DirEntryInfo info = {4711, 1999, 3, 12, 10, 20, 30};
+        SetLastError(0);
+        stampToCalendar(c.stamp, info);
+        EXPECT_EQ(info.year, 0) << row;
+        EXPECT_EQ(info.month, 0) << row;
+        EXPECT_EQ(info.day, 0) << row;
+        EXPECT_EQ(info.hour, 0) << row;
+        EXPECT_EQ(info.minute, 0) << row;
+        EXPECT_EQ(info.second, 0) << row;
+        EXPECT_EQ(info.size, 4711) << row;
+        ASSERT_EQ(fehlerMeldCalls.size(), 1u) << row;
+        EXPECT_EQ(fehlerMeldCalls[0].errorCode, ERROR_INVALID_PARAMETER) << row;
+        EXPECT_EQ(fehlerMeldCalls[0].text, "SYSLIB-1") << row;
+    }
 }
 
 namespace {
@@ -391,11 +604,18 @@ TEST(ProgStart, ShowValueAndFlagsReachTheChild) {
 }
 
 TEST(ProgStart, WithoutWaitReturnsWhileTheChildRuns) {
-    Scratch s;
-    const std::string out = s.path("late.txt");
+    ASSERT_EQ(runningChildProbe(), nullptr) << "a probe child runs already";
     const DWORD t0 = GetTickCount();
-    EXPECT_EQ(start("\"" + childprobe() + "\" sleep=3000 exit=0", 1, 0), 0);
-    EXPECT_LT(GetTickCount() - t0, 2500u) << "returned only after the child's end";
+    EXPECT_EQ(start("\"" + childprobe() + "\" sleep=5000 exit=0", 1, 0), 0);
+    const DWORD took = GetTickCount() - t0;
+    EXPECT_LT(took, 1000u) << "returned only after " << took << " ms";
+    HANDLE child = runningChildProbe();
+    ASSERT_NE(child, nullptr) << "no probe child of this process";
+    EXPECT_EQ(WaitForSingleObject(child, 0), static_cast<DWORD>(WAIT_TIMEOUT))
+        << "the child had ended when the call returned";
+    TerminateProcess(child, 0);
+    WaitForSingleObject(child, 5000);
+    CloseHandle(child);
 }
 
 TEST(ProgStart, ChildEndingWithStillActiveCodeDoesNotHangTheWait) {

@@ -1,7 +1,7 @@
 #include "DirSuche.h"
 
 #include "AliasRule.h"
-#include "FehlerMeld.h"
+#include "EntryStamp.h"
 
 #include <windows.h>
 
@@ -52,24 +52,8 @@ void chooseName(const TextRef &name, int16_t &nameLength) {
 }
 
 void fillInfo(int16_t &attributes, DirEntryInfo &info) {
-    FILETIME stamp = entry.ftLastWriteTime;
-    if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
-        (entry.ftCreationTime.dwLowDateTime != 0 || entry.ftCreationTime.dwHighDateTime != 0))
-        stamp = entry.ftCreationTime;
-    FILETIME local;
-    SYSTEMTIME calendar;
-    if (FileTimeToLocalFileTime(&stamp, &local) && FileTimeToSystemTime(&local, &calendar)) {
-        info.year = static_cast<int16_t>(calendar.wYear);
-        info.month = static_cast<int16_t>(calendar.wMonth);
-        info.day = static_cast<int16_t>(calendar.wDay);
-        info.hour = static_cast<int16_t>(calendar.wHour);
-        info.minute = static_cast<int16_t>(calendar.wMinute);
-        info.second = static_cast<int16_t>(calendar.wSecond);
-    } else {
-        const int32_t error = static_cast<int32_t>(GetLastError());
-        info.year = info.month = info.day = info.hour = info.minute = info.second = 0;
-        FehlerMeld(error, *"SYSLIB-1", 8);
-    }
+    stampToCalendar(entryStamp(entry.dwFileAttributes, entry.ftCreationTime, entry.ftLastWriteTime),
+                    info);
     info.size = static_cast<int32_t>(entry.nFileSizeLow);
     attributes = static_cast<int16_t>(entry.dwFileAttributes & 0xFFFF);
 }
@@ -97,8 +81,12 @@ void startSearch(int16_t &status, const TextRef &name, int16_t &nameLength, int1
                  DirEntryInfo &info) {
     if (searchOpen)
         closeSearch();
+    // The pattern: name[1..k], k no more than nameLength, the field's
+    // declared length or 259; nothing after the field is read.
     char pattern[260];
-    const int32_t k = nameLength < 259 ? nameLength : 259;
+    int32_t k = nameLength < 259 ? nameLength : 259;
+    if (k > name.len)
+        k = name.len;
     for (int32_t i = 0; i < 260; ++i)
         pattern[i] = i < k ? name.at[i] : ' ';
     pattern[k < 0 ? 0 : k] = '\0';
