@@ -3,6 +3,10 @@
 //     loop of LB_ADDSTRING into a hidden list box with storage reserved;
 //   convert-200: "Konvertieren" for 200 selected pieces, end to end, against
 //     200 bare CreateProcessA + WaitForSingleObject runs of the same lines;
+//   convert-200-direct: the same without an interpreter, against 200 bare
+//     starts of the converter's own lines;
+//   frozen-share: the longest time the dialog does not answer during
+//     "Konvertieren" of 200 pieces, as a share of the conversion's time;
 //   progstart: instant children through ProgStart against the bare start.
 // Each figure is the median ratio of rounds in which the two sides take turns.
 //   bench_dialog.exe FIXTURE_FOLDER
@@ -125,55 +129,129 @@ void removeOutputs() {
     }
 }
 
-void benchConvert(HWND dialog) {
-    const int32_t n = 200;
-    int fewestFiles = n;
-    const auto convert = [&] {
-        setPieces(n);
-        SendDlgItemMessageA(dialog, IDC_TEILE, LB_RESETCONTENT, 0, 0);
-        fillPieceList(dialog);
-        SendDlgItemMessageA(dialog, IDC_TEILE, LB_SETSEL, TRUE, -1);
-        removeOutputs();
-        const double t0 = now();
-        SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_KONVERTIEREN, BN_CLICKED), 0);
-        const double t = now() - t0;
-        int files = 0;
-        for (int32_t i = 1; i <= n; ++i) {
-            char name[64];
-            std::snprintf(name, sizeof name, "M_DATA\\%.20s",
-                          pieceEntry(pieceTable, i).pieceName.ch);
-            std::string s = name;
-            s.erase(s.find_last_not_of(' ') + 1);
-            files += GetFileAttributesA((s + ".epn").c_str()) != INVALID_FILE_ATTRIBUTES;
-        }
-        if (files < fewestFiles)
-            fewestFiles = files;
-        removeOutputs();
-        return t;
-    };
+// One "Konvertieren" of n selected pieces, end to end; its seconds. The piece
+// files it made are counted into `fewestFiles` when fewer than so far.
+double convertRound(HWND dialog, const int32_t &n, int &fewestFiles) {
+    setPieces(n);
+    SendDlgItemMessageA(dialog, IDC_TEILE, LB_RESETCONTENT, 0, 0);
+    fillPieceList(dialog);
+    SendDlgItemMessageA(dialog, IDC_TEILE, LB_SETSEL, TRUE, -1);
+    removeOutputs();
+    const double t0 = now();
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_KONVERTIEREN, BN_CLICKED), 0);
+    const double t = now() - t0;
+    int files = 0;
+    for (int32_t i = 1; i <= n; ++i) {
+        char name[64];
+        std::snprintf(name, sizeof name, "M_DATA\\%.20s", pieceEntry(pieceTable, i).pieceName.ch);
+        std::string s = name;
+        s.erase(s.find_last_not_of(' ') + 1);
+        files += GetFileAttributesA((s + ".epn").c_str()) != INVALID_FILE_ATTRIBUTES;
+    }
+    if (files < fewestFiles)
+        fewestFiles = files;
+    removeOutputs();
+    return t;
+}
+
+// 200 bare starts of the converter lines the dialog runs, from position
+// `from` of each line (1: the interpreter's line, 16: the tool's own).
+double bareRound(const int32_t &n, const int &from) {
     STARTUPINFOA shown = {};
     shown.cb = sizeof shown;
     shown.dwFlags = STARTF_USESHOWWINDOW;
     shown.wShowWindow = SW_SHOWNORMAL;
-    const auto bare = [&] {
-        const double t0 = now();
-        for (int32_t i = 1; i <= n; ++i) {
-            const PieceEntry &e = pieceEntry(pieceTable, i);
-            char line[128];
-            std::snprintf(line, sizeof line,
-                          "command.com /c pce2epn.exe M:DATA %.3s %c .\\M_DATA\\", e.pieceCode.ch,
-                          e.pieceCode.ch[3] + 1);
-            runBare(line, shown, NORMAL_PRIORITY_CLASS);
-        }
-        const double t = now() - t0;
-        removeOutputs();
-        return t;
-    };
+    const double t0 = now();
+    for (int32_t i = 1; i <= n; ++i) {
+        const PieceEntry &e = pieceEntry(pieceTable, i);
+        char line[128];
+        std::snprintf(line, sizeof line, "command.com /c pce2epn.exe M:DATA %.3s %c .\\M_DATA\\",
+                      e.pieceCode.ch, e.pieceCode.ch[3] + 1);
+        runBare(line + (from - 1), shown, NORMAL_PRIORITY_CLASS);
+    }
+    const double t = now() - t0;
+    removeOutputs();
+    return t;
+}
+
+// The figures of "Konvertieren" of 200 pieces on both roads; the
+// interpreter road's median round in interpreterSeconds.
+void benchConvert(HWND dialog, double &interpreterSeconds) {
+    const int32_t n = 200;
+    int fewestFiles = n;
     // A round of each side starts 200 pairs of processes: 5 rounds.
-    const Rounds r = interleave(5, convert, bare);
+    const Rounds r = interleave(
+        5, [&] { return convertRound(dialog, n, fewestFiles); }, [&] { return bareRound(n, 1); });
     char detail[64];
     std::snprintf(detail, sizeof detail, "200 pieces, at least %d piece files made", fewestFiles);
     reportRounds("convert-200", r, 1.2, detail);
+    interpreterSeconds = r.secondsA;
+}
+
+// Without an interpreter: "Konvertieren" first finds that command.com cannot
+// be started, then starts the converter itself, once per piece.
+void benchConvertDirect(HWND dialog, const double &interpreterSeconds) {
+    const int32_t n = 200;
+    int fewestFiles = n;
+    MoveFileA("command.com", "command.com.weg");
+    const Rounds r = interleave(
+        5, [&] { return convertRound(dialog, n, fewestFiles); },
+        [&] { return bareRound(n, INTERPRETER_PREFIX_LENGTH + 1); });
+    MoveFileA("command.com.weg", "command.com");
+    char detail[64];
+    std::snprintf(detail, sizeof detail, "200 pieces, at least %d piece files made", fewestFiles);
+    reportRounds("convert-200-direct", r, 1.2, detail);
+    std::printf("  the direct road takes %.3f s a round, the interpreter road %.3f s (%.2f)\n",
+                r.secondsA, interpreterSeconds, r.secondsA / interpreterSeconds);
+    std::fflush(stdout);
+}
+
+// Asks the dialog WM_NULL over and over from its own thread and keeps the
+// longest time an answer took.
+struct Watcher {
+    HWND dialog;
+    volatile LONG stop;
+    double longest;
+};
+
+DWORD WINAPI watch(LPVOID p) {
+    Watcher &w = *static_cast<Watcher *>(p);
+    while (!w.stop) {
+        DWORD_PTR result = 0;
+        const double t0 = now();
+        SendMessageTimeoutA(w.dialog, WM_NULL, 0, 0, SMTO_NORMAL, 60000, &result);
+        const double took = now() - t0;
+        if (took > w.longest)
+            w.longest = took;
+        Sleep(1);
+    }
+    return 0;
+}
+
+// The longest time the dialog does not answer during "Konvertieren" of 200
+// pieces, as a share of the whole conversion's time.
+void benchFrozenShare(HWND dialog) {
+    const int32_t n = 200;
+    const int rounds = 5;
+    int fewestFiles = n;
+    double share[rounds], longest[rounds], whole[rounds];
+    for (int i = 0; i < rounds; ++i) {
+        Watcher w = {dialog, 0, 0.0};
+        HANDLE thread = CreateThread(nullptr, 0, watch, &w, 0, nullptr);
+        whole[i] = convertRound(dialog, n, fewestFiles);
+        w.stop = 1;
+        WaitForSingleObject(thread, INFINITE);
+        CloseHandle(thread);
+        longest[i] = w.longest;
+        share[i] = w.longest / whole[i];
+    }
+    const double median = medianOf(share, rounds);
+    std::printf("ratio frozen-share %.3f aim 0.01\n", median);
+    std::printf("  frozen-share: median of %d rounds, spread %.3f-%.3f; longest wait for an answer "
+                "%.3f s in a round of %.3f s (200 pieces)\n",
+                rounds, share[0], share[rounds - 1], medianOf(longest, rounds),
+                medianOf(whole, rounds));
+    std::fflush(stdout);
 }
 
 void benchProgStart(const std::string &fixtures) {
@@ -215,9 +293,19 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "no dialog (%lu)\n", GetLastError());
         return 1;
     }
+    // A message box would wait for a click no one gives: messages are kept.
+    Meldung told;
+    meldungLeeren(told);
+    meldungProtokoll = &told;
     benchFill(dialog);
-    benchConvert(dialog);
+    double interpreterSeconds = 0;
+    benchConvert(dialog, interpreterSeconds);
+    benchConvertDirect(dialog, interpreterSeconds);
+    benchFrozenShare(dialog);
     benchProgStart(fixtures);
+    if (meldungenGezeigt > 0)
+        std::printf("  %d messages came during the runs; the last: %s\n", int(meldungenGezeigt),
+                    told.text.ch);
     DestroyWindow(dialog);
     return 0;
 }
