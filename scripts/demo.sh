@@ -4,14 +4,45 @@
 #
 #   scripts/demo.sh              with a display: opens the dialog for you
 #   scripts/demo.sh --headless   (also without a display) walks the main road
-#                                itself and saves a screenshot of each step
+#                                itself at 96 and at 192 DPI, saves a
+#                                screenshot of each step and checks that no
+#                                text of the dialog is cut
+#   --dpi N                      only at N DPI (may be given more than once)
+#   --docs                       headless, then copies the two dialog
+#                                screenshots into docs/
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 cd "$ZUVEDE_TOP"
 
 headless=no
-if [ "${1:-}" = --headless ] || [ -z "${DISPLAY:-}" ]; then
-    headless=yes
+docs=no
+dpis=()
+while [ $# -gt 0 ]; do
+    case $1 in
+    --headless) headless=yes ;;
+    --docs) headless=yes docs=yes ;;
+    --dpi)
+        if ! [[ ${2:-} =~ ^[0-9]+$ ]] || [ "$2" -lt 96 ] || [ "$2" -gt 480 ]; then
+            echo "demo: --dpi takes a number from 96 to 480" >&2
+            exit 2
+        fi
+        dpis+=("$2")
+        shift
+        ;;
+    *)
+        echo "usage: scripts/demo.sh [--headless] [--dpi N]... [--docs]" >&2
+        exit 2
+        ;;
+    esac
+    shift
+done
+[ -z "${DISPLAY:-}" ] && headless=yes
+if [ ${#dpis[@]} -eq 0 ]; then
+    if [ "$headless" = yes ]; then dpis=(96 192); else dpis=(96); fi
+fi
+if [ "$docs" = yes ] && [[ " ${dpis[*]} " != *" 96 "* || " ${dpis[*]} " != *" 192 "* ]]; then
+    echo "demo: --docs needs the runs at 96 and at 192 DPI" >&2
+    exit 2
 fi
 
 [ "$headless" = yes ] && export ZUVEDE_SCREENSHOTS=1
@@ -21,22 +52,47 @@ zuvede_build win32
 build=$ZUVEDE_TOP/build/win32
 demo=$build/demo
 bash demo/make-drives.sh "$demo/drives"
-work=$demo/work
-rm -rf "$work"
-mkdir -p "$work"
-cp "$build/fixtures/command.com" "$build/fixtures/ctllist.exe" "$build/fixtures/pce2epn.exe" "$work"
+drives=("g:$demo/drives/g" "h:$demo/drives/h" "i:$demo/drives/i" "j:$demo/drives/j")
 
 trap zuvede_wine_stop EXIT
 if [ "$headless" = yes ]; then
     zuvede_display own
 fi
-zuvede_wine_start "$demo/wineprefix" keep \
-    "g:$demo/drives/g" "h:$demo/drives/h" "i:$demo/drives/i" "j:$demo/drives/j"
-cd "$work"
+
+# A fresh working folder with the stand-in tools, made the current directory.
+fresh_work() {
+    work=$demo/work
+    rm -rf "$work"
+    mkdir -p "$work"
+    cp "$build/fixtures/command.com" "$build/fixtures/ctllist.exe" "$build/fixtures/pce2epn.exe" \
+        "$work"
+    cd "$work"
+}
+
+# The prefix at $1 DPI. Wine 8 reads the user's value (HKCU\Control
+# Panel\Desktop) and falls back on the machine's; both are set. Every process
+# reads it as it starts, so the server and the desktop start anew; an idle
+# window process starts the session's services and desktop, which then hold
+# /dev/null and not the output of the program that follows.
+set_dpi() {
+    local key
+    for key in 'HKCU\Control Panel\Desktop' \
+        'HKLM\System\CurrentControlSet\Hardware Profiles\Current\Software\Fonts'; do
+        wine reg add "$key" /v LogPixels /t REG_DWORD /d "$1" /f >/dev/null 2>&1
+    done
+    wineserver -k 2>/dev/null || true
+    wineserver -w
+    wineserver -p
+    zuvede_wine_keep_alive "$build/fixtures/childprobe.exe"
+}
+
+zuvede_wine_start "$demo/wineprefix" keep "${drives[@]}"
 
 if [ "$headless" = no ]; then
+    set_dpi "${dpis[0]}"
+    fresh_work
     wine reg delete 'HKCU\Software\Wine\Explorer' /v Desktop /f >/dev/null 2>&1 || true
-    echo "Drives G: to J: hold the demo data. Close the dialog to end."
+    echo "Drives G: to J: hold the demo data (${dpis[0]} DPI). Close the dialog to end."
     wine "$build/bin/zuvede.exe" || true
     echo
     echo "The converted .epn files are in $work:"
@@ -44,35 +100,79 @@ if [ "$headless" = no ]; then
     exit 0
 fi
 
-rm -f "$demo"/*.png
-# Xvfb has no window manager: a Wine desktop of its own draws the captions.
-wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Demo /f >/dev/null 2>&1
-wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Demo /d 640x480 /f >/dev/null 2>&1
 program=$(winepath -w "$build/bin/zuvede.exe" 2>/dev/null)
-coproc DRIVER { wine "$build/fixtures/demodriver.exe" "$program" 2>&1; }
-driver_pid=$DRIVER_PID
-while IFS= read -r line <&"${DRIVER[0]}"; do
-    line=${line%$'\r'}
-    case $line in
-    SHOT\ *)
-        name=${line#SHOT }
-        xwd -root -silent -display "$DISPLAY" | convert xwd:- -crop 640x480+0+0 +repage "$demo/$name.png"
-        echo "screenshot: $demo/$name.png"
-        echo ok >&"${DRIVER[1]}"
-        ;;
-    *) echo "$line" ;;
-    esac
-done
-rc=0
-wait "$driver_pid" || rc=$?
+screen_w=1024 screen_h=768 # the Xvfb screen of lib.sh
+failed=()
 
-echo
-echo "Files produced in $work:"
-find "$work" -name '*.epn' -printf '  %P\n' | sort | head -20
-count=$(find "$work" -name '*.epn' | wc -l)
-echo "  ... $count .epn files in all"
-if [ "$rc" -ne 0 ] || [ "$count" -ne 77 ]; then
-    echo "demo: FAILED (driver $rc, $count files, 77 expected)" >&2
+# Walks the main road at $1 DPI; screenshots in $demo/$1/, the dialog alone
+# (with pieces selected) in $demo/zuvede-$1dpi.png.
+walk() {
+    local dpi=$1
+    local shots=$demo/$dpi
+    rm -rf "$shots"
+    mkdir -p "$shots"
+    # Xvfb has no window manager: a Wine desktop of its own draws the captions.
+    local w=$((640 * dpi / 96)) h=$((480 * dpi / 96))
+    [ "$w" -gt "$screen_w" ] && w=$screen_w
+    [ "$h" -gt "$screen_h" ] && h=$screen_h
+    wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Demo /f >/dev/null 2>&1
+    wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Demo /d "${w}x$h" /f >/dev/null 2>&1
+    set_dpi "$dpi"
+    fresh_work
+    echo "== $dpi DPI"
+    local cutlines=$shots/cut.txt
+    : >"$cutlines"
+    coproc DRIVER { wine "$build/fixtures/demodriver.exe" "$program" 2>&1; }
+    local driver_pid=$DRIVER_PID line name x y fw fh
+    while IFS= read -r line <&"${DRIVER[0]}"; do
+        line=${line%$'\r'}
+        case $line in
+        SHOT\ *)
+            read -r _ name x y fw fh <<<"$line"
+            xwd -root -silent -display "$DISPLAY" >"$shots/screen.xwd"
+            convert "xwd:$shots/screen.xwd" -crop "${w}x$h+0+0" +repage -strip "$shots/$name.png"
+            if [ "$name" = 4-auswahl ]; then
+                convert "xwd:$shots/screen.xwd" -crop "${fw}x$fh+$x+$y" +repage -strip \
+                    "$demo/zuvede-${dpi}dpi.png"
+            fi
+            rm -f "$shots/screen.xwd"
+            echo "screenshot: $shots/$name.png"
+            echo ok >&"${DRIVER[1]}"
+            ;;
+        CUT\ *)
+            echo "$line" | tee -a "$cutlines" >&2
+            ;;
+        *) echo "$line" ;;
+        esac
+    done
+    local rc=0
+    wait "$driver_pid" || rc=$?
+    cd "$demo"
+
+    echo "Files produced in $work:"
+    find "$work" -name '*.epn' -printf '  %P\n' | sort | head -5
+    local count
+    count=$(find "$work" -name '*.epn' | wc -l)
+    echo "  ... $count .epn files in all"
+    if [ -s "$cutlines" ]; then
+        echo "demo: text cut at $dpi DPI (see above, and $cutlines)" >&2
+        failed+=("$dpi DPI: text cut")
+    fi
+    if [ "$rc" -ne 0 ] || [ "$count" -ne 77 ]; then
+        failed+=("$dpi DPI: driver $rc, $count files, 77 expected")
+    fi
+}
+
+rm -f "$demo"/*.png
+for dpi in "${dpis[@]}"; do
+    walk "$dpi"
+done
+if [ ${#failed[@]} -gt 0 ]; then
+    printf 'demo: FAILED (%s)\n' "${failed[@]}" >&2
     exit 1
+fi
+if [ "$docs" = yes ]; then
+    cp "$demo/zuvede-96dpi.png" "$demo/zuvede-192dpi.png" "$ZUVEDE_TOP/docs/"
+    echo "docs: docs/zuvede-96dpi.png docs/zuvede-192dpi.png"
 fi
 echo "demo: OK"
