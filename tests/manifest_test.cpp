@@ -309,12 +309,14 @@ std::vector<std::string> missingDeclarations(const std::string &manifest) {
     return missing;
 }
 
-std::string embeddedManifest() {
+// The program's RT_MANIFEST of that id: 1 for the process, 2 for the common
+// controls that start-up activates.
+std::string embeddedManifest(int id) {
     HMODULE exe = LoadLibraryExA(PROGRAM_EXE, nullptr, LOAD_LIBRARY_AS_DATAFILE);
     if (exe == nullptr)
         return std::string();
     std::string text;
-    HRSRC res = FindResourceA(exe, MAKEINTRESOURCEA(1), MAKEINTRESOURCEA(24) /* RT_MANIFEST */);
+    HRSRC res = FindResourceA(exe, MAKEINTRESOURCEA(id), MAKEINTRESOURCEA(24) /* RT_MANIFEST */);
     if (res != nullptr) {
         const char *data = static_cast<const char *>(LockResource(LoadResource(exe, res)));
         if (data != nullptr)
@@ -360,16 +362,24 @@ bool edited(const char *base, const std::vector<Edit> &edits, std::string &text)
 } // namespace
 
 TEST(Manifest, ProgramDeclaresInvokerDpiAwarenessAndCommonControlsSix) {
-    const std::string manifest = embeddedManifest();
-    ASSERT_FALSE(manifest.empty()) << "no RT_MANIFEST 1 in " << PROGRAM_EXE;
-    const Document doc = parseXml(manifest);
-    ASSERT_EQ(doc.error, "") << manifest;
-    EXPECT_EQ(missingDeclarations(manifest), std::vector<std::string>{}) << manifest;
-    // The program's own identity: a 32-bit program.
-    const auto identity = elementsAt(doc, {{kAsmV1, "assembly"}, {kAsmV1, "assemblyIdentity"}});
-    ASSERT_EQ(identity.size(), 1u);
-    EXPECT_EQ(attribute(*identity[0], "processorArchitecture"), "x86");
-    EXPECT_EQ(attribute(*identity[0], "type"), "win32");
+    // The process's own manifest has all but the common controls, which the
+    // second one asks for alone.
+    struct {
+        int id;
+        std::vector<std::string> missing;
+    } cases[] = {{1, {"comctl6"}}, {2, {"asInvoker", "dpiAware"}}};
+    for (const auto &c : cases) {
+        const std::string manifest = embeddedManifest(c.id);
+        ASSERT_FALSE(manifest.empty()) << "no RT_MANIFEST " << c.id << " in " << PROGRAM_EXE;
+        const Document doc = parseXml(manifest);
+        ASSERT_EQ(doc.error, "") << manifest;
+        EXPECT_EQ(missingDeclarations(manifest), c.missing) << manifest;
+        // Its identity: a 32-bit program.
+        const auto identity = elementsAt(doc, {{kAsmV1, "assembly"}, {kAsmV1, "assemblyIdentity"}});
+        ASSERT_EQ(identity.size(), 1u);
+        EXPECT_EQ(attribute(*identity[0], "processorArchitecture"), "x86");
+        EXPECT_EQ(attribute(*identity[0], "type"), "win32");
+    }
 }
 
 TEST(Manifest, EachMissingOrMisplacedDeclarationIsFound) {
