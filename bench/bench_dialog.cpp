@@ -169,8 +169,8 @@ void benchConvert(HWND dialog) {
         removeOutputs();
         return t;
     };
-    // A round of each side starts 200 pairs of processes: 5 rounds.
-    const Rounds r = interleave(5, convert, bare);
+    // A round of each side starts 200 pairs of processes, some 25 s each.
+    const Rounds r = interleave(7, convert, bare);
     char detail[64];
     std::snprintf(detail, sizeof detail, "200 pieces, at least %d piece files made", fewestFiles);
     reportRounds("convert-200", r, 1.2, detail);
