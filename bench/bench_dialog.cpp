@@ -179,9 +179,9 @@ double bareRound(const int32_t &n, const int &from) {
 void benchConvert(HWND dialog, double &interpreterSeconds) {
     const int32_t n = 200;
     int fewestFiles = n;
-    // A round of each side starts 200 pairs of processes: 5 rounds.
+    // A round of each side starts 200 pairs of processes, some 25 s each.
     const Rounds r = interleave(
-        5, [&] { return convertRound(dialog, n, fewestFiles); }, [&] { return bareRound(n, 1); });
+        7, [&] { return convertRound(dialog, n, fewestFiles); }, [&] { return bareRound(n, 1); });
     char detail[64];
     std::snprintf(detail, sizeof detail, "200 pieces, at least %d piece files made", fewestFiles);
     reportRounds("convert-200", r, 1.2, detail);
