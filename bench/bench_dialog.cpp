@@ -206,8 +206,8 @@ void benchConvertDirect(HWND dialog, const double &interpreterSeconds) {
     std::fflush(stdout);
 }
 
-// Asks the dialog WM_NULL over and over from its own thread and keeps the
-// longest time an answer took.
+// Asks the dialog WM_NULL over and over from a thread of its own and keeps
+// the longest time an answer took.
 struct Watcher {
     HWND dialog;
     volatile LONG stop;
@@ -228,27 +228,43 @@ DWORD WINAPI watch(LPVOID p) {
     return 0;
 }
 
+// One "Konvertieren" of n pieces watched: its seconds, and the longest wait
+// for an answer in `longest`. The last question may come while the click's
+// handler ends; the dialog's thread answers it once the click is done.
+double watchedRound(HWND dialog, const int32_t &n, double &longest) {
+    setPieces(n);
+    SendDlgItemMessageA(dialog, IDC_TEILE, LB_RESETCONTENT, 0, 0);
+    fillPieceList(dialog);
+    SendDlgItemMessageA(dialog, IDC_TEILE, LB_SETSEL, TRUE, -1);
+    removeOutputs();
+    Watcher w = {dialog, 0, 0.0};
+    HANDLE thread = CreateThread(nullptr, 0, watch, &w, 0, nullptr);
+    const double t0 = now();
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_KONVERTIEREN, BN_CLICKED), 0);
+    const double whole = now() - t0;
+    w.stop = 1;
+    while (MsgWaitForMultipleObjects(1, &thread, FALSE, INFINITE, QS_ALLINPUT) != WAIT_OBJECT_0)
+        pump();
+    CloseHandle(thread);
+    removeOutputs();
+    longest = w.longest;
+    return whole;
+}
+
 // The longest time the dialog does not answer during "Konvertieren" of 200
 // pieces, as a share of the whole conversion's time.
 void benchFrozenShare(HWND dialog) {
     const int32_t n = 200;
     const int rounds = 5;
-    int fewestFiles = n;
     double share[rounds], longest[rounds], whole[rounds];
     for (int i = 0; i < rounds; ++i) {
-        Watcher w = {dialog, 0, 0.0};
-        HANDLE thread = CreateThread(nullptr, 0, watch, &w, 0, nullptr);
-        whole[i] = convertRound(dialog, n, fewestFiles);
-        w.stop = 1;
-        WaitForSingleObject(thread, INFINITE);
-        CloseHandle(thread);
-        longest[i] = w.longest;
-        share[i] = w.longest / whole[i];
+        whole[i] = watchedRound(dialog, n, longest[i]);
+        share[i] = longest[i] / whole[i];
     }
     const double median = medianOf(share, rounds);
-    std::printf("ratio frozen-share %.3f aim 0.01\n", median);
-    std::printf("  frozen-share: median of %d rounds, spread %.3f-%.3f; longest wait for an answer "
-                "%.3f s in a round of %.3f s (200 pieces)\n",
+    std::printf("ratio frozen-share %.4f aim 0.01\n", median);
+    std::printf("  frozen-share: median of %d rounds, spread %.4f-%.4f; longest wait for an "
+                "answer %.3f s in a round of %.3f s (200 pieces)\n",
                 rounds, share[0], share[rounds - 1], medianOf(longest, rounds),
                 medianOf(whole, rounds));
     std::fflush(stdout);

@@ -49,20 +49,22 @@ void werkzeugBeginn(HWND dialog);
 void werkzeugFortschritt(HWND dialog, const Text &was);
 void werkzeugEnde(HWND dialog);
 
-// One run of a tool: the interpreter's line and, for a machine where the
-// interpreter cannot be started, the tool's own line (with its standard
-// output in `output` when that is given).
+// The runs of a tool for one user action: the interpreter's line and, for a
+// machine where the interpreter cannot be started, the tool's own line (with
+// its standard output in `output` when that is given). Once the interpreter
+// could not be started, the action's further runs start the tool directly.
 struct WerkzeugAufruf {
     Text tool; // its name, for the messages
     CommandField *interpreter;
     TextRef direct;
     const Text *output;
     int32_t showMode;
+    bool ohneInterpreter;
 };
 
 // Runs the tool and waits for its end. False, and the reason in m, when it
 // could be started on neither road.
-bool runTool(const WerkzeugAufruf &aufruf, Meldung &m);
+bool runTool(WerkzeugAufruf &aufruf, Meldung &m);
 
 // The system's text for an error code, without its line break (Melden.cpp).
 enum { SYSTEM_TEXT_LENGTH = 256 };

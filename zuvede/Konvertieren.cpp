@@ -44,9 +44,12 @@ bool isFolder(const Ausgabe &ausgabe) {
 int32_t convertAll(HWND dialog, const int32_t &d, const Ausgabe &ausgabe, Meldung &m) {
     CommandField command;
     buildConvertAllCommand(command, AreaSpec, ausgabe.folder, d);
-    const WerkzeugAufruf aufruf = {lit("pce2epn.exe"), &command,
-                                   command.ref(INTERPRETER_PREFIX_LENGTH + 1, COMMAND_LENGTH),
-                                   nullptr, 1};
+    WerkzeugAufruf aufruf = {lit("pce2epn.exe"),
+                             &command,
+                             command.ref(INTERPRETER_PREFIX_LENGTH + 1, COMMAND_LENGTH),
+                             nullptr,
+                             1,
+                             false};
     TempText was;
     concatTemp(was, {lit("Alle Konvertieren "), AreaSpec.text(1, d)});
     werkzeugFortschritt(dialog, was.text());
@@ -66,9 +69,12 @@ void showProgress(HWND dialog, const int32_t &done, const int32_t &total) {
 int32_t convertEach(HWND dialog, const int32_t &d, const Ausgabe &ausgabe, Meldung &m) {
     CommandField command;
     const int32_t p = buildConvertPieceCommand(command, AreaSpec, ausgabe.folder, d);
-    const WerkzeugAufruf aufruf = {lit("pce2epn.exe"), &command,
-                                   command.ref(INTERPRETER_PREFIX_LENGTH + 1, COMMAND_LENGTH),
-                                   nullptr, 1};
+    WerkzeugAufruf aufruf = {lit("pce2epn.exe"),
+                             &command,
+                             command.ref(INTERPRETER_PREFIX_LENGTH + 1, COMMAND_LENGTH),
+                             nullptr,
+                             1,
+                             false};
     int32_t total = 0;
     for (int32_t i = 1; i <= pieceTable.count; ++i)
         total += pieceEntry(pieceTable, i).selected == 1 ? 1 : 0;

@@ -87,7 +87,7 @@ bool runListingTool(HWND dialog, const int32_t &k, Meldung &m) {
     CommandField direct;
     buildDirectListCommand(direct, AreaSpec, k);
     const Text output = litz(scratchName);
-    const WerkzeugAufruf aufruf = {lit("ctllist.exe"), &command, direct.ref(), &output, 0};
+    WerkzeugAufruf aufruf = {lit("ctllist.exe"), &command, direct.ref(), &output, 0, false};
     werkzeugBeginn(dialog);
     TempText was;
     concatTemp(was, {lit("Teileliste "), AreaSpec.text(1, k)});

@@ -54,11 +54,13 @@ void werkzeugEnde(HWND dialog) {
     SetCursor(werkzeug.cursor);
 }
 
-bool runTool(const WerkzeugAufruf &aufruf, Meldung &m) {
-    if (ProgStart(aufruf.interpreter->ref(), aufruf.showMode, 1) == 0)
+bool runTool(WerkzeugAufruf &aufruf, Meldung &m) {
+    if (!aufruf.ohneInterpreter && ProgStart(aufruf.interpreter->ref(), aufruf.showMode, 1) == 0)
         return true;
     // No interpreter to be had (64-bit Windows has none): the tool itself,
-    // with the line the interpreter would have run.
+    // with the line the interpreter would have run. Looking for the
+    // interpreter again for every piece would cost a search each time.
+    aufruf.ohneInterpreter = true;
     const int32_t error = aufruf.output != nullptr
                               ? ProgStartAusgabe(aufruf.direct, aufruf.showMode, 1, *aufruf.output)
                               : ProgStart(aufruf.direct, aufruf.showMode, 1);
