@@ -76,7 +76,8 @@ TEST(Busy, AnswersShowsProgressAndTakesNoCommandWhileAToolRuns) {
     DWORD longest = 0;
     int questions = 0;
     bool meddled = false;
-    while (!idle(dialog)) {
+    const DWORD started = GetTickCount();
+    while (!idle(dialog) && GetTickCount() - started < 60000) {
         DWORD took = 0;
         ASSERT_TRUE(answers(dialog, 250, took))
             << "no answer within 250 ms, question " << questions;
@@ -97,6 +98,7 @@ TEST(Busy, AnswersShowsProgressAndTakesNoCommandWhileAToolRuns) {
         }
         Sleep(30);
     }
+    ASSERT_TRUE(idle(dialog)) << "the caption stays \"" << caption(dialog) << "\"";
     EXPECT_TRUE(meddled);
     EXPECT_GT(questions, 20);
     std::set<std::string> expected;
