@@ -129,14 +129,19 @@ void removeOutputs() {
     }
 }
 
-// One "Konvertieren" of n selected pieces, end to end; its seconds. The piece
-// files it made are counted into `fewestFiles` when fewer than so far.
-double convertRound(HWND dialog, const int32_t &n, int &fewestFiles) {
+// n pieces listed and all of them selected, no output files left.
+void selectAll(HWND dialog, const int32_t &n) {
     setPieces(n);
     SendDlgItemMessageA(dialog, IDC_TEILE, LB_RESETCONTENT, 0, 0);
     fillPieceList(dialog);
     SendDlgItemMessageA(dialog, IDC_TEILE, LB_SETSEL, TRUE, -1);
     removeOutputs();
+}
+
+// One "Konvertieren" of n selected pieces, end to end; its seconds. The piece
+// files it made are counted into `fewestFiles` when fewer than so far.
+double convertRound(HWND dialog, const int32_t &n, int &fewestFiles) {
+    selectAll(dialog, n);
     const double t0 = now();
     SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_KONVERTIEREN, BN_CLICKED), 0);
     const double t = now() - t0;
@@ -232,11 +237,7 @@ DWORD WINAPI watch(LPVOID p) {
 // for an answer in `longest`. The last question may come while the click's
 // handler ends; the dialog's thread answers it once the click is done.
 double watchedRound(HWND dialog, const int32_t &n, double &longest) {
-    setPieces(n);
-    SendDlgItemMessageA(dialog, IDC_TEILE, LB_RESETCONTENT, 0, 0);
-    fillPieceList(dialog);
-    SendDlgItemMessageA(dialog, IDC_TEILE, LB_SETSEL, TRUE, -1);
-    removeOutputs();
+    selectAll(dialog, n);
     Watcher w = {dialog, 0, 0.0};
     HANDLE thread = CreateThread(nullptr, 0, watch, &w, 0, nullptr);
     const double t0 = now();

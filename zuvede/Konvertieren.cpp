@@ -39,17 +39,23 @@ bool isFolder(const Ausgabe &ausgabe) {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
+// The converter's runs of one click, shown: the interpreter's line, or
+// where there is none the converter's own line in the same field.
+WerkzeugAufruf converterRuns(CommandField &command) {
+    return {lit("pce2epn.exe"),
+            &command,
+            command.ref(INTERPRETER_PREFIX_LENGTH + 1, COMMAND_LENGTH),
+            nullptr,
+            1,
+            false};
+}
+
 // The converter for the whole area, once. Returns the last table entry whose
 // turn came: every piece, or none when the converter could not be started.
 int32_t convertAll(HWND dialog, const int32_t &d, const Ausgabe &ausgabe, Meldung &m) {
     CommandField command;
     buildConvertAllCommand(command, AreaSpec, ausgabe.folder, d);
-    WerkzeugAufruf aufruf = {lit("pce2epn.exe"),
-                             &command,
-                             command.ref(INTERPRETER_PREFIX_LENGTH + 1, COMMAND_LENGTH),
-                             nullptr,
-                             1,
-                             false};
+    WerkzeugAufruf aufruf = converterRuns(command);
     TempText was;
     concatTemp(was, {lit("Alle Konvertieren "), AreaSpec.text(1, d)});
     werkzeugFortschritt(dialog, was.text());
@@ -69,12 +75,7 @@ void showProgress(HWND dialog, const int32_t &done, const int32_t &total) {
 int32_t convertEach(HWND dialog, const int32_t &d, const Ausgabe &ausgabe, Meldung &m) {
     CommandField command;
     const int32_t p = buildConvertPieceCommand(command, AreaSpec, ausgabe.folder, d);
-    WerkzeugAufruf aufruf = {lit("pce2epn.exe"),
-                             &command,
-                             command.ref(INTERPRETER_PREFIX_LENGTH + 1, COMMAND_LENGTH),
-                             nullptr,
-                             1,
-                             false};
+    WerkzeugAufruf aufruf = converterRuns(command);
     int32_t total = 0;
     for (int32_t i = 1; i <= pieceTable.count; ++i)
         total += pieceEntry(pieceTable, i).selected == 1 ? 1 : 0;

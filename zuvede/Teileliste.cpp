@@ -37,13 +37,10 @@ void quoteOutput(HWND dialog, ListingFile &listing, Meldung &m) {
     if (!listingRewind(listing))
         fatalFileError(dialog, *"Die Datei tmp.$$$ kann nicht erneut gelesen werden.");
     ListingLine line;
-    int32_t quoted = 0;
-    while (quoted < MELDUNG_ZEILEN_MAX && listingReadLine(listing, line)) {
+    while (m.zeilen < MELDUNG_ZEILEN_MAX && listingReadLine(listing, line)) {
         const int16_t n = nlaenge(line.text(), LINE_LENGTH);
-        if (n == 0)
-            continue;
-        meldeAusgabeZeile(m, line.text(), n);
-        quoted += 1;
+        if (n > 0)
+            meldeAusgabeZeile(m, line.text(), n);
     }
 }
 
