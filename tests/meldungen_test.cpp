@@ -1,9 +1,11 @@
-// The texts of the program's messages, put together from their parts.
+// The texts of the program's messages, questions and captions, put together
+// from their parts: cause in, text out.
 #include "Meldungen.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,16 @@ AreaField area(const char *text) {
     return a;
 }
 
+TextField<4> code(const char *c) {
+    TextField<4> t;
+    std::memcpy(t.ch, c, 4);
+    return t;
+}
+
+Text text(const std::string &s) {
+    return Text{s.data(), int32_t(s.size())};
+}
+
 size_t count(const std::string &s, const std::string &part) {
     size_t n = 0;
     for (size_t at = s.find(part); at != std::string::npos; at = s.find(part, at + 1))
@@ -28,70 +40,126 @@ size_t count(const std::string &s, const std::string &part) {
     return n;
 }
 
+const std::string kProgram = "C:\\Konvert";
+const std::string kWork = "D:\\Arbeit";
+const std::string kFolder = "C:\\Konvert\\M_DATA";
+
+// Words that the person at the machine should not have to read.
+const char *const kJargon[] = {"Befehlsinterpreter", "weder \xfc" "ber", ".\\M_",
+                               "Fehler 2:", "aktuelle", "Suchpfad", "PATH", "Steuerelement"};
+
 } // namespace
 
-TEST(Meldung, PiecesAreNamedUpToFifteenThenCounted) {
-    struct {
-        int pieces;
-        int named;
-        const char *tail; // nullptr: no count at the end
-    } cases[] = {
-        {1, 1, nullptr},
-        {15, 15, nullptr},
-        {16, 15, "\n... und 1 weiteres Teil."},
-        {40, 15, "\n... und 25 weitere Teile."},
+TEST(Meldung, EachCauseInPlainWordsWithWhatToDoNext) {
+    struct Case {
+        const char *cause;
+        std::function<void(Meldung &)> tell;
+        std::vector<std::string> expected; // each in the text, in this order
     };
-    const TextField<4> code = {{'0', '1', '2', '3'}};
-    TextField<20> name;
-    std::memset(name.ch, ' ', 20);
-    std::memcpy(name.ch, "TEIL", 4);
-    for (const auto &c : cases) {
+    const AreaField gut = area("M:GUT");
+    const Case cases[] = {
+        {"listing tool not found",
+         [&](Meldung &m) {
+             meldeStartFehler(m, WERKZEUG_LISTE, text(kProgram), lit("Datei nicht gefunden"), 2);
+         },
+         {"Das Programm ctllist.exe wurde nicht gefunden.",
+          "Kopieren Sie ctllist.exe aus Ihrer Gerber-Installation in den Ordner C:\\Konvert, in "
+          "dem auch zuvede.exe liegt, und w\xe4hlen Sie den Datenbereich dann noch einmal.",
+          "(Windows-Fehler 2)"}},
+        {"converter path not found",
+         [&](Meldung &m) {
+             meldeStartFehler(m, WERKZEUG_KONVERTER, text(kProgram), lit("Pfad"), 3);
+         },
+         {"Das Programm pce2epn.exe wurde nicht gefunden.", "in den Ordner C:\\Konvert",
+          "und konvertieren Sie dann noch einmal. (Windows-Fehler 3)"}},
+        {"converter access denied",
+         [&](Meldung &m) {
+             meldeStartFehler(m, WERKZEUG_KONVERTER, text(kProgram), lit("Zugriff"), 5);
+         },
+         {"pce2epn.exe darf nicht gestartet werden: Windows verweigert den Zugriff.",
+          "Systembetreuer", "(Windows-Fehler 5)"}},
+        {"a 16-bit listing tool on 64-bit Windows",
+         [&](Meldung &m) {
+             meldeStartFehler(m, WERKZEUG_LISTE, text(kProgram), lit("Falsches Format"), 193);
+         },
+         {"ctllist.exe l\xe4sst sich unter dieser Windows-Version nicht ausf\xfchren",
+          "16-Bit-Programm", "in den Ordner C:\\Konvert", "(Windows-Fehler 193)"}},
+        {"a program of another machine type",
+         [&](Meldung &m) {
+             meldeStartFehler(m, WERKZEUG_LISTE, text(kProgram), lit("Typ"), 216);
+         },
+         {"nicht ausf\xfchren", "(Windows-Fehler 216)"}},
+        {"another start error names the system's text",
+         [&](Meldung &m) {
+             meldeStartFehler(m, WERKZEUG_KONVERTER, text(kProgram), lit("Zu wenig Speicher"),
+                              8);
+         },
+         {"pce2epn.exe konnte nicht gestartet werden.", "(Zu wenig Speicher, Windows-Fehler 8)"}},
+        {"no scratch file can be created",
+         [&](Meldung &m) {
+             meldeHilfsdateiFehler(m, gut, 5, text(kWork), lit("Zugriff"), 5);
+         },
+         {"Datenbereich GUT auf Laufwerk M: kann nicht gelesen werden",
+          "Im Arbeitsordner D:\\Arbeit l\xe4sst sich die Hilfsdatei tmp.$$$ nicht anlegen.",
+          "Ausf\xfchren in", "(Windows-Fehler 5)"}},
+        {"a stale scratch file that stays",
+         [&](Meldung &m) { meldeAlteHilfsdatei(m, text(kWork), lit("Zugriff"), 5); },
+         {"Im Arbeitsordner D:\\Arbeit liegt noch eine alte Hilfsdatei tmp.$$$",
+          "Die Teileliste bleibt deshalb leer.", "l\xf6schen Sie tmp.$$$", "(Windows-Fehler 5)"}},
+        {"the interpreter's line ran and left nothing",
+         [&](Meldung &m) {
+             meldeKeineAusgabe(m, gut, 5, text(kWork),
+                               lit("command.com /c ctllist.exe M:GUT > tmp.$$$"));
+         },
+         {"Die Teileliste f\xfcr den Datenbereich GUT auf Laufwerk M: fehlt",
+          "Der Befehl \x84" "command.com /c ctllist.exe M:GUT > tmp.$$$\x93 wurde ausgef\xfchrt",
+          "D:\\Arbeit", "in dem Sie Dateien anlegen d\xfcrfen"}},
+        {"the tool by itself left nothing",
+         [&](Meldung &m) { meldeKeineAusgabe(m, gut, 5, text(kWork), lit("")); },
+         {"Nach dem Lauf von ctllist.exe gibt es im Arbeitsordner D:\\Arbeit keine Datei "
+          "tmp.$$$ mehr."}},
+        {"an area with a character of the interpreter's",
+         [&](Meldung &m) { meldeBereichAbgelehnt(m, area("M:A&B"), 5, 4); },
+         {"Der Datenbereich A&B auf Laufwerk M: enth\xe4lt im Namen das Zeichen \x84&\x93",
+          "weder gelesen noch konvertiert",
+          "Geben Sie ihm in der Gerber-Software einen neuen Namen"}},
+        {"an area with a control character",
+         [&](Meldung &m) { meldeBereichAbgelehnt(m, area("M:A\tB"), 5, 4); },
+         {"ein Steuerzeichen (Zeichen Nr. 9)"}},
+        {"a file where the output folder must go",
+         [&](Meldung &m) { meldeOrdnerFehler(m, text(kFolder), true, lit(""), 183); },
+         {"Der Ausgabeordner C:\\Konvert\\M_DATA kann nicht angelegt werden",
+          "schon eine Datei dieses Namens", "Es wurde nichts konvertiert.",
+          "Benennen Sie die Datei M_DATA im Ordner C:\\Konvert um oder verschieben Sie sie"}},
+        {"a folder that cannot be made",
+         [&](Meldung &m) { meldeOrdnerFehler(m, text(kFolder), false, lit("Zugriff"), 5); },
+         {"kann nicht angelegt werden. Es wurde nichts konvertiert.",
+          "ob Sie im Ordner C:\\Konvert Ordner anlegen d\xfcrfen", "(Windows-Fehler 5)"}},
+        {"the scratch file cannot be deleted",
+         [&](Meldung &m) { meldeLaufzeitfehler(m, true, text(kWork)); },
+         {"Die Hilfsdatei tmp.$$$ im Arbeitsordner D:\\Arbeit l\xe4sst sich nicht l\xf6schen.",
+          "Das Programm wird beendet.", "l\xf6schen Sie tmp.$$$ im Ordner D:\\Arbeit",
+          "starten Sie zuvede.exe dann neu"}},
+        {"the scratch file cannot be read again",
+         [&](Meldung &m) { meldeLaufzeitfehler(m, false, text(kWork)); },
+         {"l\xe4sst sich nicht erneut lesen", "Starten Sie zuvede.exe neu"}},
+    };
+    for (const Case &c : cases) {
         Meldung m;
         meldungLeeren(m);
-        for (int i = 0; i < c.pieces; ++i)
-            meldeTeil(m, lit(".\\C_DATA     "), 8, name.text(), 4, code, TEIL_KEINE_DATEI, lit(""),
-                      0);
-        meldeTeileEnde(m);
+        c.tell(m);
         const std::string t = textOf(m);
-        EXPECT_EQ(count(t, "Ordner .\\C_DATA:"), 1u) << c.pieces;
-        EXPECT_EQ(count(t, "\nTEIL: pce2epn.exe hat keine Datei 0123.epn erzeugt."),
-                  size_t(c.named))
-            << c.pieces;
-        if (c.tail != nullptr) {
-            EXPECT_EQ(t.substr(t.size() - std::strlen(c.tail)), c.tail) << c.pieces;
-        } else {
-            EXPECT_EQ(t.find("weitere"), std::string::npos) << c.pieces;
+        size_t at = 0;
+        for (const std::string &e : c.expected) {
+            const size_t found = t.find(e, at);
+            EXPECT_NE(found, std::string::npos) << c.cause << ": no \"" << e << "\" in\n" << t;
+            if (found != std::string::npos)
+                at = found + e.size();
         }
+        for (const char *word : kJargon)
+            EXPECT_EQ(t.find(word), std::string::npos) << c.cause << ": \"" << word << "\" in\n"
+                                                       << t;
     }
-}
-
-TEST(Meldung, EveryReasonNamesThePiece) {
-    const TextField<4> code = {{'0', '&', '1', '1'}};
-    struct {
-        TeilGrund grund;
-        const char *expected;
-    } cases[] = {
-        {TEIL_KEINE_DATEI, "AB: pce2epn.exe hat keine Datei 0&11.epn erzeugt."},
-        {TEIL_NAME_BELEGT, "AB: Den Namen gibt es schon; die neue Datei bleibt als 0&11.epn "
-                           "daneben."},
-        {TEIL_NAME_ABGELEHNT, "AB: Der Name ist kein zul\xe4ssiger Dateiname; die Datei bleibt "
-                              "als 0&11.epn."},
-        {TEIL_CODE_ABGELEHNT, "AB: Der Code \"0&11\" ist kein zul\xe4ssiger Dateiname"},
-        {TEIL_CODE_BEFEHLSZEILE, "AB: Der Code \"0&11\" enth\xe4lt ein Zeichen"},
-        {TEIL_UMBENENNEN_FEHLER, "AB: Die Datei 0&11.epn kann nicht umbenannt werden. Fehler 5: "
-                                 "Zugriff verweigert"},
-    };
-    for (const auto &c : cases) {
-        Meldung m;
-        meldungLeeren(m);
-        meldeTeil(m, lit(".\\C_X"), 5, lit("AB      "), 2, code, c.grund,
-                  lit("Zugriff verweigert   "), 5);
-        EXPECT_NE(textOf(m).find(c.expected), std::string::npos) << c.grund << "\n" << textOf(m);
-    }
-    Meldung m;
-    meldungLeeren(m);
-    meldeTeil(m, lit(".\\C_X"), 5, lit("        "), 0, code, TEIL_KEINE_DATEI, lit(""), 0);
-    EXPECT_NE(textOf(m).find("(ohne Namen): "), std::string::npos) << textOf(m);
 }
 
 TEST(Meldung, ToolOutputIsQuotedByItsFirstLines) {
@@ -100,24 +168,22 @@ TEST(Meldung, ToolOutputIsQuotedByItsFirstLines) {
         const char *expected;
     } cases[] = {
         {{},
-         "Die Ausgabe von ctllist.exe f\xfcr den Datenbereich M:DATA ist leer.\n"
-         "Die Teileliste bleibt leer."},
+         "Das Programm ctllist.exe hat f\xfcr den Datenbereich DATA auf Laufwerk M: nichts "
+         "ausgegeben.\nDie Teileliste bleibt leer. Pr\xfc"
+         "fen Sie den Datenbereich in der Gerber-Software"},
         {{"Fehler: gesperrt   "},
-         "Die Ausgabe von ctllist.exe f\xfcr den Datenbereich M:DATA ist "
-         "keine Teileliste. ctllist.exe schrieb:\n"
+         "auf Laufwerk M: keine Teileliste ausgegeben, sondern:\n"
          "    Fehler: gesperrt\n"
          "Die Teileliste bleibt leer."},
         {{"1", "2", "3", "4", "5", "6", "7"},
-         "schrieb:\n    1\n    2\n    3\n    4\n    5\n"
-         "Die Teileliste bleibt leer."},
-        {{std::string(100, 'x')}, "schrieb:\n    "},
+         "sondern:\n    1\n    2\n    3\n    4\n    5\nDie Teileliste bleibt leer."},
     };
     for (const auto &c : cases) {
         Meldung m;
         meldungLeeren(m);
         meldeKeineTeileliste(m, area("M:DATA"), 6);
         for (const std::string &l : c.lines)
-            meldeAusgabeZeile(m, Text{l.data(), int32_t(l.size())}, int32_t(l.size()));
+            meldeAusgabeZeile(m, text(l), int32_t(l.size()));
         meldeAusgabeEnde(m);
         EXPECT_NE(textOf(m).find(c.expected), std::string::npos) << textOf(m);
     }
@@ -126,27 +192,184 @@ TEST(Meldung, ToolOutputIsQuotedByItsFirstLines) {
     meldungLeeren(m);
     meldeKeineTeileliste(m, area("M:DATA"), 6);
     const std::string longLine(256, 'x');
-    meldeAusgabeZeile(m, Text{longLine.data(), 256}, 256);
+    meldeAusgabeZeile(m, text(longLine), 256);
     EXPECT_NE(textOf(m).find("    " + std::string(MELDUNG_ZEILE_BREITE, 'x') + "\n"),
               std::string::npos);
     EXPECT_EQ(textOf(m).find(std::string(MELDUNG_ZEILE_BREITE + 1, 'x')), std::string::npos);
 }
 
-TEST(Meldung, AreaRefusedNamesItsCharacter) {
+namespace {
+
+// A report of `n` pieces for each reason given, named T-<reason>-<i>, codes
+// counting from 0100.
+std::string report(const std::vector<std::pair<TeilGrund, int>> &pieces, int konvertiert,
+                   int gesamt) {
+    Meldung m;
+    meldungLeeren(m);
+    int c = 100;
+    for (const auto &p : pieces)
+        for (int i = 0; i < p.second; ++i) {
+            const std::string name = "T-" + std::to_string(int(p.first)) + "-" + std::to_string(i);
+            char digits[8];
+            std::snprintf(digits, sizeof digits, "%04d", c++);
+            meldeTeil(m, text(name), int32_t(name.size()), code(digits), p.first, 32,
+                      lit("zuv1A2B.tmp"));
+        }
+    meldeTeileEnde(m, text(kFolder), konvertiert, gesamt);
+    EXPECT_FALSE(teileGemeldet(m)) << "the report was not closed";
+    return textOf(m);
+}
+
+} // namespace
+
+TEST(Meldung, ReportGroupsThePiecesByReasonOneLineEach) {
+    const std::string t = report({{TEIL_KEINE_DATEI, 2}, {TEIL_NAME_ABGELEHNT, 1}}, 21, 24);
+    EXPECT_EQ(t,
+              "Ordner C:\\Konvert\\M_DATA: 21 von 24 Teilen konvertiert.\n\n"
+              "pce2epn.exe hat keine Datei erzeugt; eine bisherige Datei des Teils bleibt, wie "
+              "sie war (Teil pr\xfc"
+              "fen und noch einmal konvertieren):\n"
+              "    T-3-0 (0100.epn)\n"
+              "    T-3-1 (0101.epn)\n\n"
+              "Der Name taugt nicht als Dateiname, die Datei bleibt unter ihrer Nummer (Teil in "
+              "der Gerber-Software umbenennen):\n"
+              "    T-6-0 (0102.epn)");
+    // What each reason's line names besides the piece.
     struct {
-        const char *area;
-        int32_t k, at;
+        TeilGrund grund;
+        const char *line;
+    } cases[] = {
+        {TEIL_CODE_BEFEHLSZEILE, "    T-1-0 (Code \x84" "0100\x93)"},
+        {TEIL_CODE_ABGELEHNT, "    T-2-0 (Code \x84" "0100\x93)"},
+        {TEIL_KEINE_NEUE_DATEI, "    T-4-0 (0100.epn)"},
+        {TEIL_ABGEBROCHEN, "    T-5-0 (0100.epn)"},
+        {TEIL_NAME_DOPPELT, "    T-7-0 (0100.epn)"},
+        {TEIL_NAME_BELEGT, "    T-8-0 (0100.epn)"},
+        {TEIL_UMBENENNEN_FEHLER, "    T-9-0 (0100.epn, Windows-Fehler 32)"},
+        {TEIL_ABGELEGT, "    T-10-0 (jetzt zuv1A2B.tmp)"},
+    };
+    for (const auto &c : cases) {
+        const std::string one = report({{c.grund, 1}}, 0, 1);
+        EXPECT_NE(one.find("Ordner C:\\Konvert\\M_DATA: 0 von 1 Teil konvertiert."),
+                  std::string::npos)
+            << one;
+        EXPECT_EQ(one.substr(one.size() - std::strlen(c.line)), c.line) << c.grund;
+    }
+    EXPECT_NE(report({{TEIL_KEINE_NEUE_DATEI, 1}}, 0, 1).find("keine neue Datei erzeugt"),
+              std::string::npos);
+    Meldung none;
+    meldungLeeren(none);
+    meldeTeileEnde(none, text(kFolder), 3, 3);
+    EXPECT_TRUE(meldungLeer(none)) << "a report without a failed piece";
+}
+
+TEST(Meldung, ReportNamesFifteenPiecesThenCounts) {
+    struct {
+        std::vector<std::pair<TeilGrund, int>> pieces;
+        int named;
+        const char *tail; // nullptr: no count at the end
+    } cases[] = {
+        {{{TEIL_KEINE_DATEI, 15}}, 15, nullptr},
+        {{{TEIL_KEINE_DATEI, 16}}, 15, "\n\n... und 1 Teil mehr."},
+        {{{TEIL_NAME_BELEGT, 40}}, 15, "\n\n... und 25 Teile mehr."},
+        // Every reason gets at least one line; the rest go in order.
+        {{{TEIL_KEINE_DATEI, 20}, {TEIL_NAME_ABGELEHNT, 20}, {TEIL_ABGELEGT, 1}},
+         15,
+         "\n\n... und 26 Teile mehr."},
+        // Every reason at once: the longest report there is.
+        {{{TEIL_CODE_BEFEHLSZEILE, 30},
+          {TEIL_CODE_ABGELEHNT, 30},
+          {TEIL_KEINE_DATEI, 30},
+          {TEIL_KEINE_NEUE_DATEI, 30},
+          {TEIL_ABGEBROCHEN, 1},
+          {TEIL_NAME_ABGELEHNT, 30},
+          {TEIL_NAME_DOPPELT, 30},
+          {TEIL_NAME_BELEGT, 30},
+          {TEIL_UMBENENNEN_FEHLER, 30},
+          {TEIL_ABGELEGT, 30}},
+         15,
+         "\n\n... und 256 Teile mehr."},
+    };
+    for (const auto &c : cases) {
+        int total = 0;
+        for (const auto &p : c.pieces)
+            total += p.second;
+        const std::string t = report(c.pieces, 0, total);
+        EXPECT_EQ(count(t, "\n    T-"), size_t(c.named)) << total << "\n" << t;
+        for (const auto &p : c.pieces)
+            EXPECT_NE(t.find("\n    T-" + std::to_string(int(p.first)) + "-0 "), std::string::npos)
+                << "reason " << p.first << " has no line";
+        if (c.tail != nullptr) {
+            EXPECT_EQ(t.substr(t.size() - std::strlen(c.tail)), c.tail) << total;
+        } else {
+            EXPECT_EQ(t.find(" mehr."), std::string::npos) << total;
+        }
+        // One heading, then for each reason its line and its pieces: no more
+        // lines than a box on a small screen holds.
+        EXPECT_LE(count(t, "\n") + 1, 48u) << t;
+    }
+}
+
+TEST(Meldung, Questions) {
+    struct {
+        int vorhanden, gewaehlt;
+        bool alle;
         const char *expected;
     } cases[] = {
-        {"M:A&B", 5, 4, "Der Datenbereich M:A&B enth\xe4lt das Zeichen \"&\", das"},
-        {"M:A%B%", 6, 4, "Der Datenbereich M:A%B% enth\xe4lt das Zeichen \"%\", das"},
-        {"M:A\tB", 5, 4, "enth\xe4lt das Steuerzeichen Nr. 9, das"},
+        {2, 3, false,
+         "Im Ordner C:\\Konvert\\M_DATA gibt es 2 der 3 gew\xe4hlten Teile schon.\n"
+         "Sollen sie durch neu konvertierte ersetzt werden?\n\n"
+         "Bei \x84Nein\x93 wird nichts konvertiert und nichts ver\xe4ndert."},
+        {1, 3, false, "gibt es 1 der 3 gew\xe4hlten Teile schon.\nSoll es durch ein neu "
+                      "konvertiertes ersetzt werden?"},
+        {1, 1, false, "gibt es das gew\xe4hlte Teil schon.\nSoll es"},
+        {40, 40, true, "gibt es alle 40 Teile des Datenbereichs schon.\nSollen sie"},
+        {3, 40, true, "gibt es 3 der 40 Teile des Datenbereichs schon."},
     };
     for (const auto &c : cases) {
         Meldung m;
         meldungLeeren(m);
-        meldeBereichAbgelehnt(m, area(c.area), c.k, c.at);
-        EXPECT_NE(textOf(m).find(c.expected), std::string::npos) << c.area << textOf(m);
+        frageErsetzen(m, text(kFolder), c.vorhanden, c.gewaehlt, c.alle);
+        EXPECT_NE(textOf(m).find(c.expected), std::string::npos) << textOf(m);
+    }
+    Meldung m;
+    meldungLeeren(m);
+    frageKonverterBeenden(m, lit("VORDERTEIL          "), 10, false);
+    EXPECT_NE(textOf(m).find("pce2epn.exe konvertiert gerade das Teil VORDERTEIL.\nSoll es jetzt "
+                             "abgebrochen werden?"),
+              std::string::npos)
+        << textOf(m);
+    meldungLeeren(m);
+    frageKonverterBeenden(m, lit(""), 0, true);
+    EXPECT_NE(textOf(m).find("alle Teile des Datenbereichs"), std::string::npos) << textOf(m);
+}
+
+TEST(Meldung, Captions) {
+    struct {
+        std::function<void(Meldung &)> make;
+        const char *expected;
+    } cases[] = {
+        {[](Meldung &m) { zeileErgebnis(m, 24, 24); }, "24 Teile konvertiert"},
+        {[](Meldung &m) { zeileErgebnis(m, 1, 1); }, "1 Teil konvertiert"},
+        {[](Meldung &m) { zeileErgebnis(m, 3, 24); }, "3 von 24 Teilen konvertiert"},
+        {[](Meldung &m) { zeileErgebnis(m, 0, 5); }, "Kein Teil konvertiert"},
+        {[](Meldung &m) { zeileErgebnis(m, 0, 0); }, "Kein Teil konvertiert"},
+        {[](Meldung &m) { zeileKonvertieren(m, 12, 200); }, "Konvertieren: 12 von 200"},
+        {[](Meldung &m) { zeileUmbenennen(m, 500, 2000); }, "Umbenennen: 500 von 2000"},
+        {[](Meldung &m) { zeileTeileliste(m, area("M:DATA"), 6); }, "Teileliste M:DATA"},
+        {[](Meldung &m) { zeileAlleKonvertieren(m, area("M:DATA"), 6); },
+         "Alle Konvertieren M:DATA"},
+        {[](Meldung &m) { zeileLaufwerk(m, lit("V:")); }, "Laufwerk V: wird gelesen"},
+        {[](Meldung &m) { zeileEndetDanach(m, lit("Konvertieren: 2 von 6"), false); },
+         "Konvertieren: 2 von 6 (wird nach diesem Teil beendet)"},
+        {[](Meldung &m) { zeileEndetDanach(m, lit("Alle Konvertieren M:DATA"), true); },
+         "Alle Konvertieren M:DATA (wird danach beendet)"},
+    };
+    for (const auto &c : cases) {
+        Meldung m;
+        meldungLeeren(m);
+        c.make(m);
+        EXPECT_EQ(textOf(m), c.expected);
     }
 }
 
@@ -155,12 +378,12 @@ TEST(Meldung, StaysWithinItsFieldAndParagraphsAreSeparated) {
     meldungLeeren(m);
     EXPECT_TRUE(meldungLeer(m));
     const std::string systemText(256, 'e');
-    meldeStartFehler(m, lit("pce2epn.exe"), Text{systemText.data(), 256}, 2);
+    meldeStartFehler(m, WERKZEUG_KONVERTER, text(kProgram), text(systemText), 8);
     const int32_t one = m.length;
-    meldeOrdnerFehler(m, lit(".\\M_DATA"), 8, lit("Zugriff verweigert"), 5);
+    meldeOrdnerFehler(m, text(kFolder), false, lit("Zugriff verweigert"), 5);
     EXPECT_EQ(textOf(m).substr(size_t(one), 2), "\n\n") << "no blank line between the messages";
     for (int i = 0; i < 40; ++i)
-        meldeStartFehler(m, lit("pce2epn.exe"), Text{systemText.data(), 256}, 2);
+        meldeStartFehler(m, WERKZEUG_KONVERTER, text(kProgram), text(systemText), 8);
     EXPECT_EQ(m.length, MELDUNG_LENGTH - 1);
     EXPECT_EQ(m.text.pos(MELDUNG_LENGTH), '\0');
     EXPECT_FALSE(meldungLeer(m));

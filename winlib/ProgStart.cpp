@@ -32,25 +32,36 @@ void serveMessages(QuitSeen &quit) {
     }
 }
 
-// Waits up to `ms` milliseconds for the process's end, serving the thread's
-// messages meanwhile. WAIT_OBJECT_0 when the process has ended, WAIT_TIMEOUT
-// when the time is up, WAIT_FAILED when its handle cannot be waited on; then
-// the rest of the time is spent serving messages alone.
-DWORD waitServing(HANDLE process, const DWORD &ms, QuitSeen &quit) {
-    const DWORD start = GetTickCount();
+void keepQuit(const QuitSeen &quit) {
+    if (quit.seen)
+        PostQuitMessage(quit.code);
+}
+
+enum Warten { WARTEN_ENDE, WARTEN_ZEIT, WARTEN_FEHLER, WARTEN_ANFRAGE };
+
+// Waits up to `ms` milliseconds for `handle`, serving the thread's messages
+// meanwhile. WARTEN_ENDE when it was signalled, WARTEN_ZEIT when the time is
+// up, WARTEN_ANFRAGE as soon as *anfragen differs from `start` after serving
+// (never when anfragen is nullptr), WARTEN_FEHLER when the handle cannot be
+// waited on; then the rest of the time is spent serving messages alone.
+Warten waitServing(HANDLE handle, const DWORD &ms, QuitSeen &quit, const int32_t *anfragen,
+                   const int32_t &start) {
+    const DWORD begin = GetTickCount();
     bool handleUsable = true;
     for (;;) {
-        const DWORD elapsed = GetTickCount() - start;
+        const DWORD elapsed = GetTickCount() - begin;
         if (elapsed >= ms)
-            return handleUsable ? WAIT_TIMEOUT : WAIT_FAILED;
+            return handleUsable ? WARTEN_ZEIT : WARTEN_FEHLER;
         const DWORD left = ms - elapsed;
         const DWORD count = handleUsable ? 1 : 0;
-        const DWORD r = MsgWaitForMultipleObjects(count, handleUsable ? &process : nullptr, FALSE,
+        const DWORD r = MsgWaitForMultipleObjects(count, handleUsable ? &handle : nullptr, FALSE,
                                                   left, QS_ALLINPUT);
         if (r == WAIT_OBJECT_0 && handleUsable)
-            return WAIT_OBJECT_0;
+            return WARTEN_ENDE;
         if (r == WAIT_OBJECT_0 + count) {
             serveMessages(quit);
+            if (anfragen != nullptr && *anfragen != start)
+                return WARTEN_ANFRAGE;
             continue;
         }
         if (r == WAIT_FAILED && handleUsable) {
@@ -58,7 +69,7 @@ DWORD waitServing(HANDLE process, const DWORD &ms, QuitSeen &quit) {
             continue;
         }
         if (r == WAIT_TIMEOUT)
-            return handleUsable ? WAIT_TIMEOUT : WAIT_FAILED;
+            return handleUsable ? WARTEN_ZEIT : WARTEN_FEHLER;
         Sleep(left); // no wait at all can be made: the time passes all the same
     }
 }
@@ -69,21 +80,35 @@ DWORD waitServing(HANDLE process, const DWORD &ms, QuitSeen &quit) {
 // code, or when the process's handle is signalled: a process whose own exit
 // code happens to be 259 has ended too. A wait on the handle that fails ends
 // nothing; the exit code is asked again after 500 ms. The calling thread's
-// messages are served throughout, so that its windows stay alive.
-void waitForEnd(HANDLE process) {
+// messages are served throughout, so that its windows stay alive. False when
+// *anfragen changed first (the wait can be taken up again).
+bool waitForEnd(ProgLauf &lauf, const int32_t *anfragen) {
+    HANDLE process = static_cast<HANDLE>(lauf.process);
+    const int32_t start = anfragen != nullptr ? *anfragen : 0;
     QuitSeen quit = {false, 0};
-    const DWORD idleStart = GetTickCount();
-    while (WaitForInputIdle(process, 0) == WAIT_TIMEOUT && GetTickCount() - idleStart < 10000) {
-        if (waitServing(process, 50, quit) == WAIT_OBJECT_0)
+    while (!lauf.idleDone && WaitForInputIdle(process, 0) == WAIT_TIMEOUT &&
+           GetTickCount() - lauf.idleStart < 10000) {
+        const Warten r = waitServing(process, 50, quit, anfragen, start);
+        if (r == WARTEN_ANFRAGE) {
+            keepQuit(quit);
+            return false;
+        }
+        if (r == WARTEN_ENDE)
             break;
     }
+    lauf.idleDone = true;
     DWORD code = 0;
     while (GetExitCodeProcess(process, &code) && code == STILL_ACTIVE) {
-        if (waitServing(process, 500, quit) == WAIT_OBJECT_0)
+        const Warten r = waitServing(process, 500, quit, anfragen, start);
+        if (r == WARTEN_ANFRAGE) {
+            keepQuit(quit);
+            return false;
+        }
+        if (r == WARTEN_ENDE)
             break;
     }
-    if (quit.seen)
-        PostQuitMessage(quit.code);
+    keepQuit(quit);
+    return true;
 }
 
 STARTUPINFOA startupFor(const int32_t &showMode) {
@@ -95,75 +120,193 @@ STARTUPINFOA startupFor(const int32_t &showMode) {
     return startup;
 }
 
-void finish(PROCESS_INFORMATION &process, const int32_t &wait) {
-    if (wait != 0)
-        waitForEnd(process.hProcess);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-}
+// The list of handles the new process inherits: the one output file.
+struct HandleList {
+    alignas(8) unsigned char store[128];
+    LPPROC_THREAD_ATTRIBUTE_LIST list;
+};
 
-} // namespace
-
-void ProgWarten(void *const &process) {
-    waitForEnd(static_cast<HANDLE>(process));
-}
-
-int32_t ProgStart(const TextRef &command, const int32_t &showMode, const int32_t &wait) {
-    STARTUPINFOA startup = startupFor(showMode);
-    PROCESS_INFORMATION process;
-    if (!CreateProcessA(nullptr, command.at, nullptr, nullptr, FALSE, NORMAL_PRIORITY_CLASS,
-                        nullptr, nullptr, &startup, &process))
-        return static_cast<int32_t>(GetLastError());
-    finish(process, wait);
+DWORD makeHandleList(HandleList &h, HANDLE &file) {
+    SIZE_T listSize = 0;
+    InitializeProcThreadAttributeList(nullptr, 1, 0, &listSize);
+    h.list = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(static_cast<void *>(h.store));
+    // Room for one attribute, as the system measured it, on the stack.
+    if (listSize > sizeof h.store)
+        return ERROR_INSUFFICIENT_BUFFER;
+    if (!InitializeProcThreadAttributeList(h.list, 1, 0, &listSize))
+        return GetLastError();
+    // Without the list the process would inherit every inheritable handle
+    // of this one: it is not started then.
+    if (!UpdateProcThreadAttribute(h.list, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, &file,
+                                   sizeof file, nullptr, nullptr)) {
+        const DWORD error = GetLastError();
+        DeleteProcThreadAttributeList(h.list);
+        return error != 0 ? error : ERROR_INVALID_PARAMETER;
+    }
     return 0;
 }
 
-int32_t ProgStartAusgabe(const TextRef &command, const int32_t &showMode, const int32_t &wait,
-                         const Text &output) {
+// The job that holds the process and all it starts; nullptr when the system
+// gives none or will not put the process in it.
+HANDLE jobFor(HANDLE process) {
+    HANDLE job = CreateJobObjectA(nullptr, nullptr);
+    if (job == nullptr)
+        return nullptr;
+    if (!AssignProcessToJobObject(job, process)) {
+        CloseHandle(job);
+        return nullptr;
+    }
+    return job;
+}
+
+// Starts the process suspended, puts it in its job, and lets it run.
+DWORD startInJob(ProgLauf &lauf, const TextRef &command, STARTUPINFOA &startup, BOOL inherit,
+                 DWORD flags) {
+    PROCESS_INFORMATION process;
+    if (!CreateProcessA(nullptr, command.at, nullptr, nullptr, inherit,
+                        NORMAL_PRIORITY_CLASS | CREATE_SUSPENDED | flags, nullptr, nullptr,
+                        &startup, &process))
+        return GetLastError();
+    lauf.process = process.hProcess;
+    lauf.job = jobFor(process.hProcess);
+    lauf.idleDone = false;
+    lauf.idleStart = GetTickCount();
+    ResumeThread(process.hThread);
+    CloseHandle(process.hThread);
+    return 0;
+}
+
+int32_t startWithOutput(ProgLauf &lauf, const TextRef &command, const int32_t &showMode,
+                        const Text &output, int32_t &stufe) {
     // The output file's handle is the one handle the new process inherits:
     // it is named in the start's handle list, so that no other inheritable
     // handle of this process reaches the tool.
     SECURITY_ATTRIBUTES inherit = {sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
     HANDLE file = CreateFileA(output.at, GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
+    if (file == INVALID_HANDLE_VALUE) {
+        stufe = PROG_STUFE_AUSGABE;
         return static_cast<int32_t>(GetLastError());
-
-    SIZE_T listSize = 0;
-    InitializeProcThreadAttributeList(nullptr, 1, 0, &listSize);
-    // Room for one attribute, as the system measured it, on the stack.
-    alignas(8) unsigned char listStore[128];
-    LPPROC_THREAD_ATTRIBUTE_LIST list =
-        reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(static_cast<void *>(listStore));
-    if (listSize > sizeof listStore || !InitializeProcThreadAttributeList(list, 1, 0, &listSize)) {
-        const DWORD error =
-            listSize > sizeof listStore ? ERROR_INSUFFICIENT_BUFFER : GetLastError();
+    }
+    HandleList handles;
+    DWORD error = makeHandleList(handles, file);
+    if (error != 0) {
         CloseHandle(file);
         DeleteFileA(output.at);
+        stufe = PROG_STUFE_HANDLES;
         return static_cast<int32_t>(error);
     }
-    UpdateProcThreadAttribute(list, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, &file, sizeof file,
-                              nullptr, nullptr);
-
     STARTUPINFOEXA startup;
     ZeroMemory(&startup, sizeof startup);
     startup.StartupInfo = startupFor(showMode);
     startup.StartupInfo.cb = sizeof startup;
     startup.StartupInfo.dwFlags |= STARTF_USESTDHANDLES;
     startup.StartupInfo.hStdOutput = file;
-    startup.lpAttributeList = list;
-    PROCESS_INFORMATION process;
-    const BOOL started = CreateProcessA(nullptr, command.at, nullptr, nullptr, TRUE,
-                                        NORMAL_PRIORITY_CLASS | EXTENDED_STARTUPINFO_PRESENT,
-                                        nullptr, nullptr, &startup.StartupInfo, &process);
-    const DWORD error = started ? 0 : GetLastError();
-    DeleteProcThreadAttributeList(list);
+    startup.lpAttributeList = handles.list;
+    error = startInJob(lauf, command, startup.StartupInfo, TRUE, EXTENDED_STARTUPINFO_PRESENT);
+    DeleteProcThreadAttributeList(handles.list);
     // The tool holds its own handle now; the file is written through that.
     CloseHandle(file);
-    if (!started) {
+    if (error != 0) {
         DeleteFileA(output.at);
+        stufe = PROG_STUFE_START;
         return static_cast<int32_t>(error);
     }
-    finish(process, wait);
+    return 0;
+}
+
+} // namespace
+
+int32_t ProgLaufStart(ProgLauf &lauf, const TextRef &command, const int32_t &showMode,
+                      const Text *output, int32_t &stufe) {
+    lauf.process = nullptr;
+    lauf.job = nullptr;
+    lauf.idleDone = false;
+    lauf.idleStart = 0;
+    stufe = PROG_STUFE_OK;
+    if (output != nullptr)
+        return startWithOutput(lauf, command, showMode, *output, stufe);
+    STARTUPINFOA startup = startupFor(showMode);
+    const DWORD error = startInJob(lauf, command, startup, FALSE, 0);
+    if (error != 0)
+        stufe = PROG_STUFE_START;
+    return static_cast<int32_t>(error);
+}
+
+int32_t ProgLaufWarten(ProgLauf &lauf, const int32_t &anfragen) {
+    return waitForEnd(lauf, &anfragen) ? 1 : 0;
+}
+
+bool ProgLaufEnde(const ProgLauf &lauf) {
+    return WaitForSingleObject(static_cast<HANDLE>(lauf.process), 0) == WAIT_OBJECT_0;
+}
+
+void ProgLaufBeenden(ProgLauf &lauf) {
+    HANDLE job = static_cast<HANDLE>(lauf.job);
+    if (job == nullptr || !TerminateJobObject(job, 1))
+        TerminateProcess(static_cast<HANDLE>(lauf.process), 1);
+    WaitForSingleObject(static_cast<HANDLE>(lauf.process), 5000);
+    if (job == nullptr)
+        return;
+    // The job's other processes end a moment later.
+    JOBOBJECT_BASIC_ACCOUNTING_INFORMATION info;
+    for (int i = 0; i < 100; ++i) {
+        if (!QueryInformationJobObject(job, JobObjectBasicAccountingInformation, &info,
+                                       sizeof info, nullptr) ||
+            info.ActiveProcesses == 0)
+            return;
+        Sleep(20);
+    }
+}
+
+void ProgLaufSchliessen(ProgLauf &lauf) {
+    if (lauf.job != nullptr)
+        CloseHandle(static_cast<HANDLE>(lauf.job));
+    if (lauf.process != nullptr)
+        CloseHandle(static_cast<HANDLE>(lauf.process));
+    lauf.job = nullptr;
+    lauf.process = nullptr;
+}
+
+int32_t WartenBedienen(void *const &handle, const int32_t &anfragen, const uint32_t &ms) {
+    QuitSeen quit = {false, 0};
+    const Warten r = waitServing(static_cast<HANDLE>(handle), ms, quit, &anfragen, anfragen);
+    keepQuit(quit);
+    return r == WARTEN_ENDE ? 1 : r == WARTEN_ANFRAGE ? 0 : 2;
+}
+
+void NachrichtenBedienen() {
+    QuitSeen quit = {false, 0};
+    serveMessages(quit);
+    keepQuit(quit);
+}
+
+void ProgWarten(void *const &process) {
+    ProgLauf lauf = {process, nullptr, false, GetTickCount()};
+    waitForEnd(lauf, nullptr);
+}
+
+int32_t ProgStart(const TextRef &command, const int32_t &showMode, const int32_t &wait) {
+    ProgLauf lauf;
+    int32_t stufe = 0;
+    const int32_t error = ProgLaufStart(lauf, command, showMode, nullptr, stufe);
+    if (error != 0)
+        return error;
+    if (wait != 0)
+        waitForEnd(lauf, nullptr);
+    ProgLaufSchliessen(lauf);
+    return 0;
+}
+
+int32_t ProgStartAusgabe(const TextRef &command, const int32_t &showMode, const int32_t &wait,
+                         const Text &output) {
+    ProgLauf lauf;
+    int32_t stufe = 0;
+    const int32_t error = ProgLaufStart(lauf, command, showMode, &output, stufe);
+    if (error != 0)
+        return error;
+    if (wait != 0)
+        waitForEnd(lauf, nullptr);
+    ProgLaufSchliessen(lauf);
     return 0;
 }

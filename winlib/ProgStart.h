@@ -23,3 +23,56 @@ int32_t ProgStartAusgabe(const TextRef &command, const int32_t &showMode, const 
 
 // The wait of ProgStart on a process handle of the caller's (a HANDLE).
 void ProgWarten(void *const &process);
+
+// A started process that the caller waits for in steps and may end early.
+// The process and every process it starts belong to one job, so that ending
+// it ends them all; where the system gives no job (an older Windows that
+// runs this program in a job of its own), only the process itself is ended.
+struct ProgLauf {
+    void *process; // HANDLE
+    void *job;     // HANDLE, or nullptr
+    // The wait's first phase, until the process is idle for input (at most
+    // 10 s), is done; it began at idleStart (GetTickCount).
+    bool idleDone;
+    uint32_t idleStart;
+};
+
+// Which step of ProgLaufStart failed.
+enum ProgStufe {
+    PROG_STUFE_OK = 0,
+    PROG_STUFE_AUSGABE = 1, // the output file could not be created
+    PROG_STUFE_HANDLES = 2, // the list of handles to inherit could not be made
+    PROG_STUFE_START = 3    // the system could not start the process
+};
+
+// Starts command as ProgStart does, without waiting; with `output` (nullptr
+// for none) as ProgStartAusgabe does. Returns 0, or the system's error code
+// with the failed step in `stufe`; nothing is left open then.
+int32_t ProgLaufStart(ProgLauf &lauf, const TextRef &command, const int32_t &showMode,
+                      const Text *output, int32_t &stufe);
+
+// Waits for the process's end as ProgStart does, serving the thread's
+// messages. Returns 1 once the process has ended, 0 as soon as `anfragen`
+// holds another value than it did when the call began: a message served
+// meanwhile made a request, and the caller decides what comes next (it may
+// call ProgLaufWarten again).
+int32_t ProgLaufWarten(ProgLauf &lauf, const int32_t &anfragen);
+
+// True when the process has ended.
+bool ProgLaufEnde(const ProgLauf &lauf);
+
+// Ends the process and every process of its job at once.
+void ProgLaufBeenden(ProgLauf &lauf);
+
+// Closes what ProgLaufStart opened. The processes themselves run on.
+void ProgLaufSchliessen(ProgLauf &lauf);
+
+// Waits up to `ms` milliseconds for `handle` (a HANDLE) to be signalled,
+// serving the thread's messages meanwhile. Returns 1 when it was signalled,
+// 0 as soon as `anfragen` holds another value than at the call, 2 when the
+// time is up.
+int32_t WartenBedienen(void *const &handle, const int32_t &anfragen, const uint32_t &ms);
+
+// Serves the thread's waiting messages once, as the waits above do; a quit
+// message among them is kept for the loop it was meant for.
+void NachrichtenBedienen();

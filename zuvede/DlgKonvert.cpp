@@ -18,6 +18,8 @@ enum : WPARAM {
 };
 
 INT_PTR onInitDialog(HWND dialog) {
+    const int got = GetWindowTextA(dialog, dialogTitel, sizeof dialogTitel);
+    dialogTitel[got > 0 ? got : 0] = '\0';
     pieceTable.count = 0;
     pieceTable.entries = allocateEntries(pieceTable.capacity);
     if (pieceTable.entries == nullptr) {
@@ -34,37 +36,49 @@ INT_PTR onCancel(HWND dialog) {
     return 1;
 }
 
-// A Cancel id that came while a tool ran ends the dialog once the work in
-// hand is done.
-void endIfCancelled(HWND dialog) {
-    if (werkzeug.abbruch)
+// A Cancel id that came while the program was busy ends the dialog once the
+// work in hand is done.
+INT_PTR endIfCancelled(HWND dialog, const INT_PTR &result) {
+    if (abbruchVerlangt())
         EndDialog(dialog, 0);
-}
-
-INT_PTR onKonvertieren(HWND dialog) {
-    convertPieces(dialog, false);
-    endIfCancelled(dialog);
-    return 1;
-}
-
-INT_PTR onAlleKonvertieren(HWND dialog) {
-    convertPieces(dialog, true);
-    endIfCancelled(dialog);
-    return 1;
-}
-
-INT_PTR onDatenbereich(HWND dialog) {
-    const INT_PTR result = onAreaChosen(dialog);
-    endIfCancelled(dialog);
     return result;
 }
 
-// While a tool runs no command starts anything, then or later; the Cancel
-// id is noted.
+// A user action: the caption is the exact title again, and no Cancel id has
+// come for it yet.
+void beginAction(HWND dialog) {
+    aktionBeginn();
+    titelZeigen(dialog);
+}
+
+INT_PTR onKonvertieren(HWND dialog) {
+    beginAction(dialog);
+    convertPieces(dialog, false);
+    return endIfCancelled(dialog, 1);
+}
+
+INT_PTR onAlleKonvertieren(HWND dialog) {
+    beginAction(dialog);
+    convertPieces(dialog, true);
+    return endIfCancelled(dialog, 1);
+}
+
+INT_PTR onLaufwerk(HWND dialog) {
+    beginAction(dialog);
+    return endIfCancelled(dialog, onDriveChosen(dialog));
+}
+
+INT_PTR onDatenbereich(HWND dialog) {
+    beginAction(dialog);
+    return endIfCancelled(dialog, onAreaChosen(dialog));
+}
+
+// While the program is busy no command starts anything, then or later; the
+// Cancel id is counted.
 INT_PTR onCommandWhileBusy(WPARAM wParam) {
     if (wParam != CMD_ABBRUCH)
         return 0;
-    werkzeug.abbruch = true;
+    werkzeug.anfragen += 1;
     return 1;
 }
 
@@ -83,6 +97,14 @@ INT_PTR onActivateWhileBusy(HWND dialog, WPARAM wParam) {
     return 1;
 }
 
+// While the controls are disabled the dialog, which holds the focus, keeps
+// the arrow keys and the tab to itself: the dialog manager would move the
+// focus onto a label with them. Escape still reaches it.
+INT_PTR onGetDlgCodeWhileBusy(HWND dialog) {
+    SetWindowLongPtrA(dialog, DWLP_MSGRESULT, DLGC_WANTARROWS | DLGC_WANTTAB);
+    return 1;
+}
+
 INT_PTR onCommand(HWND dialog, WPARAM wParam) {
     switch (wParam) {
     case CMD_KONVERTIEREN:
@@ -92,7 +114,7 @@ INT_PTR onCommand(HWND dialog, WPARAM wParam) {
     case CMD_ABBRUCH:
         return onCancel(dialog);
     case CMD_LAUFWERK_GEWAEHLT:
-        return onDriveChosen(dialog);
+        return onLaufwerk(dialog);
     case CMD_DATENBEREICH_GEWAEHLT:
         return onDatenbereich(dialog);
     default:
@@ -107,13 +129,15 @@ INT_PTR CALLBACK DlgKonvert(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
     case WM_INITDIALOG:
         return onInitDialog(dialog);
     case WM_COMMAND:
-        return werkzeug.laeuft ? onCommandWhileBusy(wParam) : onCommand(dialog, wParam);
+        return beschaeftigt() ? onCommandWhileBusy(wParam) : onCommand(dialog, wParam);
     case WM_SETCURSOR:
-        return werkzeug.laeuft ? onSetCursorWhileBusy(dialog) : 0;
+        return werkzeug.sichtbar ? onSetCursorWhileBusy(dialog) : 0;
     case WM_SETFOCUS:
-        return werkzeug.laeuft ? 1 : 0;
+        return werkzeug.sichtbar ? 1 : 0;
     case WM_ACTIVATE:
-        return werkzeug.laeuft ? onActivateWhileBusy(dialog, wParam) : 0;
+        return werkzeug.sichtbar ? onActivateWhileBusy(dialog, wParam) : 0;
+    case WM_GETDLGCODE:
+        return werkzeug.sichtbar ? onGetDlgCodeWhileBusy(dialog) : 0;
     default:
         return 0;
     }

@@ -28,25 +28,45 @@ void fillPieceList(HWND dialog);
 // Converting the selected pieces, or all of them (Konvertieren.cpp).
 void convertPieces(HWND dialog, bool all);
 
-// While a tool runs (Werkzeug.cpp), the dialog keeps painting and answering,
-// but its controls are disabled and it takes no command; the Cancel id is
-// kept as a request to end once the work in hand is done.
+// The dialog's title as its template gives it, read when it opens; every
+// caption the program shows ends in it.
+extern char dialogTitel[128];
+// The caption: the exact title.
+void titelZeigen(HWND dialog);
+// The caption: was + " - " + the title.
+void titelMitText(HWND dialog, const Meldung &was);
+
+// The busy state (Werkzeug.cpp). While it holds, no command starts anything:
+// while a tool runs, a drive is read, the renames run, or a message box or
+// question of the program is open. A Cancel id that comes meanwhile is
+// counted; the work in hand decides what it means, and the dialog ends once
+// the work is done.
 enum { WERKZEUG_CONTROLS = 5 };
 struct WerkzeugZustand {
-    bool laeuft;  // a tool runs
-    bool abbruch; // the Cancel id came while it ran
-    char titel[128];
+    int32_t tiefe;    // busy while above 0
+    int32_t anfragen; // Cancel ids since the action began
+    // The controls are disabled, the wait cursor is up and the caption says
+    // what goes on; what they were before.
+    bool sichtbar;
     bool aktiv[WERKZEUG_CONTROLS];
     HWND fokus;
     HCURSOR cursor;
+    Meldung was; // what the caption says, without the title
 };
 extern WerkzeugZustand werkzeug;
 
-// Disables the controls, shows the wait cursor; werkzeugEnde brings back the
-// controls, the caption and the cursor as they were.
+bool beschaeftigt();
+// A new user action begins: no Cancel id has come for it yet.
+void aktionBeginn();
+// True when the user has asked to end the program during the action.
+bool abbruchVerlangt();
+
+// Enters the busy state and shows it: disables the controls, shows the wait
+// cursor; werkzeugEnde brings back the controls, the focus, the caption and
+// the cursor as they were, and leaves the busy state.
 void werkzeugBeginn(HWND dialog);
 // The caption says what is going on: `was` + " - " + the dialog's title.
-void werkzeugFortschritt(HWND dialog, const Text &was);
+void werkzeugFortschritt(HWND dialog, const Meldung &was);
 void werkzeugEnde(HWND dialog);
 
 // The runs of a tool for one user action: the interpreter's line and, for a
@@ -54,26 +74,70 @@ void werkzeugEnde(HWND dialog);
 // its standard output in `output` when that is given). Once the interpreter
 // could not be started, the action's further runs start the tool directly.
 struct WerkzeugAufruf {
-    Text tool; // its name, for the messages
+    Werkzeug tool;
     CommandField *interpreter;
     TextRef direct;
     const Text *output;
     int32_t showMode;
     bool ohneInterpreter;
+    // The converter's piece of this run, for the question on a second close
+    // request: name[1..h]; h is 0 for "Alle Konvertieren".
+    Text teil;
+    int32_t h;
+    // What came of the last run: it went through the interpreter; the
+    // program ended the tool on the user's request.
+    bool interpreterLief;
+    bool beendet;
 };
 
-// Runs the tool and waits for its end. False, and the reason in m, when it
-// could be started on neither road.
-bool runTool(WerkzeugAufruf &aufruf, Meldung &m);
+// Runs the tool and waits for its end. A close request meanwhile ends the
+// listing tool at once; for the converter, the first one is shown in the
+// caption and the run goes on, a second one asks the user whether to end it
+// now. False, and the reason in m, when it could be started on neither road.
+bool runTool(HWND dialog, WerkzeugAufruf &aufruf, Meldung &m);
 
-// The system's text for an error code, without its line break (Melden.cpp).
+// Serves the dialog's messages now and then during a long loop of the
+// dialog's own thread, so that it keeps answering: at most every 20 ms.
+void zwischendurchBedienen(DWORD &zuletzt);
+
+// The system's text for an error code, without its line break, and the
+// folders the messages name (Melden.cpp), as full paths without a backslash
+// at the end. A text of these ends at its length; a NUL follows it.
 enum { SYSTEM_TEXT_LENGTH = 256 };
 typedef TextField<SYSTEM_TEXT_LENGTH> SystemText;
+struct OrdnerText {
+    TextField<MAX_PATH + 1> ch;
+    int32_t len;
+    Text text() const { return Text{ch.ch, len}; }
+};
 void systemText(SystemText &text, const int32_t &code);
+// Its length, without the trailing blanks.
+Text systemTextOf(const SystemText &text);
+void programmOrdner(OrdnerText &ordner);
+void arbeitsOrdner(OrdnerText &ordner);
+// The full path of a relative path[1..n].
+void vollerPfad(OrdnerText &ordner, const Text &path, const int32_t &n);
 
 // Shows what m collected in one message box owned by the dialog; nothing
-// when m is empty. Tests that drive the dialog in their own thread set
-// meldungProtokoll: the message is then kept there instead of shown.
+// when m is empty. The busy state holds while the box is open. Tests that
+// drive the dialog in their own thread set meldungProtokoll: the message is
+// then kept there instead of shown.
 void meldungZeigen(HWND dialog, const Meldung &m);
 extern Meldung *meldungProtokoll;
 extern int32_t meldungenGezeigt;
+
+// Asks the question in m in a Yes/No box owned by the dialog, "Nein" the
+// default; true for "Ja". Tests set frageProtokoll: the question is kept
+// there, and frageAntwort is the answer.
+bool frageStellen(HWND dialog, const Meldung &m);
+extern Meldung *frageProtokoll;
+extern bool frageAntwort;
+extern int32_t fragenGestellt;
+
+// The fatal error: the scratch file cannot be deleted (`loeschen`) or read
+// again. Shown owned by the dialog, then the program ends.
+void laufzeitfehler(HWND dialog, const bool &loeschen);
+
+// After a long run: when the dialog is not the foreground window, its
+// taskbar button flashes until the user comes back to it.
+void aufmerksamMachen(HWND dialog);

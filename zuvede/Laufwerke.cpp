@@ -100,9 +100,46 @@ INT_PTR listAreas(HWND dialog, NameField &name, int16_t &nameLength) {
     return 1;
 }
 
+// A probe of a drive without media (an empty card reader, a CD drive) must
+// fail quietly, not raise the system's "no disk" box. Only the probing thread
+// is told so: the tools the program starts get the error mode it was started
+// with.
+struct StillerFehler {
+    DWORD alt;
+};
+
+void stillBeginn(StillerFehler &s) {
+    s.alt = GetThreadErrorMode();
+    SetThreadErrorMode(s.alt | SEM_FAILCRITICALERRORS, nullptr);
+}
+
+void stillEnde(const StillerFehler &s) {
+    SetThreadErrorMode(s.alt, nullptr);
+}
+
+void probeDrives(HWND dialog);
+INT_PTR probeChosenDrive(HWND dialog);
+
 } // namespace
 
 void listDrives(HWND dialog) {
+    StillerFehler still;
+    stillBeginn(still);
+    probeDrives(dialog);
+    stillEnde(still);
+}
+
+INT_PTR onDriveChosen(HWND dialog) {
+    StillerFehler still;
+    stillBeginn(still);
+    const INT_PTR result = probeChosenDrive(dialog);
+    stillEnde(still);
+    return result;
+}
+
+namespace {
+
+void probeDrives(HWND dialog) {
     TextField<256> drives;
     const DWORD got = GetLogicalDriveStringsA(256, drives.ch);
     // A larger answer would mean the buffer was left unwritten; it cannot
@@ -133,7 +170,7 @@ void listDrives(HWND dialog) {
     }
 }
 
-INT_PTR onDriveChosen(HWND dialog) {
+INT_PTR probeChosenDrive(HWND dialog) {
     HWND drives = GetDlgItem(dialog, IDC_LAUFWERK);
     const LRESULT chosen = SendMessageA(drives, CB_GETCURSEL, 0, 0);
     if (chosen == CB_ERR)
@@ -166,3 +203,5 @@ INT_PTR onDriveChosen(HWND dialog) {
         return setSpecialArea(dialog, *"\\");
     return 1;
 }
+
+} // namespace

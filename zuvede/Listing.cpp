@@ -103,9 +103,14 @@ bool listingRewind(ListingFile &f) {
     return true;
 }
 
-bool listingCloseDelete(ListingFile &f, const Text &path) {
+bool listingClose(ListingFile &f) {
     const bool closed = std::fclose(f.file) == 0;
     f.file = nullptr;
+    return closed;
+}
+
+bool listingCloseDelete(ListingFile &f, const Text &path) {
+    const bool closed = listingClose(f);
     const bool removed = std::remove(path.at) == 0;
     return closed && removed;
 }

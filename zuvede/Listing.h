@@ -54,6 +54,9 @@ bool listingRewind(ListingFile &f);
 // Closes the file, then deletes it. False when either fails.
 bool listingCloseDelete(ListingFile &f, const Text &path);
 
+// Closes the file. False when that fails.
+bool listingClose(ListingFile &f);
+
 enum LineKind { LINE_SEPARATOR, LINE_HEADER, LINE_FILLER, LINE_PIECE };
 
 LineKind classifyLine(const ListingLine &line, const bool &separatorSeen);

@@ -1,7 +1,10 @@
-// What the user is told when something did not work: every text of the
-// program's message boxes, put together here. One user action collects what
-// went wrong in one Meldung, shown once at its end; an action that worked
-// collects nothing and shows nothing.
+// What the user is told: every text of the program's message boxes, its
+// questions and its captions, put together here. One user action collects
+// what went wrong in one Meldung, shown once at its end; an action that
+// worked collects nothing and shows nothing.
+//
+// Folders are named by their full paths; the callers pass them in, as texts
+// without trailing blanks (their length is the text's own).
 #pragma once
 
 #include "Befehl.h"
@@ -11,33 +14,86 @@
 
 enum {
     MELDUNG_LENGTH = 4096,
-    // Pieces named one by one in a report; the rest are counted.
+    // Pieces named one by one in a report, in all; the rest are counted.
     MELDUNG_TEILE_MAX = 15,
     // Lines of a tool's output quoted, and characters of each.
     MELDUNG_ZEILEN_MAX = 5,
     MELDUNG_ZEILE_BREITE = 70
 };
 
-// The caption of every message box of the program.
+// The caption of every message box and question of the program.
 extern const char meldungTitel[];
+// The caption of the fatal error's box.
+extern const char laufzeitfehlerTitel[];
+
+// Why a piece did not end as FOLDER\NAME.epn. TEIL_OK: it did, or will.
+enum TeilGrund {
+    TEIL_OK = 0,
+    TEIL_CODE_BEFEHLSZEILE, // the code may not stand on the converter's line: not converted
+    TEIL_CODE_ABGELEHNT,    // the code is no file name in the folder
+    TEIL_KEINE_DATEI,       // the converter made no numbered file
+    TEIL_KEINE_NEUE_DATEI,  // the numbered file there is one from before, not of this run
+    TEIL_ABGEBROCHEN,       // the converter was ended while it made this piece
+    TEIL_NAME_ABGELEHNT,    // the name is no file name in the folder
+    TEIL_NAME_DOPPELT,      // an earlier piece of the run has the same name
+    TEIL_NAME_BELEGT,       // NAME.epn is there and may not be replaced
+    TEIL_UMBENENNEN_FEHLER, // the system refused the rename
+    TEIL_ABGELEGT,          // its file could not go back to its name: it lies under another
+    TEIL_GRUENDE            // the number of reasons, TEIL_OK included
+};
+
+// One reported piece: its name[1..h], code, and what the reason needs: the
+// system's number, or the file name it lies under now.
+struct TeilEintrag {
+    TextField<20> name;
+    int16_t h;
+    TextField<4> code;
+    int32_t systemCode;
+    TextField<12> ablage; // "zuvAB12.tmp", NUL-padded
+};
 
 struct Meldung {
     TextField<MELDUNG_LENGTH> text; // text[1..length], a NUL after it
     int32_t length;
-    int32_t teile;      // pieces reported so far
-    int32_t zeilen;     // output lines quoted so far
-    bool teileBegonnen; // the pieces' report has its heading
+    int32_t zeilen; // output lines quoted so far
+    // The pieces' report, collected until meldeTeileEnde writes it: how many
+    // of each reason, and the first ones of each.
+    int32_t teileZahl[TEIL_GRUENDE];
+    TeilEintrag teile[TEIL_GRUENDE][MELDUNG_TEILE_MAX];
 };
 
 void meldungLeeren(Meldung &m);
 bool meldungLeer(const Meldung &m);
 
-// A tool that could not be started, neither through the interpreter nor by
-// itself: its name, the system's error text and number.
-void meldeStartFehler(Meldung &m, const Text &tool, const Text &systemText, const int32_t &code);
+// The tools, and what the user does again once the cause is mended.
+enum Werkzeug {
+    WERKZEUG_LISTE,    // ctllist.exe: choose the data area again
+    WERKZEUG_KONVERTER // pce2epn.exe: convert again
+};
 
-// The listing tool left no scratch file for area[1..k].
-void meldeKeineAusgabe(Meldung &m, const AreaField &area, const int32_t &k);
+// The tool could not be started, neither through the interpreter nor by
+// itself: by its cause (not found, access denied, not a program this Windows
+// runs, other), where to put it (the program's folder), and the system's
+// text and number last.
+void meldeStartFehler(Meldung &m, const Werkzeug &tool, const Text &programmOrdner,
+                      const Text &systemText, const int32_t &code);
+
+// The scratch file tmp.$$$ for the listing of area[1..k] could not be
+// created in the working folder.
+void meldeHilfsdateiFehler(Meldung &m, const AreaField &area, const int32_t &k,
+                           const Text &arbeitsOrdner, const Text &systemText,
+                           const int32_t &code);
+
+// A scratch file left from earlier in the working folder cannot be deleted:
+// the list stays empty.
+void meldeAlteHilfsdatei(Meldung &m, const Text &arbeitsOrdner, const Text &systemText,
+                         const int32_t &code);
+
+// The listing run for area[1..k] left no scratch file. `interpreterZeile`
+// is the interpreter's line when that is what ran (length 0 when the tool was
+// started by itself).
+void meldeKeineAusgabe(Meldung &m, const AreaField &area, const int32_t &k,
+                       const Text &arbeitsOrdner, const Text &interpreterZeile);
 
 // The listing tool's output for area[1..k] has no separator line. The lines
 // it printed follow with meldeAusgabeZeile; meldeAusgabeEnde closes the
@@ -47,28 +103,63 @@ void meldeAusgabeZeile(Meldung &m, const Text &line, const int32_t &n);
 void meldeAusgabeEnde(Meldung &m);
 
 // area[1..k] holds a character, at position `at`, that the command
-// interpreter would read as its own.
+// interpreter would read as its own: the area is neither listed nor
+// converted.
 void meldeBereichAbgelehnt(Meldung &m, const AreaField &area, const int32_t &k, const int32_t &at);
 
-// The output folder folderPath[1..n] could not be made.
-void meldeOrdnerFehler(Meldung &m, const Text &folderPath, const int32_t &n, const Text &systemText,
-                       const int32_t &code);
+// The output folder `ordner` could not be made; `istDatei`: a file of its
+// name stands there.
+void meldeOrdnerFehler(Meldung &m, const Text &ordner, const bool &istDatei,
+                       const Text &systemText, const int32_t &code);
 
-// Why a selected piece did not end as FOLDER\NAME.epn.
-enum TeilGrund {
-    TEIL_KEINE_DATEI,       // the converter made no numbered file
-    TEIL_NAME_BELEGT,       // NAME.epn is there already; both files stay
-    TEIL_NAME_ABGELEHNT,    // the name is no file name in the folder
-    TEIL_CODE_ABGELEHNT,    // the code is no file name in the folder
-    TEIL_CODE_BEFEHLSZEILE, // the code may not stand on a command line: not converted
-    TEIL_UMBENENNEN_FEHLER  // the system refused the rename
-};
+// A file of the output folder that the converter would write over cannot be
+// set aside for the run: nothing was converted.
+void meldeSchutzFehler(Meldung &m, const Text &ordner);
 
-// One piece of the pieces' report for the folder folderPath[1..n]: its name
-// name[1..h] and code, the reason, and for TEIL_UMBENENNEN_FEHLER the
-// system's text and number. After MELDUNG_TEILE_MAX pieces the rest are
-// only counted; meldeTeileEnde says how many more there were.
-void meldeTeil(Meldung &m, const Text &folderPath, const int32_t &n, const Text &name,
-               const int32_t &h, const TextField<4> &code, const TeilGrund &grund,
-               const Text &systemText, const int32_t &systemCode);
-void meldeTeileEnde(Meldung &m);
+// The memory for planning the conversion cannot be had: nothing was
+// converted.
+void meldeSpeicherFehler(Meldung &m);
+
+// One piece of the pieces' report: its name[1..h] and code, the reason, and
+// for TEIL_UMBENENNEN_FEHLER the system's number, for TEIL_ABGELEGT the name
+// its file lies under now (`ablage`, ending in its NUL or its length).
+void meldeTeil(Meldung &m, const Text &name, const int32_t &h, const TextField<4> &code,
+               const TeilGrund &grund, const int32_t &systemCode, const Text &ablage);
+// True when meldeTeil has collected a piece since the last meldeTeileEnde.
+bool teileGemeldet(const Meldung &m);
+// Writes the report, when there is a piece in it: the folder and how many of
+// `gesamt` pieces were converted, then the pieces grouped by reason, at most
+// MELDUNG_TEILE_MAX named, then how many more there were.
+void meldeTeileEnde(Meldung &m, const Text &ordner, const int32_t &konvertiert,
+                    const int32_t &gesamt);
+
+// The fatal error: the scratch file in the working folder cannot be deleted
+// (`loeschen`) or read again.
+void meldeLaufzeitfehler(Meldung &m, const bool &loeschen, const Text &arbeitsOrdner);
+
+// The question before converting again: `vorhanden` of the `gewaehlt`
+// pieces (`alle`: of the area) are in `ordner` already.
+void frageErsetzen(Meldung &m, const Text &ordner, const int32_t &vorhanden,
+                   const int32_t &gewaehlt, const bool &alle);
+
+// The question on the second close request while the converter runs: for
+// piece name[1..h], or for the whole area when h is 0 and `alle`.
+void frageKonverterBeenden(Meldung &m, const Text &name, const int32_t &h, const bool &alle);
+
+// Captions, without the dialog's title (the caller adds " - " and it).
+// "Teileliste M:DATA"
+void zeileTeileliste(Meldung &m, const AreaField &area, const int32_t &k);
+// "Laufwerk M: wird gelesen"
+void zeileLaufwerk(Meldung &m, const Text &drive);
+// "Konvertieren: 12 von 200"
+void zeileKonvertieren(Meldung &m, const int32_t &done, const int32_t &total);
+// "Alle Konvertieren M:DATA"
+void zeileAlleKonvertieren(Meldung &m, const AreaField &area, const int32_t &d);
+// "Umbenennen: 500 von 2000"
+void zeileUmbenennen(Meldung &m, const int32_t &done, const int32_t &total);
+// What is shown, followed by the note that the program ends once the piece
+// in hand (for "Alle": the converter's run) is done.
+void zeileEndetDanach(Meldung &m, const Text &was, const bool &alle);
+// The result: "24 Teile konvertiert", "1 Teil konvertiert", "3 von 24
+// Teilen konvertiert", "Kein Teil konvertiert".
+void zeileErgebnis(Meldung &m, const int32_t &konvertiert, const int32_t &gesamt);

@@ -2,6 +2,7 @@
 #include "Konvert.h"
 
 #include "Listing.h"
+#include "ProgStart.h"
 #include "resource.h"
 
 namespace {
@@ -25,17 +26,30 @@ bool selectedText(HWND dialog, const int32_t &box, ItemText &item, LRESULT &leng
     return length != CB_ERR;
 }
 
-// A failure to rewind, close or delete the scratch file ends the program.
-void fatalFileError(HWND dialog, const char &what) {
-    MessageBoxA(dialog, &what, "*** Laufzeitfehler ***", MB_OK | MB_ICONSTOP);
-    ExitProcess(3);
+// Deletes the scratch file; one that is not there counts as deleted. A child
+// of the listing tool, or a virus scanner, may hold it open a moment longer:
+// the deletion is tried again for up to two seconds, serving the dialog's
+// messages meanwhile. False, the system's code in `error`, when it stays.
+bool deleteScratchFile(DWORD &error) {
+    const DWORD start = GetTickCount();
+    for (;;) {
+        if (DeleteFileA(scratchName))
+            return true;
+        error = GetLastError();
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
+            return true;
+        if (GetTickCount() - start >= 2000)
+            return false;
+        NachrichtenBedienen();
+        Sleep(50);
+    }
 }
 
 // What the tool printed when its output is no listing: the first lines that
 // are not blank.
 void quoteOutput(HWND dialog, ListingFile &listing, Meldung &m) {
     if (!listingRewind(listing))
-        fatalFileError(dialog, *"Die Datei tmp.$$$ kann nicht erneut gelesen werden.");
+        laufzeitfehler(dialog, false);
     ListingLine line;
     while (m.zeilen < MELDUNG_ZEILEN_MAX && listingReadLine(listing, line)) {
         const int16_t n = nlaenge(line.text(), LINE_LENGTH);
@@ -44,54 +58,79 @@ void quoteOutput(HWND dialog, ListingFile &listing, Meldung &m) {
     }
 }
 
-void readScratchFile(HWND dialog, const int32_t &k, Meldung &m) {
+void readScratchFile(HWND dialog, const int32_t &k, const WerkzeugAufruf &aufruf,
+                     const CommandField &command, Meldung &m) {
     static ListingFile listing;
     const bool opened = listingOpen(listing, litz(scratchName));
     pieceTable.count = 0;
     if (!opened) {
-        meldeKeineAusgabe(m, AreaSpec, k);
+        OrdnerText work;
+        arbeitsOrdner(work);
+        // The interpreter's line as it ran, up to its NUL.
+        int32_t n = 0;
+        while (aufruf.interpreterLief && n < COMMAND_LENGTH && command.ch[n] != '\0')
+            ++n;
+        meldeKeineAusgabe(m, AreaSpec, k, work.text(), Text{command.ch, n});
         return;
     }
     int32_t passes = 0;
     if (readListing(listing, pieceTable, passes) == LISTING_REWIND_FAILED)
-        fatalFileError(dialog, *"Die Datei tmp.$$$ kann nicht erneut gelesen werden.");
+        laufzeitfehler(dialog, false);
     if (!listing.separatorSeen) {
         meldeKeineTeileliste(m, AreaSpec, k);
         quoteOutput(dialog, listing, m);
         meldeAusgabeEnde(m);
     }
-    if (!listingCloseDelete(listing, litz(scratchName)))
-        fatalFileError(dialog, *"Die Datei tmp.$$$ kann nicht geschlossen und gel\xf6scht werden.");
+    DWORD error = 0;
+    if (!listingClose(listing) || !deleteScratchFile(error))
+        laufzeitfehler(dialog, true);
 }
 
 // A scratch file left from earlier (a program ended from outside, a second
-// copy in the same folder) is never read as this area's listing.
-void removeStaleScratchFile(HWND dialog) {
-    if (DeleteFileA(scratchName))
-        return;
-    const DWORD error = GetLastError();
-    if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND)
-        fatalFileError(dialog,
-                       *"Die Datei tmp.$$$ ist schon da und kann nicht gel\xf6scht werden.");
+// copy in the same folder) is never read as this area's listing. False, and
+// the user is told, when it cannot be deleted.
+bool removeStaleScratchFile(Meldung &m) {
+    DWORD error = 0;
+    if (deleteScratchFile(error))
+        return true;
+    OrdnerText work;
+    arbeitsOrdner(work);
+    SystemText text;
+    systemText(text, static_cast<int32_t>(error));
+    meldeAlteHilfsdatei(m, work.text(), systemTextOf(text), static_cast<int32_t>(error));
+    return false;
 }
 
-// Runs the listing tool for AreaSpec[1..k]: through the interpreter, or by
-// itself with its output in the scratch file. False when it did not start.
-bool runListingTool(HWND dialog, const int32_t &k, Meldung &m) {
-    removeStaleScratchFile(dialog);
+// Lists AreaSpec[1..k]: the tool through the interpreter, or by itself with
+// its output in the scratch file, then its output read into the table.
+void listArea(HWND dialog, const int32_t &k, Meldung &m) {
+    if (!removeStaleScratchFile(m))
+        return;
     CommandField command;
     buildListCommand(command, AreaSpec, k);
     CommandField direct;
     buildDirectListCommand(direct, AreaSpec, k);
     const Text output = litz(scratchName);
-    WerkzeugAufruf aufruf = {lit("ctllist.exe"), &command, direct.ref(), &output, 0, false};
-    werkzeugBeginn(dialog);
-    TempText was;
-    concatTemp(was, {lit("Teileliste "), AreaSpec.text(1, k)});
-    werkzeugFortschritt(dialog, was.text());
-    const bool started = runTool(aufruf, m);
-    werkzeugEnde(dialog);
-    return started;
+    WerkzeugAufruf aufruf = {};
+    aufruf.tool = WERKZEUG_LISTE;
+    aufruf.interpreter = &command;
+    aufruf.direct = direct.ref();
+    aufruf.output = &output;
+    aufruf.showMode = 0;
+    aufruf.teil = lit("");
+    Meldung was;
+    meldungLeeren(was);
+    zeileTeileliste(was, AreaSpec, k);
+    werkzeugFortschritt(dialog, was);
+    if (!runTool(dialog, aufruf, m))
+        return;
+    if (aufruf.beendet) {
+        // Ended on the user's request: what the tool left is no listing.
+        DWORD error = 0;
+        deleteScratchFile(error);
+        return;
+    }
+    readScratchFile(dialog, k, aufruf, command, m);
 }
 
 } // namespace
@@ -131,11 +170,15 @@ INT_PTR onAreaChosen(HWND dialog) {
     // syntax is not listed: its command is never run.
     const int32_t unsafeAt = commandTextUnsafeAt(AreaSpec.text(), k);
     pieceTable.count = 0;
-    if (unsafeAt != 0)
+    if (unsafeAt != 0) {
         meldeBereichAbgelehnt(m, AreaSpec, k, unsafeAt);
-    else if (runListingTool(dialog, k, m))
-        readScratchFile(dialog, k, m);
+    } else {
+        werkzeugBeginn(dialog);
+        listArea(dialog, k, m);
+        werkzeugEnde(dialog);
+    }
     fillPieceList(dialog);
-    meldungZeigen(dialog, m);
+    if (!abbruchVerlangt())
+        meldungZeigen(dialog, m);
     return 1;
 }

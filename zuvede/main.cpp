@@ -34,9 +34,6 @@ HANDLE activateControlsSix(HINSTANCE instance, ULONG_PTR &cookie) {
 } // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
-    // A probe of a drive without media (an empty card reader, a CD drive)
-    // must fail quietly, not raise the system's "no disk" box.
-    SetErrorMode(SEM_FAILCRITICALERRORS);
     ULONG_PTR cookie = 0;
     HANDLE controlsSix = activateControlsSix(instance, cookie);
     // Only a test that the library is there; it is not used further. Without

@@ -1,0 +1,180 @@
+// The plan of a conversion: which pieces run, which names and codes meet,
+// and why a piece does not end under its name.
+#include "Teilplan.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Teil {
+    const char *name;
+    const char *code;
+    bool selected;
+};
+
+// A table of the pieces; its storage lives as long as the holder.
+struct Tabelle {
+    std::vector<PieceEntry> entries;
+    PieceTable table;
+    std::vector<TeilPlan> plan;
+    explicit Tabelle(const std::vector<Teil> &teile) {
+        for (const Teil &t : teile) {
+            PieceEntry e;
+            std::memset(e.pieceName.ch, ' ', 20);
+            std::memcpy(e.pieceName.ch, t.name, std::strlen(t.name));
+            std::memcpy(e.pieceCode.ch, t.code, 4);
+            e.selected = t.selected ? 1 : 0;
+            entries.push_back(e);
+        }
+        table = {int32_t(entries.size()), int32_t(entries.size()), entries.data()};
+        plan.resize(entries.size());
+    }
+    void planen(bool alle) {
+        planAuswahl(table, plan.data(), alle);
+        ASSERT_TRUE(planNamen(table, plan.data()));
+    }
+};
+
+} // namespace
+
+TEST(Teilplan, WhichPiecesRunAndWhy) {
+    struct {
+        Teil teil;
+        bool alle;
+        int lauf;
+        TeilGrund grund;
+        int nameOk, codeOk;
+    } cases[] = {
+        {{"VORDERTEIL", "0123", true}, false, 1, TEIL_OK, 1, 1},
+        {{"VORDERTEIL", "0123", false}, false, 0, TEIL_OK, 1, 1},
+        // A blank in the first three shifts the converter's arguments.
+        {{"BLANK", "01 1", true}, false, 0, TEIL_CODE_BEFEHLSZEILE, 1, 1},
+        {{"BLANK", " -a1", true}, false, 0, TEIL_CODE_BEFEHLSZEILE, 1, 1},
+        {{"UND", "0&11", true}, false, 0, TEIL_CODE_BEFEHLSZEILE, 1, 1},
+        // '$' + 1 is '%'; 0x1F + 1 is a blank.
+        {{"PROZENT", "001$", true}, false, 0, TEIL_CODE_BEFEHLSZEILE, 1, 1},
+        {{"STEUER", "001\x1f", true}, false, 0, TEIL_CODE_BEFEHLSZEILE, 1, 0},
+        // Codes that are no file name in the folder.
+        {{"PFAD", "..\\1", true}, false, 0, TEIL_CODE_ABGELEHNT, 1, 0},
+        {{"STROM", "ab:1", true}, false, 0, TEIL_CODE_ABGELEHNT, 1, 0},
+        {{"GERAET", "NUL0", true}, false, 1, TEIL_OK, 1, 1},
+        {{"GERAET", "COM1", true}, false, 0, TEIL_CODE_ABGELEHNT, 1, 0},
+        // "Alle Konvertieren" puts no code on the line: every piece runs.
+        {{"UND", "0&11", true}, true, 1, TEIL_OK, 1, 1},
+        {{"PFAD", "..\\1", true}, true, 1, TEIL_OK, 1, 0},
+        {{"A/B", "0003", true}, true, 1, TEIL_OK, 0, 1},
+        {{"", "0055", true}, true, 1, TEIL_OK, 1, 1},
+        {{"..", "0001", true}, false, 1, TEIL_OK, 0, 1},
+        {{"CON", "0001", true}, false, 1, TEIL_OK, 0, 1},
+    };
+    for (const auto &c : cases) {
+        Tabelle t({c.teil});
+        t.planen(c.alle);
+        const TeilPlan &p = t.plan[0];
+        const std::string what = std::string(c.teil.name) + "/" + std::string(c.teil.code, 4) +
+                                 (c.alle ? " alle" : "");
+        EXPECT_EQ(p.lauf, c.lauf) << what;
+        EXPECT_EQ(p.grund, c.grund) << what;
+        EXPECT_EQ(p.nameOk, c.nameOk) << what;
+        EXPECT_EQ(p.codeOk, c.codeOk) << what;
+    }
+}
+
+TEST(Teilplan, NamesAndCodesThatMeet) {
+    // A is converted; B is named like A's code; C has B's name again; D is
+    // named like its own code, in another case; E is not selected and named
+    // like F's code.
+    Tabelle t({{"A", "0011", true},
+               {"0011", "0022", true},
+               {"0011", "0033", true},
+               {"ab12", "AB12", true},
+               {"0044", "0055", false},
+               {"F", "0044", true}});
+    t.planen(false);
+    struct {
+        int index; // 1-based
+        int doppelt, umweg, gleich, besitzer, erster;
+    } cases[] = {
+        {1, 0, 1, 0, 2, 1}, // its numbered file is B's name: B's file, and B needs the name
+        {2, 0, 0, 0, 0, 2},
+        {3, 1, 0, 0, 0, 2}, // B came first with the name
+        {4, 0, 0, 1, 4, 4}, // one file name, whatever the case
+        {5, 0, 0, 0, 0, 0}, // not in the run
+        {6, 0, 0, 0, 5, 6}, // E's file stands at F's numbered name; E does not run
+    };
+    for (const auto &c : cases) {
+        const TeilPlan &p = t.plan[size_t(c.index - 1)];
+        EXPECT_EQ(p.doppelt, c.doppelt) << c.index;
+        EXPECT_EQ(p.umweg, c.umweg) << c.index;
+        EXPECT_EQ(p.gleich, c.gleich) << c.index;
+        EXPECT_EQ(p.besitzer, c.besitzer) << c.index;
+        EXPECT_EQ(p.erster, c.erster) << c.index;
+    }
+
+    // Pieces already there, and who may replace: only the first of a name,
+    // and only after "Ja".
+    for (size_t i = 0; i < t.plan.size(); ++i)
+        t.plan[i].zielDa = 1;
+    EXPECT_EQ(planVorhanden(t.plan.data(), t.table.count), 5) << "E does not run";
+    planErsetzen(t.plan.data(), t.table.count, true);
+    const int ersetzen[] = {1, 1, 0, 1, 0, 1};
+    for (size_t i = 0; i < t.plan.size(); ++i)
+        EXPECT_EQ(t.plan[i].ersetzen, ersetzen[i]) << i + 1;
+    planErsetzen(t.plan.data(), t.table.count, false);
+    for (size_t i = 0; i < t.plan.size(); ++i)
+        EXPECT_EQ(t.plan[i].ersetzen, 0) << i + 1;
+}
+
+TEST(Teilplan, ANumberedFileIsNewOnlyWhenTheRunWroteIt) {
+    const DateiStand none = {false, 0, 0};
+    const DateiStand old = {true, 1000, 40};
+    struct {
+        DateiStand vorher, nachher;
+        bool neu;
+    } cases[] = {
+        {none, none, false},
+        {none, old, true},
+        {old, old, false},                // left from before: not this run's
+        {old, {true, 1001, 40}, true},    // written again, the same size
+        {old, {true, 1000, 41}, true},    // the same time stamp, another size
+        {old, none, false},               // gone
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(nummerNeu(c.vorher, c.nachher), c.neu)
+            << c.vorher.da << c.vorher.zeit << "/" << c.nachher.da << c.nachher.zeit;
+}
+
+TEST(Teilplan, WhyAPieceDoesNotEndUnderItsName) {
+    TeilPlan base;
+    std::memset(&base, 0, sizeof base);
+    base.lauf = 1;
+    base.nameOk = 1;
+    base.codeOk = 1;
+    base.neu = 1;
+    struct {
+        const char *what;
+        void (*change)(TeilPlan &);
+        TeilGrund grund;
+    } cases[] = {
+        {"renamed", [](TeilPlan &) {}, TEIL_OK},
+        {"not in the run", [](TeilPlan &p) { p.lauf = 0, p.grund = TEIL_CODE_ABGELEHNT; },
+         TEIL_CODE_ABGELEHNT},
+        {"no file", [](TeilPlan &p) { p.neu = 0; }, TEIL_KEINE_DATEI},
+        {"an old file only", [](TeilPlan &p) { p.neu = 0, p.vorher.da = true; },
+         TEIL_KEINE_NEUE_DATEI},
+        {"ended", [](TeilPlan &p) { p.abgebrochen = 1; }, TEIL_ABGEBROCHEN},
+        {"code no file name", [](TeilPlan &p) { p.codeOk = 0; }, TEIL_CODE_ABGELEHNT},
+        {"name no file name", [](TeilPlan &p) { p.nameOk = 0; }, TEIL_NAME_ABGELEHNT},
+        {"name twice", [](TeilPlan &p) { p.doppelt = 1; }, TEIL_NAME_DOPPELT},
+        {"no file and no name", [](TeilPlan &p) { p.neu = 0, p.nameOk = 0; }, TEIL_KEINE_DATEI},
+    };
+    for (const auto &c : cases) {
+        TeilPlan p = base;
+        c.change(p);
+        EXPECT_EQ(endGrund(p), c.grund) << c.what;
+    }
+}

@@ -1,0 +1,168 @@
+#include "Teilplan.h"
+
+#include "Befehl.h"
+#include "CharCase.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+namespace {
+
+// A name or a code as Windows compares file names: upper case, blanks after.
+struct Schluessel {
+    char ch[21]; // 20 characters and the NUL that charUpper needs
+    int32_t index;
+};
+
+void schluessel(Schluessel &s, const Text &t, const int32_t &n, const int32_t &index) {
+    std::memset(s.ch, ' ', 20);
+    std::memcpy(s.ch, t.at, static_cast<size_t>(n));
+    s.ch[20] = '\0';
+    charUpper(s.ch[0]);
+    s.index = index;
+}
+
+bool vor(const Schluessel &a, const Schluessel &b) {
+    const int c = std::memcmp(a.ch, b.ch, 20);
+    return c != 0 ? c < 0 : a.index < b.index;
+}
+
+bool gleicherName(const Schluessel &a, const Schluessel &b) {
+    return std::memcmp(a.ch, b.ch, 20) == 0;
+}
+
+int16_t nameLength(const PieceEntry &e) {
+    return nlaenge(e.pieceName.text(), 20);
+}
+
+} // namespace
+
+TeilPlan *allocatePlan(const int32_t &count) {
+    return new (std::nothrow) TeilPlan[static_cast<size_t>(count > 0 ? count : 1)];
+}
+
+void releasePlan(TeilPlan *&plan) {
+    delete[] plan;
+    plan = nullptr;
+}
+
+bool codeArgumentsSafe(const TextField<4> &code) {
+    TextField<5> arguments;
+    pieceArguments(arguments, code);
+    if (!commandTextSafe(arguments.text(), 5))
+        return false;
+    for (int32_t i = 1; i <= 5; ++i)
+        if (i != 4 && arguments.pos(i) == ' ')
+            return false;
+    return true;
+}
+
+void planAuswahl(PieceTable &table, TeilPlan *plan, const bool &alle) {
+    for (int32_t i = 1; i <= table.count; ++i) {
+        const PieceEntry &e = pieceEntry(table, i);
+        TeilPlan &p = plan[i - 1];
+        std::memset(&p, 0, sizeof p);
+        p.grund = TEIL_OK;
+        std::memset(p.alt.ch, 0, sizeof p.alt.ch);
+        std::memset(p.ablage.ch, 0, sizeof p.ablage.ch);
+        p.nameOk = fileNamePartSafe(e.pieceName.text(), nameLength(e)) ? 1 : 0;
+        p.codeOk = fileNamePartSafe(e.pieceCode.text(), 4) ? 1 : 0;
+        if (e.selected != 1)
+            continue;
+        if (alle) {
+            p.lauf = 1;
+        } else if (!codeArgumentsSafe(e.pieceCode)) {
+            p.grund = TEIL_CODE_BEFEHLSZEILE;
+        } else if (p.codeOk == 0) {
+            p.grund = TEIL_CODE_ABGELEHNT;
+        } else {
+            p.lauf = 1;
+        }
+    }
+}
+
+bool planNamen(PieceTable &table, TeilPlan *plan) {
+    const int32_t count = table.count;
+    Schluessel *namen = new (std::nothrow) Schluessel[static_cast<size_t>(count > 0 ? count : 1)];
+    if (namen == nullptr)
+        return false;
+    int32_t n = 0;
+    for (int32_t i = 1; i <= count; ++i) {
+        const PieceEntry &e = pieceEntry(table, i);
+        if (plan[i - 1].nameOk == 1)
+            schluessel(namen[n++], e.pieceName.text(), nameLength(e), i);
+    }
+    std::sort(namen, namen + n, vor);
+    Schluessel code;
+    Schluessel name;
+    for (int32_t i = 1; i <= count; ++i) {
+        TeilPlan &p = plan[i - 1];
+        if (p.lauf != 1)
+            continue;
+        const PieceEntry &e = pieceEntry(table, i);
+        if (p.nameOk == 1) {
+            // The first piece of the run with this name keeps it.
+            schluessel(name, e.pieceName.text(), nameLength(e), 0);
+            const Schluessel *first = std::lower_bound(namen, namen + n, name, vor);
+            p.erster = first < namen + n && gleicherName(*first, name) ? first->index : i;
+            for (const Schluessel *at = std::lower_bound(namen, namen + n, name, vor);
+                 at < namen + n && gleicherName(*at, name) && at->index < i; ++at)
+                if (plan[at->index - 1].lauf == 1) {
+                    p.doppelt = 1;
+                    break;
+                }
+        }
+        if (p.codeOk != 1)
+            continue;
+        schluessel(code, e.pieceCode.text(), 4, 0);
+        if (p.nameOk == 1) {
+            schluessel(name, e.pieceName.text(), nameLength(e), 0);
+            p.gleich = gleicherName(code, name) ? 1 : 0;
+        }
+        const Schluessel *at = std::lower_bound(namen, namen + n, code, vor);
+        if (at < namen + n && gleicherName(*at, code))
+            p.besitzer = at->index;
+        for (; at < namen + n && gleicherName(*at, code); ++at)
+            if (at->index != i && plan[at->index - 1].lauf == 1)
+                p.umweg = 1;
+    }
+    delete[] namen;
+    return true;
+}
+
+int32_t planVorhanden(const TeilPlan *plan, const int32_t &count) {
+    int32_t n = 0;
+    for (int32_t i = 0; i < count; ++i)
+        n += plan[i].lauf == 1 && plan[i].nameOk == 1 && plan[i].zielDa == 1 ? 1 : 0;
+    return n;
+}
+
+void planErsetzen(TeilPlan *plan, const int32_t &count, const bool &ja) {
+    for (int32_t i = 0; i < count; ++i) {
+        TeilPlan &p = plan[i];
+        p.ersetzen = ja && p.lauf == 1 && p.nameOk == 1 && p.zielDa == 1 && p.doppelt == 0 ? 1 : 0;
+    }
+}
+
+bool nummerNeu(const DateiStand &vorher, const DateiStand &nachher) {
+    if (!nachher.da)
+        return false;
+    return !vorher.da || vorher.zeit != nachher.zeit || vorher.groesse != nachher.groesse;
+}
+
+TeilGrund endGrund(const TeilPlan &p) {
+    if (p.lauf != 1)
+        return p.grund;
+    if (p.abgebrochen == 1)
+        return TEIL_ABGEBROCHEN;
+    if (p.codeOk != 1)
+        return TEIL_CODE_ABGELEHNT;
+    if (p.neu != 1)
+        return p.vorher.da ? TEIL_KEINE_NEUE_DATEI : TEIL_KEINE_DATEI;
+    if (p.nameOk != 1)
+        return TEIL_NAME_ABGELEHNT;
+    if (p.doppelt == 1)
+        return TEIL_NAME_DOPPELT;
+    return TEIL_OK;
+}

@@ -1,0 +1,80 @@
+// The plan of one conversion: for every piece of the table, whether the
+// converter makes its file this run, which file names of the output folder
+// the run touches, and, once it has run, why a piece does not end as
+// FOLDER\NAME.epn. Names are compared as Windows compares file names,
+// without regard to case.
+#pragma once
+
+#include "Meldungen.h"
+#include "PieceTable.h"
+
+#include <cstdint>
+
+// What is known of a file in the output folder.
+struct DateiStand {
+    bool da;
+    uint64_t zeit;    // last write
+    uint64_t groesse; // in bytes
+};
+
+struct TeilPlan {
+    uint8_t lauf;      // selected, and the converter makes its file this run
+    uint8_t nameOk;    // NAME.epn is a file name in the folder
+    uint8_t codeOk;    // CODE.epn is a file name in the folder
+    uint8_t gleich;    // NAME.epn and CODE.epn are one file name
+    uint8_t doppelt;   // an earlier piece of the run has the same NAME.epn
+    uint8_t umweg;     // CODE.epn is the NAME.epn of another piece of the run
+    int32_t besitzer;  // the first piece of the table whose NAME.epn is this CODE.epn, or 0
+    int32_t erster;    // the first piece of the table with this NAME.epn (itself, often)
+    uint8_t zielDa;    // NAME.epn was there before the run
+    uint8_t ersetzen;  // the new file may replace NAME.epn
+    uint8_t schuetzen; // CODE.epn, the file of `besitzer`, is there: set aside for the run
+    DateiStand vorher; // CODE.epn before the run, where it is not set aside
+    uint8_t neu;       // after the run: the converter wrote CODE.epn
+    uint8_t abgebrochen; // the converter was ended while it made this piece
+    TeilGrund grund;     // TEIL_OK, or why the piece does not end as NAME.epn
+    int32_t fehler;      // the system's number, for TEIL_UMBENENNEN_FEHLER
+    // For the first piece of a name: its NAME.epn was set aside for the run
+    // under the name `alt` (the CODE.epn of piece `ausloeser`); a piece of the
+    // run has replaced it (`ersetzt`).
+    TextField<12> alt;
+    int32_t ausloeser;
+    uint8_t ersetzt;
+    // Where the piece's file lies when it is not under its name nor its code.
+    TextField<12> ablage;
+};
+
+// The plan's storage, one record per entry of the table; nullptr when none
+// can be had. releasePlan takes nullptr too.
+TeilPlan *allocatePlan(const int32_t &count);
+void releasePlan(TeilPlan *&plan);
+
+// The converter's arguments for a code may stand on its command line: no
+// character the command interpreter reads as its own, and no blank that
+// would shift the arguments after it.
+bool codeArgumentsSafe(const TextField<4> &code);
+
+// The pieces of the run: every selected one for "Alle Konvertieren" (`alle`),
+// for "Konvertieren" those whose code may go on the converter's line and is a
+// file name; the others get their reason. Also decides which names and codes
+// are file names in the folder.
+void planAuswahl(PieceTable &table, TeilPlan *plan, const bool &alle);
+
+// Which names and codes of the run meet: doppelt, umweg, gleich, besitzer
+// and erster. False when the memory for it cannot be had.
+bool planNamen(PieceTable &table, TeilPlan *plan);
+
+// How many pieces of the run, with a usable name, have their NAME.epn there
+// already (zielDa filled in).
+int32_t planVorhanden(const TeilPlan *plan, const int32_t &count);
+
+// After the user's answer: which pieces may replace their NAME.epn.
+void planErsetzen(TeilPlan *plan, const int32_t &count, const bool &ja);
+
+// True when CODE.epn after the run is a file of this run: it is there and
+// was not, or its last write or its size differ from before.
+bool nummerNeu(const DateiStand &vorher, const DateiStand &nachher);
+
+// After the run (neu and abgebrochen filled in): why the piece does not end
+// as NAME.epn, or TEIL_OK when its new file is to be renamed.
+TeilGrund endGrund(const TeilPlan &p);
