@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <vector>
 
 namespace {
 
@@ -66,20 +65,6 @@ Program::~Program() {
         TerminateProcess(process.hProcess, 1);
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
-}
-
-std::string staticTexts(HWND w) {
-    std::string all;
-    for (HWND c = GetWindow(w, GW_CHILD); c != nullptr; c = GetWindow(c, GW_HWNDNEXT)) {
-        char cls[32];
-        GetClassNameA(c, cls, sizeof cls);
-        if (lstrcmpiA(cls, "Static") != 0)
-            continue;
-        std::vector<char> text(8192);
-        if (GetWindowTextA(c, text.data(), int(text.size())) > 0)
-            all += std::string(text.data()) + "|";
-    }
-    return all;
 }
 
 HWND messageBox(const Program &program, DWORD waitMs) {

@@ -2,6 +2,8 @@
 // process: its windows found by title, its message boxes read and closed.
 #pragma once
 
+#include "WineDriver.h"
+
 #include <windows.h>
 
 #include <string>
@@ -21,9 +23,6 @@ struct Program {
     bool ended(DWORD &code, DWORD waitMs = 20000);
     ~Program();
 };
-
-// The texts of a window's static controls, each followed by "|".
-std::string staticTexts(HWND w);
 
 // The program's message box (caption "TORVIN - Gerber Datenkonvertierung"),
 // waiting up to waitMs; nullptr when none came.

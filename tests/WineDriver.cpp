@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 void makeDirs(const std::string &path) {
@@ -282,11 +283,222 @@ HWND selectItem(HWND dialog, int id, const std::string &item) {
     return box;
 }
 
+// The texts of a window's child controls of class `cls`, each followed by "|".
+std::string controlTexts(HWND w, const char *cls) {
+    std::string all;
+    for (HWND c = GetWindow(w, GW_CHILD); c != nullptr; c = GetWindow(c, GW_HWNDNEXT)) {
+        char name[32];
+        GetClassNameA(c, name, sizeof name);
+        if (lstrcmpiA(name, cls) != 0)
+            continue;
+        std::vector<char> text(8192);
+        if (GetWindowTextA(c, text.data(), int(text.size())) > 0)
+            all += std::string(text.data()) + "|";
+    }
+    return all;
+}
+
+std::string windowText(HWND w) {
+    char text[256] = "";
+    GetWindowTextA(w, text, sizeof text);
+    return text;
+}
+
+DWORD initialActionWait() {
+    char text[16];
+    const DWORD n = GetEnvironmentVariableA("ZUVEDE_ACTION_SECONDS", text, sizeof text);
+    const long seconds = n > 0 && n < sizeof text ? std::strtol(text, nullptr, 10) : 0;
+    return seconds > 0 ? DWORD(seconds) * 1000 : 60000;
+}
+
+// The captions of the program's own message boxes.
+const char *const kBoxCaptions[] = {"TORVIN - Gerber Datenkonvertierung", "*** Laufzeitfehler ***",
+                                    "*** Error *** Fehler ***"};
+
+// A WM_COMMAND sent to a dialog of another process from a thread of its own,
+// so that the caller can watch the program meanwhile. The thread only sends;
+// the record stays until the thread has ended.
+struct SentAction {
+    HWND dialog;
+    WPARAM wParam;
+    LPARAM lParam;
+    std::string what; // the action, as failures name it
+    HANDLE thread;
+};
+
+DWORD WINAPI sendAction(LPVOID p) {
+    const SentAction &a = *static_cast<const SentAction *>(p);
+    SendMessageW(a.dialog, WM_COMMAND, a.wParam, a.lParam);
+    return 0;
+}
+
+// The actions the driver stopped waiting for; each one's thread ends when its
+// dialog answers, or when its program ends.
+std::vector<SentAction *> &givenUp() {
+    static std::vector<SentAction *> actions;
+    return actions;
+}
+
+// False, and a failure, when an action given up on is still pending at the
+// dialog; the records of those that have ended meanwhile go.
+bool dialogFree(HWND dialog, const std::string &what) {
+    std::vector<SentAction *> &actions = givenUp();
+    bool free = true;
+    for (size_t i = 0; i < actions.size();) {
+        SentAction *a = actions[i];
+        if (WaitForSingleObject(a->thread, 0) == WAIT_OBJECT_0) {
+            CloseHandle(a->thread);
+            delete a;
+            actions.erase(actions.begin() + long(i));
+            continue;
+        }
+        if (a->dialog == dialog && free) {
+            ADD_FAILURE() << what << ": not sent, the dialog has not yet handled the " << a->what
+                          << " given up on before";
+            free = false;
+        }
+        ++i;
+    }
+    return free;
+}
+
+struct BoxSearch {
+    DWORD pid;
+    HWND dialog;
+    const std::vector<HWND> *handled;
+    HWND box;
+};
+
+bool boxCaption(const std::string &caption) {
+    for (const char *c : kBoxCaptions)
+        if (caption == c)
+            return true;
+    return false;
+}
+
+BOOL CALLBACK matchBox(HWND w, LPARAM p) {
+    BoxSearch &s = *reinterpret_cast<BoxSearch *>(p);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(w, &pid);
+    if (pid != s.pid || w == s.dialog || !IsWindowVisible(w))
+        return TRUE;
+    if (std::find(s.handled->begin(), s.handled->end(), w) != s.handled->end())
+        return TRUE;
+    if (GetWindow(w, GW_OWNER) != s.dialog && !boxCaption(windowText(w)))
+        return TRUE;
+    s.box = w;
+    return FALSE;
+}
+
+// A message box of the dialog's program not in `handled`, or nullptr.
+HWND newBox(HWND dialog, const std::vector<HWND> &handled) {
+    BoxSearch s{0, dialog, &handled, nullptr};
+    GetWindowThreadProcessId(dialog, &s.pid);
+    EnumWindows(matchBox, reinterpret_cast<LPARAM>(&s));
+    return s.box;
+}
+
+// Closes an unexpected box as a careful user does: "Nein" for a question,
+// else OK (or Cancel where there is no OK). The button's text.
+std::string closeUnexpected(HWND box) {
+    int id = IDCANCEL;
+    if (GetDlgItem(box, IDNO) != nullptr)
+        id = IDNO;
+    else if (GetDlgItem(box, IDOK) != nullptr)
+        id = IDOK;
+    PostMessageW(box, WM_COMMAND, WPARAM(id), 0);
+    return windowText(GetDlgItem(box, id));
+}
+
+// True when `thread` ended within ms; messages sent to the caller's thread
+// meanwhile are handled, as a plain SendMessage handles them.
+bool threadEnded(HANDLE thread, DWORD ms) {
+    const DWORD start = GetTickCount();
+    for (;;) {
+        const DWORD waited = GetTickCount() - start;
+        const DWORD r = MsgWaitForMultipleObjects(1, &thread, FALSE, waited < ms ? ms - waited : 0,
+                                                  QS_SENDMESSAGE);
+        if (r == WAIT_OBJECT_0)
+            return true;
+        if (r != WAIT_OBJECT_0 + 1)
+            return false;
+        MSG msg;
+        PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+    }
+}
+
+// Sends WM_COMMAND (wParam, lParam) to the dialog and returns once it is
+// handled, or once actionWaitMs have passed (a failure). Each
+// message box that comes meanwhile is a failure and is closed, except that
+// with `expected` the first one is read into it and answered with `answer`.
+void sendCommand(HWND dialog, WPARAM wParam, LPARAM lParam, const std::string &what,
+                 BoxSeen *expected, int answer) {
+    if (GetWindowThreadProcessId(dialog, nullptr) == GetCurrentThreadId()) {
+        if (expected != nullptr)
+            ADD_FAILURE() << what << ": a dialog of the test's own thread shows no message box";
+        SendMessageW(dialog, WM_COMMAND, wParam, lParam);
+        return;
+    }
+    SentAction *a = new SentAction{dialog, wParam, lParam, what, nullptr};
+    a->thread = CreateThread(nullptr, 0, sendAction, a, 0, nullptr);
+    if (a->thread == nullptr) {
+        ADD_FAILURE() << what << ": no thread to send it from, error " << GetLastError();
+        delete a;
+        return;
+    }
+    std::vector<HWND> handled;
+    bool boxCame = false;
+    const DWORD start = GetTickCount();
+    while (!threadEnded(a->thread, 20)) {
+        if (GetTickCount() - start >= actionWaitMs) {
+            ADD_FAILURE() << what << ": the dialog did not handle it within "
+                          << actionWaitMs / 1000.0 << " s";
+            givenUp().push_back(a);
+            return;
+        }
+        HWND box = newBox(dialog, handled);
+        if (box == nullptr)
+            continue;
+        handled.push_back(box);
+        if (expected != nullptr && !boxCame) {
+            expected->caption = windowText(box);
+            expected->text = staticTexts(box);
+            expected->buttons = controlTexts(box, "Button");
+            expected->owner = GetWindow(box, GW_OWNER);
+            boxCame = true;
+            PostMessageW(box, WM_COMMAND, WPARAM(answer), 0);
+            continue;
+        }
+        const std::string caption = windowText(box);
+        const std::string text = staticTexts(box);
+        const std::string button = closeUnexpected(box);
+        ADD_FAILURE() << what << " brought up a message box \"" << caption << "\": " << text
+                      << " (closed with \"" << button << "\")";
+    }
+    CloseHandle(a->thread);
+    delete a;
+    if (expected != nullptr && !boxCame)
+        ADD_FAILURE() << what << ": no message box came";
+}
+
+std::string clickName(HWND dialog, int id) {
+    return "click on \"" + windowText(GetDlgItem(dialog, id)) + "\" (" + std::to_string(id) + ")";
+}
+
 } // namespace
 
+DWORD actionWaitMs = initialActionWait();
+
+std::string staticTexts(HWND w) {
+    return controlTexts(w, "Static");
+}
+
 void choose(HWND dialog, int id, const std::string &item) {
+    const std::string what = "choice of \"" + item + "\" in box " + std::to_string(id);
+    if (!dialogFree(dialog, what))
+        return;
     if (HWND box = selectItem(dialog, id, item))
-        SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), LPARAM(box));
+        sendCommand(dialog, MAKEWPARAM(id, CBN_SELCHANGE), LPARAM(box), what, nullptr, 0);
 }
 
 void postChoice(HWND dialog, int id, const std::string &item) {
@@ -295,7 +507,19 @@ void postChoice(HWND dialog, int id, const std::string &item) {
 }
 
 void click(HWND dialog, int id) {
-    SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), LPARAM(GetDlgItem(dialog, id)));
+    const std::string what = clickName(dialog, id);
+    if (dialogFree(dialog, what))
+        sendCommand(dialog, MAKEWPARAM(id, BN_CLICKED), LPARAM(GetDlgItem(dialog, id)), what,
+                    nullptr, 0);
+}
+
+BoxSeen clickAnswering(HWND dialog, int id, int answer) {
+    BoxSeen seen;
+    const std::string what = clickName(dialog, id);
+    if (dialogFree(dialog, what))
+        sendCommand(dialog, MAKEWPARAM(id, BN_CLICKED), LPARAM(GetDlgItem(dialog, id)), what, &seen,
+                    answer);
+    return seen;
 }
 
 void postClick(HWND dialog, int id) {

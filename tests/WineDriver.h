@@ -55,13 +55,46 @@ int comboSelection(HWND dialog, int id);
 std::vector<std::string> listItems(HWND dialog, int id);
 std::vector<int> listSelection(HWND dialog, int id);
 
-// A user's actions: a selection and its notification, a click.
+// The texts of a window's static controls, each followed by "|".
+std::string staticTexts(HWND w);
+
+// A user's actions: a selection and its notification, a click. They return
+// once the dialog has handled the action. A dialog of the caller's own thread
+// gets it directly. A dialog of another process gets it from a thread of the
+// driver's while the caller watches the program: a message box that comes up
+// meanwhile (a visible top-level window of the program other than the
+// dialog, owned by the dialog or captioned as the program's boxes are) fails
+// the test, naming the action, the box's caption and its text, and is closed
+// (with OK, or with No for a question); then the action's end is awaited. An
+// action not handled within actionWaitMs fails the test naming it; it is
+// left pending (it ends with the program at the latest), and every later
+// action to that dialog fails at once while it is.
 void choose(HWND dialog, int id, const std::string &item);
 void click(HWND dialog, int id);
 // The same, posted, not sent: they return at once, so that a message box the
-// action brings up does not hold the caller.
+// action brings up does not hold the caller; messageBox(program) finds it.
 void postChoice(HWND dialog, int id, const std::string &item);
 void postClick(HWND dialog, int id);
+// How long a sent action may take: ZUVEDE_ACTION_SECONDS when set, else 60 s.
+// A test may change it for its own actions.
+extern DWORD actionWaitMs;
+
+// What a message box showed while an action waited for it: its caption (""
+// when no box came), its static texts and its buttons' texts (each followed
+// by "|"), and its owner.
+struct BoxSeen {
+    std::string caption;
+    std::string text;
+    std::string buttons;
+    HWND owner = nullptr;
+};
+// A click whose action ends in a message box the test expects, such as a
+// Yes/No question: the first box that comes is read and answered with
+// `answer` (IDOK, IDYES, IDNO, ...), and the click returns once the action is
+// done, bounded as click is. No box at all fails the test; a further box is
+// an unexpected one, as with click.
+BoxSeen clickAnswering(HWND dialog, int id, int answer);
+
 void selectLines(HWND dialog, const std::vector<int> &positions);
 // The Escape key, posted to the control that has the focus in the dialog's thread.
 void pressEscape(HWND dialog);
