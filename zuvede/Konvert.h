@@ -52,6 +52,10 @@ struct WerkzeugZustand {
     HWND fokus;
     HCURSOR cursor;
     Meldung was; // what the caption says, without the title
+    // What the caption says once the busy state ends, when hatErgebnis;
+    // else it is the title again.
+    Meldung ergebnis;
+    bool hatErgebnis;
 };
 extern WerkzeugZustand werkzeug;
 
@@ -67,6 +71,8 @@ bool abbruchVerlangt();
 void werkzeugBeginn(HWND dialog);
 // The caption says what is going on: `was` + " - " + the dialog's title.
 void werkzeugFortschritt(HWND dialog, const Meldung &was);
+// The caption that werkzeugEnde leaves: `was` + " - " + the title.
+void werkzeugErgebnis(const Meldung &was);
 void werkzeugEnde(HWND dialog);
 
 // The runs of a tool for one user action: the interpreter's line and, for a

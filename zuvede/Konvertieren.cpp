@@ -501,15 +501,17 @@ void convertPieces(HWND dialog, bool all) {
     const int32_t gesamt = selectedCount();
     werkzeugBeginn(dialog);
     const bool ran = convertPlanned(dialog, all, d, a, plan, gesamt, m);
-    werkzeugEnde(dialog);
     const int32_t konvertiert = ran ? reportPieces(a, plan, gesamt, m) : 0;
     releasePlan(plan);
+    // The caption tells the result until the next action.
     if (ran && !abbruchVerlangt()) {
         Meldung ergebnis;
         meldungLeeren(ergebnis);
         zeileErgebnis(ergebnis, konvertiert, gesamt);
-        titelMitText(dialog, ergebnis);
-        aufmerksamMachen(dialog);
+        werkzeugErgebnis(ergebnis);
     }
+    werkzeugEnde(dialog);
+    if (ran)
+        aufmerksamMachen(dialog);
     meldungZeigen(dialog, m);
 }

@@ -55,6 +55,7 @@ void werkzeugBeginn(HWND dialog) {
     if (werkzeug.sichtbar)
         return;
     werkzeug.sichtbar = true;
+    werkzeug.hatErgebnis = false;
     meldungLeeren(werkzeug.was);
     // The keyboard focus goes to the dialog itself, so that Escape still
     // reaches it while its controls are disabled.
@@ -77,6 +78,11 @@ void werkzeugFortschritt(HWND dialog, const Meldung &was) {
     setCaption(dialog, was);
 }
 
+void werkzeugErgebnis(const Meldung &was) {
+    werkzeug.ergebnis = was;
+    werkzeug.hatErgebnis = true;
+}
+
 void werkzeugEnde(HWND dialog) {
     if (werkzeug.tiefe > 0)
         werkzeug.tiefe -= 1;
@@ -85,7 +91,11 @@ void werkzeugEnde(HWND dialog) {
     werkzeug.sichtbar = false;
     for (int i = 0; i < WERKZEUG_CONTROLS; ++i)
         EnableWindow(GetDlgItem(dialog, werkzeugControls[i]), werkzeug.aktiv[i] ? TRUE : FALSE);
-    titelZeigen(dialog);
+    if (werkzeug.hatErgebnis)
+        setCaption(dialog, werkzeug.ergebnis);
+    else
+        titelZeigen(dialog);
+    werkzeug.hatErgebnis = false;
     // The focus goes back to the control that had it, or where that is
     // disabled now, to the first that takes the tab; never to a label.
     HWND focus = GetFocus();
