@@ -50,6 +50,9 @@ struct WerkzeugZustand {
     bool sichtbar;
     bool aktiv[WERKZEUG_CONTROLS];
     HWND fokus;
+    // Where the focus goes when the user comes back to the dialog, which he
+    // left while it was busy.
+    HWND fokusNachher;
     HCURSOR cursor;
     Meldung was; // what the caption says, without the title
     // What the caption says once the busy state ends, when hatErgebnis;
