@@ -11,6 +11,7 @@
 const char *const kTitle = "TORVIN - Gerber Datenkonvertierung V1.01";
 
 Meldung letzteMeldung;
+Meldung letzteFrage;
 
 void resetState() {
     std::memset(AreaSpec.ch, 0, sizeof AreaSpec.ch);
@@ -19,6 +20,11 @@ void resetState() {
     meldungLeeren(letzteMeldung);
     meldungProtokoll = &letzteMeldung;
     meldungenGezeigt = 0;
+    // Questions too: the answer is the test's, "Nein" unless it says otherwise.
+    meldungLeeren(letzteFrage);
+    frageProtokoll = &letzteFrage;
+    frageAntwort = false;
+    fragenGestellt = 0;
     releaseEntries(pieceTable.entries);
     pieceTable = {1, 0, nullptr};
 }
@@ -50,6 +56,10 @@ INT_PTR chooseDirect(HWND dialog, int id, const std::string &item) {
 
 std::string lastMessage() {
     return std::string(letzteMeldung.text.ch, size_t(letzteMeldung.length));
+}
+
+std::string lastQuestion() {
+    return std::string(letzteFrage.text.ch, size_t(letzteFrage.length));
 }
 
 std::string areaSpec() {

@@ -23,6 +23,9 @@ std::string areaSpec();
 // The text of the last message the dialog showed since resetState, "" when none;
 // meldungenGezeigt counts them.
 std::string lastMessage();
+// The text of the last question the dialog asked since resetState, "" when
+// none; fragenGestellt counts them, frageAntwort is the answer they get.
+std::string lastQuestion();
 std::string padded20(const std::string &name);
 std::vector<std::string> names20(const std::vector<Piece> &pieces);
 // Fixture drives with every mark and some that lack one.

@@ -22,8 +22,10 @@ std::string caption(HWND w) {
     return text;
 }
 
+// The controls take input again once the work is done; the caption is the
+// title, or what came of a conversion before it.
 bool idle(HWND dialog) {
-    return caption(dialog) == kTitle && IsWindowEnabled(GetDlgItem(dialog, IDC_KONVERTIEREN));
+    return IsWindowEnabled(GetDlgItem(dialog, IDC_KONVERTIEREN)) != FALSE;
 }
 
 // Waits until the caption holds `part`; false after waitMs.
@@ -99,13 +101,15 @@ TEST(Busy, AnswersShowsProgressAndTakesNoCommandWhileAToolRuns) {
         Sleep(30);
     }
     ASSERT_TRUE(idle(dialog)) << "the caption stays \"" << caption(dialog) << "\"";
+    captions.insert(caption(dialog));
     EXPECT_TRUE(meddled);
     EXPECT_GT(questions, 20);
     std::set<std::string> expected;
     for (int k = 1; k <= 6; ++k)
         expected.insert("Konvertieren: " + std::to_string(k) + " von 6 - " + kTitle);
+    expected.insert("6 Teile konvertiert - " + std::string(kTitle));
     EXPECT_EQ(captions, expected);
-    EXPECT_EQ(caption(dialog), kTitle);
+    EXPECT_EQ(caption(dialog), "6 Teile konvertiert - " + std::string(kTitle));
 
     // Nothing that came meanwhile runs afterwards.
     Sleep(1500);

@@ -85,7 +85,7 @@ TEST(Driver, AnUnexpectedBoxFailsTheActionAtOnceNamingTheBox) {
          nullptr,
          true,
          {"click on \"Konvertieren\"", "message box \"TORVIN - Gerber Datenkonvertierung\"",
-          ".\\M_GUT kann nicht angelegt werden", "closed with \"OK\""},
+          "\\M_GUT kann nicht angelegt werden", "closed with \"OK\""},
          false},
         {"the scratch file cannot be deleted",
          false,
@@ -150,7 +150,7 @@ TEST(Driver, ABoxTheTestExpectsIsReadAndAnswered) {
         {"the output folder cannot be made",
          true,
          "TORVIN - Gerber Datenkonvertierung",
-         ".\\M_GUT kann nicht angelegt werden",
+         "\\M_GUT kann nicht angelegt werden",
          "OK|",
          {}},
         {"a conversion that worked",
@@ -227,10 +227,12 @@ TEST(Driver, AnActionNotHandledInTimeFailsAndSoDoesTheNextWhileItIsPending) {
         ASSERT_TRUE(chosen >= 0 && chosen < int(drives.size()));
         EXPECT_EQ(drives[size_t(chosen)], "M:") << "the drive was chosen";
     }
-    // Once the conversion is done the dialog takes actions again.
-    for (int i = 0; i < 400 && caption(dialog) != kTitle; ++i)
+    // Once the conversion is done the dialog takes actions again, and its
+    // caption tells the result.
+    const std::string done = "2 Teile konvertiert - " + std::string(kTitle);
+    for (int i = 0; i < 400 && caption(dialog) != done; ++i)
         Sleep(50);
-    ASSERT_EQ(caption(dialog), kTitle);
+    ASSERT_EQ(caption(dialog), done);
     EXPECT_EQ(filesIn("M_DATA"), (std::vector<std::string>{"T-0001.epn", "T-0002.epn"}));
     worksOn(program, dialog, "after the conversion");
     PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);

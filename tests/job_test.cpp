@@ -256,7 +256,9 @@ TEST(PieceList, NoListingGivesAnEmptyList) {
     EXPECT_EQ(pieceTable.count, 0);
     EXPECT_FALSE(fileExists("tmp.$$$"));
     EXPECT_EQ(meldungenGezeigt, 1);
-    EXPECT_NE(lastMessage().find("M:LEER ist leer"), std::string::npos) << lastMessage();
+    EXPECT_NE(lastMessage().find("Datenbereich LEER auf Laufwerk M: nichts ausgegeben"),
+              std::string::npos)
+        << lastMessage();
 
     // A scratch file left from earlier is no listing of the area: with
     // neither the interpreter nor the tool to be had, the list stays empty.
@@ -268,7 +270,8 @@ TEST(PieceList, NoListingGivesAnEmptyList) {
     EXPECT_EQ(pieceTable.count, 0);
     EXPECT_FALSE(fileExists("tmp.$$$"));
     EXPECT_EQ(meldungenGezeigt, 2);
-    EXPECT_NE(lastMessage().find("ctllist.exe kann nicht gestartet werden"), std::string::npos)
+    EXPECT_NE(lastMessage().find("Das Programm ctllist.exe wurde nicht gefunden."),
+              std::string::npos)
         << lastMessage();
     DestroyWindow(dialog);
 }
@@ -299,10 +302,30 @@ TEST(Convert, SelectedPiecesOneRunEachThenRenamed) {
     EXPECT_EQ(pieceTable.entries[1].selected, 1);
     EXPECT_EQ(pieceTable.entries[2].selected, 0);
 
-    // The same pieces again: the piece files exist, the numbered files stay.
+    EXPECT_EQ(fragenGestellt, 0) << "a first conversion asked " << lastQuestion();
+
+    // The same pieces again, and one new: asked once; "Nein" runs nothing.
+    writeFile("M_DATA\\VORDERTEIL.epn", "alt");
+    work.clearLog();
+    selectLines(dialog, {0, 1, 2});
     EXPECT_EQ(command(dialog, IDC_KONVERTIEREN), 1);
-    EXPECT_EQ(filesIn("M_DATA"), (std::vector<std::string>{"0123.epn", "0459.epn",
-                                                           "RUECKENTEIL.epn", "VORDERTEIL.epn"}));
+    EXPECT_EQ(fragenGestellt, 1);
+    EXPECT_NE(lastQuestion().find("gibt es 2 der 3 gew\xe4hlten Teile schon"), std::string::npos)
+        << lastQuestion();
+    EXPECT_TRUE(work.log().empty());
+    EXPECT_EQ(filesIn("M_DATA"), (std::vector<std::string>{"RUECKENTEIL.epn", "VORDERTEIL.epn"}));
+    EXPECT_EQ(readFile("M_DATA\\VORDERTEIL.epn"), "alt");
+    EXPECT_EQ(meldungenGezeigt, 0) << lastMessage();
+    // "Ja": converted again and replaced; nothing is left under a code.
+    frageAntwort = true;
+    EXPECT_EQ(command(dialog, IDC_KONVERTIEREN), 1);
+    EXPECT_EQ(fragenGestellt, 2);
+    EXPECT_EQ(work.logOf("pce2epn.exe").size(), 3u);
+    EXPECT_EQ(filesIn("M_DATA"),
+              (std::vector<std::string>{"AERMEL.epn", "RUECKENTEIL.epn", "VORDERTEIL.epn"}));
+    EXPECT_EQ(readFile("M_DATA\\VORDERTEIL.epn"), "EPN M:DATA 0123\r\n");
+    EXPECT_EQ(meldungenGezeigt, 0) << lastMessage();
+    frageAntwort = false;
 
     // Nothing selected: the folder is made, nothing runs.
     removeTree("M_DATA");
@@ -386,7 +409,8 @@ TEST(Convert, OutsideTextNeverReachesTheInterpreterOrLeavesTheFolder) {
         EXPECT_TRUE(work.log().empty()) << area;
         EXPECT_TRUE(listItems(dialog, IDC_TEILE).empty()) << area;
         EXPECT_FALSE(fileExists("tmp.$$$")) << area;
-        EXPECT_NE(lastMessage().find(std::string("Datenbereich M:") + area), std::string::npos)
+        EXPECT_NE(lastMessage().find(std::string("Datenbereich ") + area + " auf Laufwerk M:"),
+                  std::string::npos)
             << lastMessage();
         click(dialog, IDC_ALLE_KONVERTIEREN);
         EXPECT_TRUE(work.log().empty()) << area;
@@ -410,16 +434,18 @@ TEST(Convert, OutsideTextNeverReachesTheInterpreterOrLeavesTheFolder) {
     work.clearLog();
     selectLines(dialog, {0, 1, 2, 3});
     click(dialog, IDC_KONVERTIEREN);
-    // A code with a path in it may go to the converter, which decides
-    // what to make of it; its file is never moved into the folder.
+    // A code with a path in it is no file name in the folder: it is not
+    // converted, so the converter writes nothing outside the folder.
     EXPECT_EQ(work.logOf("pce2epn.exe"),
-              (std::vector<std::string>{"pce2epn.exe M:CODES 001 1 .\\M_CODES\\",
-                                        "pce2epn.exe M:CODES ..\\ y .\\M_CODES\\"}));
+              (std::vector<std::string>{"pce2epn.exe M:CODES 001 1 .\\M_CODES\\"}));
     EXPECT_EQ(filesIn("M_CODES"), (std::vector<std::string>{"SICHER.epn"}));
-    EXPECT_TRUE(fileExists("x.epn"));
+    EXPECT_FALSE(fileExists("x.epn"));
+    // "Alle" replaces SICHER.epn once asked, and its line carries no code.
+    frageAntwort = true;
     click(dialog, IDC_ALLE_KONVERTIEREN);
+    frageAntwort = false;
     EXPECT_EQ(filesIn("M_CODES"),
-              (std::vector<std::string>{"0010.epn", "PROZENT.epn", "SICHER.epn", "UND.epn"}));
+              (std::vector<std::string>{"PROZENT.epn", "SICHER.epn", "UND.epn"}));
     EXPECT_TRUE(fileExists("x.epn")) << "the converter's file outside the folder stays there";
     EXPECT_FALSE(fileExists("M_CODES\\PFAD.epn"));
 

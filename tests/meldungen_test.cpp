@@ -45,8 +45,15 @@ const std::string kWork = "D:\\Arbeit";
 const std::string kFolder = "C:\\Konvert\\M_DATA";
 
 // Words that the person at the machine should not have to read.
-const char *const kJargon[] = {"Befehlsinterpreter", "weder \xfc" "ber", ".\\M_",
-                               "Fehler 2:", "aktuelle", "Suchpfad", "PATH", "Steuerelement"};
+const char *const kJargon[] = {"Befehlsinterpreter",
+                               "weder \xfc"
+                               "ber",
+                               ".\\M_",
+                               "Fehler 2:",
+                               "aktuelle",
+                               "Suchpfad",
+                               "PATH",
+                               "Steuerelement"};
 
 } // namespace
 
@@ -85,20 +92,15 @@ TEST(Meldung, EachCauseInPlainWordsWithWhatToDoNext) {
          {"ctllist.exe l\xe4sst sich unter dieser Windows-Version nicht ausf\xfchren",
           "16-Bit-Programm", "in den Ordner C:\\Konvert", "(Windows-Fehler 193)"}},
         {"a program of another machine type",
-         [&](Meldung &m) {
-             meldeStartFehler(m, WERKZEUG_LISTE, text(kProgram), lit("Typ"), 216);
-         },
+         [&](Meldung &m) { meldeStartFehler(m, WERKZEUG_LISTE, text(kProgram), lit("Typ"), 216); },
          {"nicht ausf\xfchren", "(Windows-Fehler 216)"}},
         {"another start error names the system's text",
          [&](Meldung &m) {
-             meldeStartFehler(m, WERKZEUG_KONVERTER, text(kProgram), lit("Zu wenig Speicher"),
-                              8);
+             meldeStartFehler(m, WERKZEUG_KONVERTER, text(kProgram), lit("Zu wenig Speicher"), 8);
          },
          {"pce2epn.exe konnte nicht gestartet werden.", "(Zu wenig Speicher, Windows-Fehler 8)"}},
         {"no scratch file can be created",
-         [&](Meldung &m) {
-             meldeHilfsdateiFehler(m, gut, 5, text(kWork), lit("Zugriff"), 5);
-         },
+         [&](Meldung &m) { meldeHilfsdateiFehler(m, gut, 5, text(kWork), lit("Zugriff"), 5); },
          {"Datenbereich GUT auf Laufwerk M: kann nicht gelesen werden",
           "Im Arbeitsordner D:\\Arbeit l\xe4sst sich die Hilfsdatei tmp.$$$ nicht anlegen.",
           "Ausf\xfchren in", "(Windows-Fehler 5)"}},
@@ -112,7 +114,8 @@ TEST(Meldung, EachCauseInPlainWordsWithWhatToDoNext) {
                                lit("command.com /c ctllist.exe M:GUT > tmp.$$$"));
          },
          {"Die Teileliste f\xfcr den Datenbereich GUT auf Laufwerk M: fehlt",
-          "Der Befehl \x84" "command.com /c ctllist.exe M:GUT > tmp.$$$\x93 wurde ausgef\xfchrt",
+          "Der Befehl \x84"
+          "command.com /c ctllist.exe M:GUT > tmp.$$$\x93 wurde ausgef\xfchrt",
           "D:\\Arbeit", "in dem Sie Dateien anlegen d\xfcrfen"}},
         {"the tool by itself left nothing",
          [&](Meldung &m) { meldeKeineAusgabe(m, gut, 5, text(kWork), lit("")); },
@@ -224,23 +227,24 @@ std::string report(const std::vector<std::pair<TeilGrund, int>> &pieces, int kon
 
 TEST(Meldung, ReportGroupsThePiecesByReasonOneLineEach) {
     const std::string t = report({{TEIL_KEINE_DATEI, 2}, {TEIL_NAME_ABGELEHNT, 1}}, 21, 24);
-    EXPECT_EQ(t,
-              "Ordner C:\\Konvert\\M_DATA: 21 von 24 Teilen konvertiert.\n\n"
-              "pce2epn.exe hat keine Datei erzeugt; eine bisherige Datei des Teils bleibt, wie "
-              "sie war (Teil pr\xfc"
-              "fen und noch einmal konvertieren):\n"
-              "    T-3-0 (0100.epn)\n"
-              "    T-3-1 (0101.epn)\n\n"
-              "Der Name taugt nicht als Dateiname, die Datei bleibt unter ihrer Nummer (Teil in "
-              "der Gerber-Software umbenennen):\n"
-              "    T-6-0 (0102.epn)");
+    EXPECT_EQ(t, "Ordner C:\\Konvert\\M_DATA: 21 von 24 Teilen konvertiert.\n\n"
+                 "pce2epn.exe hat keine Datei erzeugt; eine bisherige Datei des Teils bleibt, wie "
+                 "sie war (Teil pr\xfc"
+                 "fen und noch einmal konvertieren):\n"
+                 "    T-3-0 (0100.epn)\n"
+                 "    T-3-1 (0101.epn)\n\n"
+                 "Der Name taugt nicht als Dateiname, die Datei bleibt unter ihrer Nummer (Teil in "
+                 "der Gerber-Software umbenennen):\n"
+                 "    T-6-0 (0102.epn)");
     // What each reason's line names besides the piece.
     struct {
         TeilGrund grund;
         const char *line;
     } cases[] = {
-        {TEIL_CODE_BEFEHLSZEILE, "    T-1-0 (Code \x84" "0100\x93)"},
-        {TEIL_CODE_ABGELEHNT, "    T-2-0 (Code \x84" "0100\x93)"},
+        {TEIL_CODE_BEFEHLSZEILE, "    T-1-0 (Code \x84"
+                                 "0100\x93)"},
+        {TEIL_CODE_ABGELEHNT, "    T-2-0 (Code \x84"
+                              "0100\x93)"},
         {TEIL_KEINE_NEUE_DATEI, "    T-4-0 (0100.epn)"},
         {TEIL_ABGEBROCHEN, "    T-5-0 (0100.epn)"},
         {TEIL_NAME_DOPPELT, "    T-7-0 (0100.epn)"},
@@ -320,8 +324,9 @@ TEST(Meldung, Questions) {
          "Im Ordner C:\\Konvert\\M_DATA gibt es 2 der 3 gew\xe4hlten Teile schon.\n"
          "Sollen sie durch neu konvertierte ersetzt werden?\n\n"
          "Bei \x84Nein\x93 wird nichts konvertiert und nichts ver\xe4ndert."},
-        {1, 3, false, "gibt es 1 der 3 gew\xe4hlten Teile schon.\nSoll es durch ein neu "
-                      "konvertiertes ersetzt werden?"},
+        {1, 3, false,
+         "gibt es 1 der 3 gew\xe4hlten Teile schon.\nSoll es durch ein neu "
+         "konvertiertes ersetzt werden?"},
         {1, 1, false, "gibt es das gew\xe4hlte Teil schon.\nSoll es"},
         {40, 40, true, "gibt es alle 40 Teile des Datenbereichs schon.\nSollen sie"},
         {3, 40, true, "gibt es 3 der 40 Teile des Datenbereichs schon."},

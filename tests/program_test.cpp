@@ -93,40 +93,34 @@ TEST(Program, WarnsWhenTheCommonControlsCannotBeLoaded) {
     EXPECT_TRUE(program.ended(code));
 }
 
-TEST(Program, ScratchFileThatCannotBeDeletedIsFatal) {
-    struct {
-        const char *cause;
-        const char *readOnly; // the interpreter leaves its output read-only
-        bool staleFolder;     // a folder of the scratch file's name is there before
-    } cases[] = {
-        {"the listing's own scratch file", "1", false},
-        {"a folder of that name left from earlier", nullptr, true},
-    };
-    for (const auto &c : cases) {
-        clearDrives();
-        makeArea('M', "userroot\\storage", "DATA", listingOf(numberedPieces(2, "T")));
-        WorkDir work;
-        if (c.staleFolder)
-            CreateDirectoryA("tmp.$$$", nullptr);
-        SetEnvironmentVariableA("ZUVEDE_FIXTURE_READONLY", c.readOnly);
-        Program program;
-        program.start();
-        SetEnvironmentVariableA("ZUVEDE_FIXTURE_READONLY", nullptr);
-        HWND dialog = program.window(kTitle);
-        ASSERT_NE(dialog, nullptr) << c.cause;
-        choose(dialog, IDC_LAUFWERK, "M:");
-        // The handler does not return: it reports and ends the program.
-        postChoice(dialog, IDC_DATENBEREICH, "DATA");
-        HWND box = program.window("*** Laufzeitfehler ***");
-        ASSERT_NE(box, nullptr) << c.cause << ": no report";
-        EXPECT_NE(staticTexts(box).find("tmp.$$$"), std::string::npos) << staticTexts(box);
-        PostMessageA(box, WM_COMMAND, IDOK, 0);
-        DWORD code = 0;
-        ASSERT_TRUE(program.ended(code)) << c.cause;
-        EXPECT_EQ(code, 3u) << c.cause;
-        EXPECT_EQ(work.logOf("ctllist.exe").size(), c.staleFolder ? 0u : 1u)
-            << c.cause << ": a listing tool ran before the stale file was gone";
-        SetFileAttributesA((work.path + "\\tmp.$$$").c_str(), FILE_ATTRIBUTE_NORMAL);
-        RemoveDirectoryA((work.path + "\\tmp.$$$").c_str());
-    }
+TEST(Program, ScratchFileThatCannotBeDeletedAfterTheListingIsFatal) {
+    clearDrives();
+    makeArea('M', "userroot\\storage", "DATA", listingOf(numberedPieces(2, "T")));
+    WorkDir work;
+    // The interpreter leaves its output read-only: it cannot be deleted.
+    SetEnvironmentVariableA("ZUVEDE_FIXTURE_READONLY", "1");
+    Program program;
+    program.start();
+    SetEnvironmentVariableA("ZUVEDE_FIXTURE_READONLY", nullptr);
+    HWND dialog = program.window(kTitle);
+    ASSERT_NE(dialog, nullptr);
+    choose(dialog, IDC_LAUFWERK, "M:");
+    // The handler does not return: it reports and ends the program.
+    postChoice(dialog, IDC_DATENBEREICH, "DATA");
+    HWND box = program.window("*** Laufzeitfehler ***");
+    ASSERT_NE(box, nullptr) << "no report";
+    EXPECT_EQ(GetWindow(box, GW_OWNER), dialog);
+    const std::string text = staticTexts(box);
+    EXPECT_NE(text.find("Die Hilfsdatei tmp.$$$ im Arbeitsordner " + work.path +
+                        " l\xe4sst sich nicht l\xf6schen. Das Programm wird beendet."),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("l\xf6schen Sie tmp.$$$ im Ordner " + work.path), std::string::npos)
+        << text;
+    PostMessageA(box, WM_COMMAND, IDOK, 0);
+    DWORD code = 0;
+    ASSERT_TRUE(program.ended(code));
+    EXPECT_EQ(code, 3u);
+    EXPECT_EQ(work.logOf("ctllist.exe").size(), 1u);
+    SetFileAttributesA((work.path + "\\tmp.$$$").c_str(), FILE_ATTRIBUTE_NORMAL);
 }

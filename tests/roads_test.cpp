@@ -178,6 +178,7 @@ TEST(Messages, EachFailureIsToldOnceAndTheDialogWorksOn) {
             postClick(dialog, IDC_KONVERTIEREN);
         };
     };
+    // "%WORK%" stands for the work folder, which is also the program's folder.
     const Case cases[] = {
         {"neither the interpreter nor the listing tool; a stale scratch file",
          [](WorkDir &) {
@@ -187,57 +188,84 @@ TEST(Messages, EachFailureIsToldOnceAndTheDialogWorksOn) {
          },
          nullptr,
          listArea("GUT"),
-         {"ctllist.exe kann nicht gestartet werden", "Fehler 2"},
+         {"Das Programm ctllist.exe wurde nicht gefunden.",
+          "Kopieren Sie ctllist.exe aus Ihrer Gerber-Installation in den Ordner %WORK%, in dem "
+          "auch zuvede.exe liegt, und w\xe4hlen Sie den Datenbereich dann noch einmal.",
+          "(Windows-Fehler 2)"},
          [](WorkDir &) { EXPECT_FALSE(fileExists("tmp.$$$")); }},
         {"the listing tool prints its complaint",
          [](WorkDir &) {},
          nullptr,
          listArea("GESPERRT"),
-         {"ctllist.exe f\xfcr den Datenbereich M:GESPERRT ist keine Teileliste",
-          "Bereich GESPERRT ist gesperrt", "Benutzer TORVIN"},
+         {"Das Programm ctllist.exe hat f\xfcr den Datenbereich GESPERRT auf Laufwerk M: keine "
+          "Teileliste ausgegeben, sondern:",
+          "Bereich GESPERRT ist gesperrt", "Benutzer TORVIN", "in der Gerber-Software"},
          nullptr},
         {"the listing tool prints nothing",
          [](WorkDir &) {},
          nullptr,
          listArea("LEER"),
-         {"M:LEER ist leer"},
+         {"f\xfcr den Datenbereich LEER auf Laufwerk M: nichts ausgegeben."},
          nullptr},
-        {"no scratch file: the current directory takes no files",
+        {"the interpreter's line ran in a folder that takes no files",
          [](WorkDir &) {},
          "Z:\\proc",
          listArea("GUT"),
-         {"M:GUT keine Ausgabe", "tmp.$$$"},
+         {"Die Teileliste f\xfcr den Datenbereich GUT auf Laufwerk M: fehlt",
+          "Der Befehl \x84" "command.com /c ctllist.exe M:GUT > tmp.$$$\x93 wurde ausgef\xfchrt",
+          "im Arbeitsordner Z:\\proc", "in dem Sie Dateien anlegen d\xfcrfen"},
          nullptr},
+        {"no interpreter, and a folder that takes no files",
+         [](WorkDir &) { DeleteFileA("command.com"); },
+         "Z:\\proc",
+         listArea("GUT"),
+         {"Die Teileliste f\xfcr den Datenbereich GUT auf Laufwerk M: kann nicht gelesen werden: "
+          "Im Arbeitsordner Z:\\proc l\xe4sst sich die Hilfsdatei tmp.$$$ nicht anlegen.",
+          "(Windows-Fehler "},
+         [](WorkDir &work) { EXPECT_TRUE(work.logOf("ctllist.exe").empty()); }},
+        {"a folder named like the scratch file",
+         [](WorkDir &) { CreateDirectoryA("tmp.$$$", nullptr); },
+         nullptr,
+         listArea("GUT"),
+         {"Im Arbeitsordner %WORK% liegt noch eine alte Hilfsdatei tmp.$$$, die sich nicht "
+          "l\xf6schen l\xe4sst. Die Teileliste bleibt deshalb leer.",
+          "den Ordner tmp.$$$"},
+         [](WorkDir &work) {
+             EXPECT_TRUE(work.logOf("ctllist.exe").empty());
+             EXPECT_TRUE(RemoveDirectoryA("tmp.$$$"));
+         }},
         {"an area the interpreter would read as syntax",
          [](WorkDir &) {},
          nullptr,
          listArea("A&B"),
-         {"M:A&B", "\"&\""},
+         {"Der Datenbereich A&B auf Laufwerk M: enth\xe4lt im Namen das Zeichen \x84&\x93",
+          "Geben Sie ihm in der Gerber-Software einen neuen Namen ohne dieses Zeichen."},
          [](WorkDir &work) { EXPECT_TRUE(work.logOf("ctllist.exe").empty()); }},
         {"a file has the output folder's name",
          [](WorkDir &) { writeFile("M_GUT", "eine Datei"); },
          nullptr,
          convertLines("GUT"),
-         {".\\M_GUT kann nicht angelegt werden", "pce2epn.exe wurde nicht gestartet"},
+         {"Der Ausgabeordner %WORK%\\M_GUT kann nicht angelegt werden: Dort liegt schon eine "
+          "Datei dieses Namens. Es wurde nichts konvertiert.",
+          "Benennen Sie die Datei M_GUT im Ordner %WORK% um oder verschieben Sie sie"},
          [](WorkDir &work) { EXPECT_TRUE(work.logOf("pce2epn.exe").empty()); }},
         {"pieces that do not end under their names",
          [](WorkDir &) {
              SetEnvironmentVariableA("ZUVEDE_FIXTURE_SKIP", "0123 0900 0901 0902 0903 0904 0905 "
                                                             "0906 0907 0908 0909 0910 0911 0912 "
                                                             "0913 0914 0915 0916 0917 0918");
-             makeDirs("M_VIELE");
-             writeFile("M_VIELE\\RUECKENTEIL.epn", "alt");
          },
          nullptr,
          convertLines("VIELE"),
-         {"Ordner .\\M_VIELE:", "VORDERTEIL: pce2epn.exe hat keine Datei 0123.epn erzeugt",
-          "RUECKENTEIL: Den Namen gibt es schon; die neue Datei bleibt als 0459.epn daneben",
-          "A/B: Der Name ist kein zul\xe4ssiger Dateiname", "CODE: Der Code \"0&11\"",
-          "und 8 weitere Teile."},
+         {"Ordner %WORK%\\M_VIELE: 1 von 24 Teilen konvertiert.",
+          "Nicht konvertiert, weil der Code ein Zeichen enth\xe4lt", "    CODE (Code \x84" "0&11\x93)",
+          "pce2epn.exe hat keine Datei erzeugt", "    VORDERTEIL (0123.epn)",
+          "    FEHLT-0 (0900.epn)", "Der Name taugt nicht als Dateiname", "    A/B (0003.epn)",
+          "Den Namen hat schon ein anderes Teil dieses Datenbereichs", "    VORDERTEIL (0459.epn)",
+          "... und 8 Teile mehr."},
          [](WorkDir &) {
-             EXPECT_EQ(readFile("M_VIELE\\RUECKENTEIL.epn"), "alt");
-             EXPECT_TRUE(fileExists("M_VIELE\\0459.epn"));
-             EXPECT_TRUE(fileExists("M_VIELE\\GUT.epn"));
+             EXPECT_EQ(filesIn("M_VIELE"),
+                       (std::vector<std::string>{"0003.epn", "0459.epn", "GUT.epn"}));
          }},
     };
     for (const Case &c : cases) {
@@ -249,7 +277,7 @@ TEST(Messages, EachFailureIsToldOnceAndTheDialogWorksOn) {
         makeArea('M', "userroot\\storage", "LEER", "");
         makeArea('M', "userroot\\storage", "A&B", listingOf({{"UND", "0001"}}));
         std::vector<Piece> many = {{"VORDERTEIL", "0123"},
-                                   {"RUECKENTEIL", "0459"},
+                                   {"VORDERTEIL", "0459"},
                                    {"A/B", "0003"},
                                    {"CODE", "0&11"},
                                    {"GUT", "0005"}};
@@ -269,9 +297,12 @@ TEST(Messages, EachFailureIsToldOnceAndTheDialogWorksOn) {
         ASSERT_NE(box, nullptr) << c.cause << ": nothing was told";
         EXPECT_EQ(GetWindow(box, GW_OWNER), dialog) << c.cause;
         const std::string text = staticTexts(box);
-        for (const std::string &t : c.told)
+        for (std::string t : c.told) {
+            for (size_t at = t.find("%WORK%"); at != std::string::npos; at = t.find("%WORK%"))
+                t.replace(at, 6, work.path);
             EXPECT_NE(text.find(t), std::string::npos) << c.cause << ": no \"" << t << "\" in\n"
                                                        << text;
+        }
         closeBox(box);
         EXPECT_TRUE(noBox(program)) << c.cause << ": told twice";
         if (c.check)

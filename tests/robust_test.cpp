@@ -100,8 +100,8 @@ TEST(Hostile, Environment) {
         bool converted;
         const char *told; // nullptr: no message
     } missing[] = {
-        {"ctllist.exe", false, "M:GUT ist leer"},
-        {"pce2epn.exe", false, "pce2epn.exe hat keine Datei 0101.epn erzeugt"},
+        {"ctllist.exe", false, "Datenbereich GUT auf Laufwerk M: nichts ausgegeben"},
+        {"pce2epn.exe", false, "pce2epn.exe hat keine Datei erzeugt"},
         {"command.com", true, nullptr},
     };
     for (const auto &c : missing) {
@@ -192,6 +192,8 @@ TEST(Soak, FiveHundredRoundsLeaveHandlesAndMemoryAsTheyWere) {
     HWND dialog = openDialog();
     ASSERT_NE(dialog, nullptr);
     chooseDirect(dialog, IDC_LAUFWERK, "M:");
+    // Every round converts again and replaces the file of the round before.
+    frageAntwort = true;
     DWORD handlesAfterWarmUp = 0;
     SIZE_T memoryAfterWarmUp = 0;
     for (int round = 1; round <= 500; ++round) {
@@ -214,6 +216,8 @@ TEST(Soak, FiveHundredRoundsLeaveHandlesAndMemoryAsTheyWere) {
     EXPECT_EQ(handles, handlesAfterWarmUp);
     EXPECT_LT(m.PrivateUsage, memoryAfterWarmUp + 512 * 1024)
         << "private bytes grew from " << memoryAfterWarmUp << " to " << m.PrivateUsage;
-    EXPECT_EQ(filesIn("M_GUT"), (std::vector<std::string>{"0202.epn", "GUT-2.epn"}));
+    EXPECT_EQ(filesIn("M_GUT"), (std::vector<std::string>{"GUT-2.epn"}));
+    EXPECT_EQ(fragenGestellt, 498) << "asked in every round but the first of each area";
+    frageAntwort = false;
     DestroyWindow(dialog);
 }

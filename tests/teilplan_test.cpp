@@ -75,8 +75,8 @@ TEST(Teilplan, WhichPiecesRunAndWhy) {
         Tabelle t({c.teil});
         t.planen(c.alle);
         const TeilPlan &p = t.plan[0];
-        const std::string what = std::string(c.teil.name) + "/" + std::string(c.teil.code, 4) +
-                                 (c.alle ? " alle" : "");
+        const std::string what =
+            std::string(c.teil.name) + "/" + std::string(c.teil.code, 4) + (c.alle ? " alle" : "");
         EXPECT_EQ(p.lauf, c.lauf) << what;
         EXPECT_EQ(p.grund, c.grund) << what;
         EXPECT_EQ(p.nameOk, c.nameOk) << what;
@@ -100,10 +100,9 @@ TEST(Teilplan, NamesAndCodesThatMeet) {
         int doppelt, umweg, gleich, besitzer, erster;
     } cases[] = {
         {1, 0, 1, 0, 2, 1}, // its numbered file is B's name: B's file, and B needs the name
-        {2, 0, 0, 0, 0, 2},
-        {3, 1, 0, 0, 0, 2}, // B came first with the name
-        {4, 0, 0, 1, 4, 4}, // one file name, whatever the case
-        {5, 0, 0, 0, 0, 0}, // not in the run
+        {2, 0, 0, 0, 0, 2}, {3, 1, 0, 0, 0, 2}, // B came first with the name
+        {4, 0, 0, 1, 4, 4},                     // one file name, whatever the case
+        {5, 0, 0, 0, 0, 0},                     // not in the run
         {6, 0, 0, 0, 5, 6}, // E's file stands at F's numbered name; E does not run
     };
     for (const auto &c : cases) {
@@ -138,10 +137,10 @@ TEST(Teilplan, ANumberedFileIsNewOnlyWhenTheRunWroteIt) {
     } cases[] = {
         {none, none, false},
         {none, old, true},
-        {old, old, false},                // left from before: not this run's
-        {old, {true, 1001, 40}, true},    // written again, the same size
-        {old, {true, 1000, 41}, true},    // the same time stamp, another size
-        {old, none, false},               // gone
+        {old, old, false},             // left from before: not this run's
+        {old, {true, 1001, 40}, true}, // written again, the same size
+        {old, {true, 1000, 41}, true}, // the same time stamp, another size
+        {old, none, false},            // gone
     };
     for (const auto &c : cases)
         EXPECT_EQ(nummerNeu(c.vorher, c.nachher), c.neu)

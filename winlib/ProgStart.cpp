@@ -137,8 +137,8 @@ DWORD makeHandleList(HandleList &h, HANDLE &file) {
         return GetLastError();
     // Without the list the process would inherit every inheritable handle
     // of this one: it is not started then.
-    if (!UpdateProcThreadAttribute(h.list, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, &file,
-                                   sizeof file, nullptr, nullptr)) {
+    if (!UpdateProcThreadAttribute(h.list, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, &file, sizeof file,
+                                   nullptr, nullptr)) {
         const DWORD error = GetLastError();
         DeleteProcThreadAttributeList(h.list);
         return error != 0 ? error : ERROR_INVALID_PARAMETER;
@@ -251,8 +251,8 @@ void ProgLaufBeenden(ProgLauf &lauf) {
     // The job's other processes end a moment later.
     JOBOBJECT_BASIC_ACCOUNTING_INFORMATION info;
     for (int i = 0; i < 100; ++i) {
-        if (!QueryInformationJobObject(job, JobObjectBasicAccountingInformation, &info,
-                                       sizeof info, nullptr) ||
+        if (!QueryInformationJobObject(job, JobObjectBasicAccountingInformation, &info, sizeof info,
+                                       nullptr) ||
             info.ActiveProcesses == 0)
             return;
         Sleep(20);

@@ -97,6 +97,18 @@ INT_PTR onActivateWhileBusy(HWND dialog, WPARAM wParam) {
     return 1;
 }
 
+// The user comes back to a dialog that was busy when he left it: the focus
+// goes to the control that had it before. Otherwise the dialog manager keeps
+// and restores the focus itself.
+INT_PTR onActivate(WPARAM wParam) {
+    HWND to = werkzeug.fokusNachher;
+    if (LOWORD(wParam) == WA_INACTIVE || to == nullptr)
+        return 0;
+    werkzeug.fokusNachher = nullptr;
+    SetFocus(to);
+    return 1;
+}
+
 // While the controls are disabled the dialog, which holds the focus, keeps
 // the arrow keys and the tab to itself: the dialog manager would move the
 // focus onto a label with them. Escape still reaches it.
@@ -135,7 +147,7 @@ INT_PTR CALLBACK DlgKonvert(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
     case WM_SETFOCUS:
         return werkzeug.sichtbar ? 1 : 0;
     case WM_ACTIVATE:
-        return werkzeug.sichtbar ? onActivateWhileBusy(dialog, wParam) : 0;
+        return werkzeug.sichtbar ? onActivateWhileBusy(dialog, wParam) : onActivate(wParam);
     case WM_GETDLGCODE:
         return werkzeug.sichtbar ? onGetDlgCodeWhileBusy(dialog) : 0;
     default:

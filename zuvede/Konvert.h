@@ -50,8 +50,15 @@ struct WerkzeugZustand {
     bool sichtbar;
     bool aktiv[WERKZEUG_CONTROLS];
     HWND fokus;
+    // Where the focus goes when the user comes back to the dialog, which he
+    // left while it was busy.
+    HWND fokusNachher;
     HCURSOR cursor;
     Meldung was; // what the caption says, without the title
+    // What the caption says once the busy state ends, when hatErgebnis;
+    // else it is the title again.
+    Meldung ergebnis;
+    bool hatErgebnis;
 };
 extern WerkzeugZustand werkzeug;
 
@@ -67,6 +74,8 @@ bool abbruchVerlangt();
 void werkzeugBeginn(HWND dialog);
 // The caption says what is going on: `was` + " - " + the dialog's title.
 void werkzeugFortschritt(HWND dialog, const Meldung &was);
+// The caption that werkzeugEnde leaves: `was` + " - " + the title.
+void werkzeugErgebnis(const Meldung &was);
 void werkzeugEnde(HWND dialog);
 
 // The runs of a tool for one user action: the interpreter's line and, for a

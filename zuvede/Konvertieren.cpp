@@ -41,7 +41,8 @@ struct Ausgabe {
 
 // ".\FOLDER\" + part[1..n] + ".epn" and its NUL.
 void epnName(TempText &name, const Ausgabe &a, const Text &part, const int32_t &n) {
-    concatTemp(name, {lit(".\\"), a.folder.text(1, a.e), lit("\\"), Text{part.at, n}, litz(".epn")});
+    concatTemp(name,
+               {lit(".\\"), a.folder.text(1, a.e), lit("\\"), Text{part.at, n}, litz(".epn")});
 }
 
 void nameFile(TempText &name, const Ausgabe &a, const PieceEntry &entry) {
@@ -412,8 +413,7 @@ void putBack(const Ausgabe &a, TeilPlan *plan) {
 
 // Reports every piece that did not end as FOLDER\NAME.epn; returns how many
 // of the selected did.
-int32_t reportPieces(const Ausgabe &a, const TeilPlan *plan, const int32_t &gesamt,
-                     Meldung &m) {
+int32_t reportPieces(const Ausgabe &a, const TeilPlan *plan, const int32_t &gesamt, Meldung &m) {
     int32_t konvertiert = 0;
     for (int32_t i = 1; i <= pieceTable.count; ++i) {
         const TeilPlan &p = plan[i - 1];
@@ -424,8 +424,8 @@ int32_t reportPieces(const Ausgabe &a, const TeilPlan *plan, const int32_t &gesa
             p.grund == TEIL_ABGELEGT || (entry.selected == 1 && p.lauf != 2 && p.grund != TEIL_OK);
         if (!told)
             continue;
-        meldeTeil(m, entry.pieceName.text(), nlaenge(entry.pieceName.text(), 20),
-                  entry.pieceCode, p.grund, p.fehler, p.ablage.text());
+        meldeTeil(m, entry.pieceName.text(), nlaenge(entry.pieceName.text(), 20), entry.pieceCode,
+                  p.grund, p.fehler, p.ablage.text());
     }
     meldeTeileEnde(m, a.voll.text(), konvertiert, gesamt);
     return konvertiert;
@@ -501,15 +501,17 @@ void convertPieces(HWND dialog, bool all) {
     const int32_t gesamt = selectedCount();
     werkzeugBeginn(dialog);
     const bool ran = convertPlanned(dialog, all, d, a, plan, gesamt, m);
-    werkzeugEnde(dialog);
     const int32_t konvertiert = ran ? reportPieces(a, plan, gesamt, m) : 0;
     releasePlan(plan);
+    // The caption tells the result until the next action.
     if (ran && !abbruchVerlangt()) {
         Meldung ergebnis;
         meldungLeeren(ergebnis);
         zeileErgebnis(ergebnis, konvertiert, gesamt);
-        titelMitText(dialog, ergebnis);
-        aufmerksamMachen(dialog);
+        werkzeugErgebnis(ergebnis);
     }
+    werkzeugEnde(dialog);
+    if (ran)
+        aufmerksamMachen(dialog);
     meldungZeigen(dialog, m);
 }

@@ -272,8 +272,7 @@ void meldeStartFehler(Meldung &m, const Werkzeug &tool, const Text &programmOrdn
 }
 
 void meldeHilfsdateiFehler(Meldung &m, const AreaField &area, const int32_t &k,
-                           const Text &arbeitsOrdner, const Text &systemText,
-                           const int32_t &code) {
+                           const Text &arbeitsOrdner, const Text &systemText, const int32_t &code) {
     startParagraph(m);
     add(m, lit("Die Teileliste f\xfcr den Datenbereich "));
     addArea(m, area, k);
@@ -369,8 +368,8 @@ void meldeBereichAbgelehnt(Meldung &m, const AreaField &area, const int32_t &k, 
                "Geben Sie ihm in der Gerber-Software einen neuen Namen ohne dieses Zeichen."));
 }
 
-void meldeOrdnerFehler(Meldung &m, const Text &ordner, const bool &istDatei,
-                       const Text &systemText, const int32_t &code) {
+void meldeOrdnerFehler(Meldung &m, const Text &ordner, const bool &istDatei, const Text &systemText,
+                       const int32_t &code) {
     startParagraph(m);
     add(m, lit("Der Ausgabeordner "));
     add(m, ordner);

@@ -81,8 +81,7 @@ void meldeStartFehler(Meldung &m, const Werkzeug &tool, const Text &programmOrdn
 // The scratch file tmp.$$$ for the listing of area[1..k] could not be
 // created in the working folder.
 void meldeHilfsdateiFehler(Meldung &m, const AreaField &area, const int32_t &k,
-                           const Text &arbeitsOrdner, const Text &systemText,
-                           const int32_t &code);
+                           const Text &arbeitsOrdner, const Text &systemText, const int32_t &code);
 
 // A scratch file left from earlier in the working folder cannot be deleted:
 // the list stays empty.
@@ -109,8 +108,8 @@ void meldeBereichAbgelehnt(Meldung &m, const AreaField &area, const int32_t &k, 
 
 // The output folder `ordner` could not be made; `istDatei`: a file of its
 // name stands there.
-void meldeOrdnerFehler(Meldung &m, const Text &ordner, const bool &istDatei,
-                       const Text &systemText, const int32_t &code);
+void meldeOrdnerFehler(Meldung &m, const Text &ordner, const bool &istDatei, const Text &systemText,
+                       const int32_t &code);
 
 // A file of the output folder that the converter would write over cannot be
 // set aside for the run: nothing was converted.

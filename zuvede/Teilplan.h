@@ -18,19 +18,19 @@ struct DateiStand {
 };
 
 struct TeilPlan {
-    uint8_t lauf;      // selected, and the converter makes its file this run
-    uint8_t nameOk;    // NAME.epn is a file name in the folder
-    uint8_t codeOk;    // CODE.epn is a file name in the folder
-    uint8_t gleich;    // NAME.epn and CODE.epn are one file name
-    uint8_t doppelt;   // an earlier piece of the run has the same NAME.epn
-    uint8_t umweg;     // CODE.epn is the NAME.epn of another piece of the run
-    int32_t besitzer;  // the first piece of the table whose NAME.epn is this CODE.epn, or 0
-    int32_t erster;    // the first piece of the table with this NAME.epn (itself, often)
-    uint8_t zielDa;    // NAME.epn was there before the run
-    uint8_t ersetzen;  // the new file may replace NAME.epn
-    uint8_t schuetzen; // CODE.epn, the file of `besitzer`, is there: set aside for the run
-    DateiStand vorher; // CODE.epn before the run, where it is not set aside
-    uint8_t neu;       // after the run: the converter wrote CODE.epn
+    uint8_t lauf;        // selected, and the converter makes its file this run
+    uint8_t nameOk;      // NAME.epn is a file name in the folder
+    uint8_t codeOk;      // CODE.epn is a file name in the folder
+    uint8_t gleich;      // NAME.epn and CODE.epn are one file name
+    uint8_t doppelt;     // an earlier piece of the run has the same NAME.epn
+    uint8_t umweg;       // CODE.epn is the NAME.epn of another piece of the run
+    int32_t besitzer;    // the first piece of the table whose NAME.epn is this CODE.epn, or 0
+    int32_t erster;      // the first piece of the table with this NAME.epn (itself, often)
+    uint8_t zielDa;      // NAME.epn was there before the run
+    uint8_t ersetzen;    // the new file may replace NAME.epn
+    uint8_t schuetzen;   // CODE.epn, the file of `besitzer`, is there: set aside for the run
+    DateiStand vorher;   // CODE.epn before the run, where it is not set aside
+    uint8_t neu;         // after the run: the converter wrote CODE.epn
     uint8_t abgebrochen; // the converter was ended while it made this piece
     TeilGrund grund;     // TEIL_OK, or why the piece does not end as NAME.epn
     int32_t fehler;      // the system's number, for TEIL_UMBENENNEN_FEHLER

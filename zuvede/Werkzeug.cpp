@@ -55,10 +55,12 @@ void werkzeugBeginn(HWND dialog) {
     if (werkzeug.sichtbar)
         return;
     werkzeug.sichtbar = true;
+    werkzeug.hatErgebnis = false;
     meldungLeeren(werkzeug.was);
     // The keyboard focus goes to the dialog itself, so that Escape still
     // reaches it while its controls are disabled.
     werkzeug.fokus = nullptr;
+    werkzeug.fokusNachher = nullptr;
     HWND focus = GetFocus();
     if (focus != nullptr && IsChild(dialog, focus)) {
         werkzeug.fokus = focus;
@@ -77,6 +79,11 @@ void werkzeugFortschritt(HWND dialog, const Meldung &was) {
     setCaption(dialog, was);
 }
 
+void werkzeugErgebnis(const Meldung &was) {
+    werkzeug.ergebnis = was;
+    werkzeug.hatErgebnis = true;
+}
+
 void werkzeugEnde(HWND dialog) {
     if (werkzeug.tiefe > 0)
         werkzeug.tiefe -= 1;
@@ -85,16 +92,24 @@ void werkzeugEnde(HWND dialog) {
     werkzeug.sichtbar = false;
     for (int i = 0; i < WERKZEUG_CONTROLS; ++i)
         EnableWindow(GetDlgItem(dialog, werkzeugControls[i]), werkzeug.aktiv[i] ? TRUE : FALSE);
-    titelZeigen(dialog);
+    if (werkzeug.hatErgebnis)
+        setCaption(dialog, werkzeug.ergebnis);
+    else
+        titelZeigen(dialog);
+    werkzeug.hatErgebnis = false;
     // The focus goes back to the control that had it, or where that is
-    // disabled now, to the first that takes the tab; never to a label.
+    // disabled now, to the first that takes the tab; never to a label. A
+    // dialog that the user has left meanwhile gets it when he comes back:
+    // setting the focus now would make it the active window.
     HWND focus = GetFocus();
     if (focus == dialog || focus == nullptr || !isControl(dialog, focus)) {
         HWND to = werkzeug.fokus;
         if (to == nullptr || !IsWindowEnabled(to))
             to = GetNextDlgTabItem(dialog, nullptr, FALSE);
-        if (to != nullptr)
+        if (to != nullptr && GetActiveWindow() == dialog)
             SetFocus(to);
+        else
+            werkzeug.fokusNachher = to;
     }
     SetCursor(werkzeug.cursor);
 }
@@ -137,8 +152,7 @@ void waitForTool(HWND dialog, WerkzeugAufruf &aufruf, ProgLauf &lauf) {
         if (seen == 1) {
             Meldung was;
             meldungLeeren(was);
-            zeileEndetDanach(was, werkzeug.was.text.text(1, werkzeug.was.length),
-                             aufruf.h == 0);
+            zeileEndetDanach(was, werkzeug.was.text.text(1, werkzeug.was.length), aufruf.h == 0);
             setCaption(dialog, was);
             continue;
         }

@@ -1,0 +1,377 @@
+// Converting again, the daily round, with the real program on both roads:
+// one question before any piece file is replaced, "Nein" changes nothing,
+// "Ja" leaves the new files under the pieces' names and nothing under a
+// code; a numbered file from before is never taken for this run's result; a
+// piece file that another piece's numbered file name would hit is kept; the
+// caption tells the result until the next action.
+#include "DialogHarness.h"
+#include "Konvert.h"
+#include "RealProgram.h"
+#include "WineDriver.h"
+#include "resource.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::vector<Piece> kData = {
+    {"VORDERTEIL", "0123"}, {"RUECKENTEIL", "0459"}, {"AERMEL", "0007"}};
+
+std::string caption(HWND w) {
+    char text[256] = "";
+    GetWindowTextA(w, text, sizeof text);
+    return text;
+}
+
+std::string programIn(const WorkDir &work) {
+    const std::string exe = work.path + "\\zuvede.exe";
+    CopyFileA(PROGRAM_EXE, exe.c_str(), FALSE);
+    return exe;
+}
+
+// The question the program asks, as the user sees it: its text, the text of
+// the button that has the focus (the default one), and its owner. The answer
+// is given with `answer`.
+struct Question {
+    std::string text;
+    std::string focused;
+    HWND owner = nullptr;
+    bool came = false;
+};
+
+Question answerQuestion(const Program &program, int answer) {
+    Question q;
+    HWND box = messageBox(program);
+    if (box == nullptr)
+        return q;
+    q.came = true;
+    q.text = staticTexts(box);
+    q.owner = GetWindow(box, GW_OWNER);
+    GUITHREADINFO gui = {};
+    gui.cbSize = sizeof gui;
+    for (int i = 0; i < 50; ++i) {
+        if (GetGUIThreadInfo(GetWindowThreadProcessId(box, nullptr), &gui) &&
+            gui.hwndFocus != nullptr && IsChild(box, gui.hwndFocus))
+            break;
+        Sleep(20);
+    }
+    char text[64] = "";
+    if (gui.hwndFocus != nullptr)
+        GetWindowTextA(gui.hwndFocus, text, sizeof text);
+    q.focused = text;
+    PostMessageA(box, WM_COMMAND, answer, 0);
+    for (int i = 0; i < 100 && IsWindow(box); ++i)
+        Sleep(50);
+    return q;
+}
+
+// Waits until the controls take input again after a posted action.
+void waitIdle(HWND dialog) {
+    for (int i = 0; i < 400 && !IsWindowEnabled(GetDlgItem(dialog, IDC_KONVERTIEREN)); ++i)
+        Sleep(50);
+    // The click's handler ends just after the controls come back.
+    DWORD took = 0;
+    answers(dialog, 5000, took);
+}
+
+struct Ablauf {
+    const char *how;
+    bool interpreter;
+    bool all;
+};
+
+const Ablauf kAblaeufe[] = {
+    {"Konvertieren through command.com", true, false},
+    {"Konvertieren without command.com", false, false},
+    {"Alle Konvertieren through command.com", true, true},
+    {"Alle Konvertieren without command.com", false, true},
+};
+
+// The lines the converter got, on either road.
+std::vector<std::string> converterRuns(const WorkDir &work) {
+    return work.logOf("pce2epn.exe");
+}
+
+} // namespace
+
+TEST(Again, NeinChangesNothingJaReplacesBothButtonsBothRoads) {
+    for (const Ablauf &c : kAblaeufe) {
+        clearDrives();
+        makeArea('M', "userroot\\storage", "DATA", listingOf(kData));
+        WorkDir work;
+        if (!c.interpreter)
+            DeleteFileA("command.com");
+        Program program;
+        program.start(programIn(work));
+        HWND dialog = program.window(kTitle);
+        ASSERT_NE(dialog, nullptr) << c.how;
+        choose(dialog, IDC_LAUFWERK, "M:");
+        choose(dialog, IDC_DATENBEREICH, "DATA");
+        const int button = c.all ? IDC_ALLE_KONVERTIEREN : IDC_KONVERTIEREN;
+
+        // The first conversion asks nothing, and its lines are as ever.
+        work.clearLog();
+        selectLines(dialog, {0, 1, 2});
+        click(dialog, button);
+        const std::vector<std::string> expectedLines =
+            c.all ? std::vector<std::string>{"pce2epn.exe M:DATA -a -a .\\M_DATA\\"}
+                  : std::vector<std::string>{"pce2epn.exe M:DATA 012 4 .\\M_DATA\\",
+                                             "pce2epn.exe M:DATA 045 : .\\M_DATA\\",
+                                             "pce2epn.exe M:DATA 000 8 .\\M_DATA\\"};
+        EXPECT_EQ(converterRuns(work), expectedLines) << c.how;
+        if (c.interpreter) {
+            std::vector<std::string> interpreterLines;
+            for (const std::string &l : expectedLines)
+                interpreterLines.push_back("command.com /c " + l);
+            EXPECT_EQ(work.logOf("command.com"), interpreterLines) << c.how;
+        }
+        const std::vector<std::string> pieceFiles = {"AERMEL.epn", "RUECKENTEIL.epn",
+                                                     "VORDERTEIL.epn"};
+        ASSERT_EQ(filesIn("M_DATA"), pieceFiles) << c.how;
+        EXPECT_EQ(caption(dialog), "3 Teile konvertiert - " + std::string(kTitle)) << c.how;
+
+        // The pattern technician changed the pieces; the old files differ.
+        for (const std::string &f : pieceFiles)
+            writeFile("M_DATA\\" + f, "alt " + f);
+
+        // "Nein": nothing runs, nothing changes, nothing lies beside.
+        work.clearLog();
+        postClick(dialog, button);
+        const Question no = answerQuestion(program, IDNO);
+        ASSERT_TRUE(no.came) << c.how << ": no question";
+        EXPECT_EQ(no.owner, dialog) << c.how;
+        EXPECT_NE(no.text.find("Im Ordner " + work.path + "\\M_DATA gibt es alle 3 "),
+                  std::string::npos)
+            << c.how << ": " << no.text;
+        EXPECT_NE(no.focused.find("N"), std::string::npos)
+            << c.how << ": the default button is \"" << no.focused << "\"";
+        waitIdle(dialog);
+        EXPECT_TRUE(work.log().empty()) << c.how << ": something ran after \"Nein\"";
+        EXPECT_EQ(filesIn("M_DATA"), pieceFiles) << c.how;
+        for (const std::string &f : pieceFiles)
+            EXPECT_EQ(readFile("M_DATA\\" + f), "alt " + f) << c.how;
+        EXPECT_EQ(messageBox(program, 300), nullptr) << c.how << ": a box after \"Nein\"";
+
+        // "Ja": the same lines, the new files under the pieces' names.
+        postClick(dialog, button);
+        ASSERT_TRUE(answerQuestion(program, IDYES).came) << c.how;
+        waitIdle(dialog);
+        EXPECT_EQ(converterRuns(work), expectedLines) << c.how;
+        EXPECT_EQ(filesIn("M_DATA"), pieceFiles) << c.how << ": a file under its code";
+        EXPECT_EQ(readFile("M_DATA\\VORDERTEIL.epn"), "EPN M:DATA 0123\r\n") << c.how;
+        EXPECT_EQ(readFile("M_DATA\\AERMEL.epn"), "EPN M:DATA 0007\r\n") << c.how;
+        EXPECT_EQ(messageBox(program, 300), nullptr) << c.how << ": a run that worked told";
+        EXPECT_EQ(caption(dialog), "3 Teile konvertiert - " + std::string(kTitle)) << c.how;
+
+        // The next action brings back the exact title.
+        choose(dialog, IDC_LAUFWERK, "M:");
+        EXPECT_EQ(caption(dialog), kTitle) << c.how;
+        PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
+        DWORD code = 99;
+        EXPECT_TRUE(program.ended(code)) << c.how;
+    }
+}
+
+TEST(Again, TheQuestionCountsThePiecesThatAreThere) {
+    clearDrives();
+    makeArea('M', "userroot\\storage", "DATA", listingOf(kData));
+    WorkDir work;
+    makeDirs("M_DATA");
+    writeFile("M_DATA\\RUECKENTEIL.epn", "alt");
+    Program program;
+    program.start(programIn(work));
+    HWND dialog = program.window(kTitle);
+    ASSERT_NE(dialog, nullptr);
+    choose(dialog, IDC_LAUFWERK, "M:");
+    choose(dialog, IDC_DATENBEREICH, "DATA");
+    selectLines(dialog, {0, 1});
+    const BoxSeen asked = clickAnswering(dialog, IDC_KONVERTIEREN, IDYES);
+    EXPECT_NE(asked.text.find("gibt es 1 der 2 gew\xe4hlten Teile schon.\nSoll es durch ein neu "
+                              "konvertiertes ersetzt werden?"),
+              std::string::npos)
+        << asked.text;
+    EXPECT_EQ(asked.caption, "TORVIN - Gerber Datenkonvertierung");
+    EXPECT_EQ(filesIn("M_DATA"), (std::vector<std::string>{"RUECKENTEIL.epn", "VORDERTEIL.epn"}));
+    EXPECT_EQ(readFile("M_DATA\\RUECKENTEIL.epn"), "EPN M:DATA 0459\r\n");
+    EXPECT_EQ(caption(dialog), "2 Teile konvertiert - " + std::string(kTitle));
+    PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
+    DWORD code = 99;
+    EXPECT_TRUE(program.ended(code));
+}
+
+TEST(Again, ANumberedFileFromBeforeIsNeverThisRunsResult) {
+    struct {
+        const char *how;
+        bool all;
+        bool pieceFileThere; // VORDERTEIL.epn was converted before
+    } cases[] = {
+        {"Konvertieren", false, false},
+        {"Alle Konvertieren", true, false},
+        {"Konvertieren, the piece file there and replaced", false, true},
+    };
+    for (const auto &c : cases) {
+        clearDrives();
+        makeArea('M', "userroot\\storage", "DATA", listingOf(kData));
+        WorkDir work;
+        // An earlier run's rename failed: its numbered file is still there,
+        // and this time the converter makes nothing for the piece.
+        makeDirs("M_DATA");
+        writeFile("M_DATA\\0123.epn", "von gestern");
+        if (c.pieceFileThere)
+            writeFile("M_DATA\\VORDERTEIL.epn", "vorgestern");
+        SetEnvironmentVariableA("ZUVEDE_FIXTURE_SKIP", "0123");
+        Program program;
+        program.start(programIn(work));
+        SetEnvironmentVariableA("ZUVEDE_FIXTURE_SKIP", nullptr);
+        HWND dialog = program.window(kTitle);
+        ASSERT_NE(dialog, nullptr) << c.how;
+        choose(dialog, IDC_LAUFWERK, "M:");
+        choose(dialog, IDC_DATENBEREICH, "DATA");
+        selectLines(dialog, {0, 1});
+        postClick(dialog, c.all ? IDC_ALLE_KONVERTIEREN : IDC_KONVERTIEREN);
+        if (c.pieceFileThere) {
+            ASSERT_TRUE(answerQuestion(program, IDYES).came) << c.how;
+        }
+        HWND box = messageBox(program);
+        ASSERT_NE(box, nullptr) << c.how << ": nothing was told";
+        const std::string text = staticTexts(box);
+        EXPECT_NE(text.find("pce2epn.exe hat keine neue Datei erzeugt"), std::string::npos)
+            << c.how << ": " << text;
+        EXPECT_NE(text.find("    VORDERTEIL (0123.epn)"), std::string::npos) << c.how << text;
+        closeBox(box);
+        waitIdle(dialog);
+        EXPECT_EQ(readFile("M_DATA\\0123.epn"), "von gestern") << c.how;
+        EXPECT_EQ(readFile("M_DATA\\VORDERTEIL.epn"), c.pieceFileThere ? "vorgestern" : "")
+            << c.how << ": the old file was passed off as the result";
+        EXPECT_TRUE(fileExists("M_DATA\\RUECKENTEIL.epn")) << c.how;
+        EXPECT_EQ(caption(dialog),
+                  (c.all ? "2 von 3 Teilen konvertiert - " : "1 von 2 Teilen konvertiert - ") +
+                      std::string(kTitle))
+            << c.how;
+        PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
+        DWORD code = 99;
+        EXPECT_TRUE(program.ended(code)) << c.how;
+    }
+}
+
+TEST(Again, APieceNamedLikeAnotherPiecesCodeKeepsItsFile) {
+    // A's numbered file 0011.epn is the piece file of the piece named 0011.
+    // The two in the swap trade their names and codes.
+    const std::vector<Piece> pieces = {
+        {"A", "0011"}, {"0011", "0022"}, {"TAUSCH-1", "0033"}, {"0033", "0044"}};
+    clearDrives();
+    makeArea('M', "userroot\\storage", "CODES", listingOf(pieces));
+    makeArea('M', "userroot\\storage", "SWAP", listingOf({{"0055", "0066"}, {"0066", "0055"}}));
+    WorkDir work;
+    Program program;
+    program.start(programIn(work));
+    HWND dialog = program.window(kTitle);
+    ASSERT_NE(dialog, nullptr);
+    choose(dialog, IDC_LAUFWERK, "M:");
+    choose(dialog, IDC_DATENBEREICH, "CODES");
+    click(dialog, IDC_ALLE_KONVERTIEREN);
+    const std::vector<std::string> all = {"0011.epn", "0033.epn", "A.epn", "TAUSCH-1.epn"};
+    ASSERT_EQ(filesIn("M_CODES"), all);
+    EXPECT_EQ(readFile("M_CODES\\0011.epn"), "EPN M:CODES 0022\r\n");
+    EXPECT_EQ(readFile("M_CODES\\A.epn"), "EPN M:CODES 0011\r\n");
+    writeFile("M_CODES\\0011.epn", "Teil 0011");
+    writeFile("M_CODES\\A.epn", "Teil A");
+
+    struct {
+        const char *how;
+        int button;
+        std::vector<int> lines;
+        int answer;
+        const char *a; // A.epn afterwards
+        const char *b; // 0011.epn afterwards
+    } cases[] = {
+        {"Konvertieren A, Nein", IDC_KONVERTIEREN, {0}, IDNO, "Teil A", "Teil 0011"},
+        {"Konvertieren A, Ja", IDC_KONVERTIEREN, {0}, IDYES, "EPN M:CODES 0011\r\n", "Teil 0011"},
+        {"Alle, Nein", IDC_ALLE_KONVERTIEREN, {}, IDNO, "EPN M:CODES 0011\r\n", "Teil 0011"},
+        {"Alle, Ja",
+         IDC_ALLE_KONVERTIEREN,
+         {},
+         IDYES,
+         "EPN M:CODES 0011\r\n",
+         "EPN M:CODES 0022\r\n"},
+    };
+    for (const auto &c : cases) {
+        selectLines(dialog, c.lines);
+        const BoxSeen asked = clickAnswering(dialog, c.button, c.answer);
+        EXPECT_NE(asked.text.find("schon"), std::string::npos) << c.how << asked.text;
+        EXPECT_EQ(filesIn("M_CODES"), all) << c.how;
+        EXPECT_EQ(readFile("M_CODES\\A.epn"), c.a) << c.how;
+        EXPECT_EQ(readFile("M_CODES\\0011.epn"), c.b) << c.how;
+    }
+
+    // Two pieces whose names are each other's codes.
+    choose(dialog, IDC_DATENBEREICH, "SWAP");
+    click(dialog, IDC_ALLE_KONVERTIEREN);
+    EXPECT_EQ(filesIn("M_SWAP"), (std::vector<std::string>{"0055.epn", "0066.epn"}));
+    EXPECT_EQ(readFile("M_SWAP\\0055.epn"), "EPN M:SWAP 0066\r\n");
+    EXPECT_EQ(readFile("M_SWAP\\0066.epn"), "EPN M:SWAP 0055\r\n");
+    clickAnswering(dialog, IDC_ALLE_KONVERTIEREN, IDYES);
+    EXPECT_EQ(filesIn("M_SWAP"), (std::vector<std::string>{"0055.epn", "0066.epn"}));
+    EXPECT_EQ(readFile("M_SWAP\\0055.epn"), "EPN M:SWAP 0066\r\n");
+    EXPECT_EQ(readFile("M_SWAP\\0066.epn"), "EPN M:SWAP 0055\r\n");
+    PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
+    DWORD code = 99;
+    EXPECT_TRUE(program.ended(code));
+}
+
+namespace {
+
+// WM_NCACTIVATE messages the dialog gets while it is not the foreground
+// window: the taskbar button and caption flashing.
+WNDPROC dialogProc = nullptr;
+int flashes = 0;
+
+LRESULT CALLBACK countFlashes(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCACTIVATE && GetForegroundWindow() != w)
+        ++flashes;
+    return CallWindowProcA(dialogProc, w, message, wParam, lParam);
+}
+
+} // namespace
+
+TEST(Again, ARunThatEndsInTheBackgroundFlashesTheDialog) {
+    clearDrives();
+    makeArea('M', "userroot\\storage", "DATA", listingOf(kData));
+    WorkDir work;
+    HWND dialog = openDialog();
+    ASSERT_NE(dialog, nullptr);
+    ShowWindow(dialog, SW_SHOW);
+    chooseDirect(dialog, IDC_LAUFWERK, "M:");
+    chooseDirect(dialog, IDC_DATENBEREICH, "DATA");
+    dialogProc = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrA(dialog, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(countFlashes)));
+    struct {
+        bool foreground;
+        bool flashed;
+    } cases[] = {{true, false}, {false, true}};
+    for (const auto &c : cases) {
+        HWND other = CreateWindowExA(0, "STATIC", "anderes Fenster", WS_POPUP | WS_VISIBLE, 300,
+                                     300, 100, 50, nullptr, nullptr, nullptr, nullptr);
+        SetForegroundWindow(c.foreground ? dialog : other);
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageA(&msg);
+        flashes = 0;
+        const bool dialogInFront = GetForegroundWindow() == dialog;
+        ASSERT_EQ(dialogInFront, c.foreground) << "the foreground window is not as the case needs";
+        selectLines(dialog, {0});
+        removeTree("M_DATA");
+        command(dialog, IDC_KONVERTIEREN);
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageA(&msg);
+        EXPECT_EQ(flashes > 0, c.flashed)
+            << (c.foreground ? "in front" : "behind") << ", " << flashes << " flashes";
+        DestroyWindow(other);
+    }
+    SetWindowLongPtrA(dialog, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(dialogProc));
+    DestroyWindow(dialog);
+}

@@ -1,0 +1,482 @@
+// Never stuck: the real program with tools that hang, commands that come
+// while a box is open, a scratch file held open a moment, codes that would
+// change the converter's line, a converter that cannot be started, and the
+// keyboard while a tool runs.
+#include "DialogHarness.h"
+#include "RealProgram.h"
+#include "WineDriver.h"
+#include "resource.h"
+
+#include <gtest/gtest.h>
+#include <tlhelp32.h>
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string caption(HWND w) {
+    char text[256] = "";
+    GetWindowTextA(w, text, sizeof text);
+    return text;
+}
+
+bool captionShows(HWND dialog, const std::string &part, DWORD waitMs = 20000) {
+    for (DWORD waited = 0; waited < waitMs; waited += 20) {
+        if (caption(dialog).find(part) != std::string::npos)
+            return true;
+        Sleep(20);
+    }
+    return false;
+}
+
+std::string programIn(const WorkDir &work) {
+    const std::string exe = work.path + "\\zuvede.exe";
+    CopyFileA(PROGRAM_EXE, exe.c_str(), FALSE);
+    return exe;
+}
+
+// Running processes started from `exe` (a full path), by the name of their
+// program file.
+int processesOf(const std::string &exe) {
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE)
+        return -1;
+    PROCESSENTRY32 entry = {};
+    entry.dwSize = sizeof entry;
+    int n = 0;
+    for (BOOL more = Process32First(snapshot, &entry); more;
+         more = Process32Next(snapshot, &entry)) {
+        HANDLE p = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, entry.th32ProcessID);
+        if (p == nullptr)
+            continue;
+        char path[MAX_PATH] = "";
+        DWORD size = MAX_PATH;
+        if (QueryFullProcessImageNameA(p, 0, path, &size) && lstrcmpiA(path, exe.c_str()) == 0)
+            ++n;
+        CloseHandle(p);
+    }
+    CloseHandle(snapshot);
+    return n;
+}
+
+// Waits until no process of `exe` runs; false after waitMs.
+bool noneLeft(const std::string &exe, DWORD waitMs = 5000) {
+    for (DWORD waited = 0; waited < waitMs; waited += 100) {
+        if (processesOf(exe) == 0)
+            return true;
+        Sleep(100);
+    }
+    return false;
+}
+
+void waitIdle(HWND dialog) {
+    for (int i = 0; i < 400 && !IsWindowEnabled(GetDlgItem(dialog, IDC_KONVERTIEREN)); ++i)
+        Sleep(50);
+    DWORD took = 0;
+    answers(dialog, 5000, took);
+}
+
+struct Env {
+    const char *name;
+    Env(const char *n, const std::string &value) : name(n) {
+        SetEnvironmentVariableA(name, value.c_str());
+    }
+    ~Env() { SetEnvironmentVariableA(name, nullptr); }
+};
+
+} // namespace
+
+TEST(Stuck, AHangingListingToolIsEndedByACloseRequest) {
+    struct {
+        const char *how;
+        bool interpreter;
+        bool escape;
+    } cases[] = {
+        {"close box, through command.com", true, false},
+        {"Escape, through command.com", true, true},
+        {"close box, without command.com", false, false},
+    };
+    for (const auto &c : cases) {
+        clearDrives();
+        makeArea('M', "userroot\\storage", "DATA", listingOf(numberedPieces(3, "T")));
+        WorkDir work;
+        if (!c.interpreter)
+            DeleteFileA("command.com");
+        Program program;
+        {
+            Env hang("ZUVEDE_FIXTURE_DELAY_MS", "600000");
+            program.start(programIn(work));
+        }
+        HWND dialog = program.window(kTitle);
+        ASSERT_NE(dialog, nullptr) << c.how;
+        choose(dialog, IDC_LAUFWERK, "M:");
+        postChoice(dialog, IDC_DATENBEREICH, "DATA");
+        ASSERT_TRUE(captionShows(dialog, "Teileliste M:DATA")) << c.how;
+        Sleep(300);
+        ASSERT_EQ(processesOf(work.path + "\\ctllist.exe"), 1) << c.how << ": no hanging tool";
+        const DWORD asked = GetTickCount();
+        if (c.escape)
+            pressEscape(dialog);
+        else
+            PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
+        DWORD code = 99;
+        ASSERT_TRUE(program.ended(code, 10000)) << c.how << ": the program did not end";
+        EXPECT_LT(GetTickCount() - asked, 5000u) << c.how;
+        EXPECT_EQ(code, 0u) << c.how;
+        EXPECT_TRUE(noneLeft(work.path + "\\ctllist.exe")) << c.how << ": ctllist.exe still runs";
+        EXPECT_TRUE(noneLeft(work.path + "\\command.com")) << c.how;
+        EXPECT_FALSE(fileExists("tmp.$$$")) << c.how;
+    }
+}
+
+TEST(Stuck, AHangingConverterAndTheTwoCloseRequests) {
+    struct {
+        const char *how;
+        bool all;
+        const char *hang;               // the code at which the converter hangs
+        const char *firstCaption;       // after the first close request
+        std::vector<std::string> files; // afterwards
+        const char *incomplete;         // told as possibly incomplete
+    } cases[] = {
+        {"Konvertieren",
+         false,
+         "0002",
+         "Konvertieren: 2 von 3 (wird nach diesem Teil beendet) - TORVIN",
+         {"0002.epn", "T-0001.epn"},
+         "    T-0002 (0002.epn)"},
+        {"Alle Konvertieren",
+         true,
+         "0003",
+         "Alle Konvertieren M:DATA (wird danach beendet) - TORVIN",
+         {"0003.epn", "T-0001.epn", "T-0002.epn"},
+         "    T-0003 (0003.epn)"},
+    };
+    for (const auto &c : cases) {
+        clearDrives();
+        makeArea('M', "userroot\\storage", "DATA", listingOf(numberedPieces(3, "T")));
+        WorkDir work;
+        Program program;
+        {
+            Env hang("ZUVEDE_FIXTURE_HANG", c.hang);
+            program.start(programIn(work));
+        }
+        HWND dialog = program.window(kTitle);
+        ASSERT_NE(dialog, nullptr) << c.how;
+        choose(dialog, IDC_LAUFWERK, "M:");
+        choose(dialog, IDC_DATENBEREICH, "DATA");
+        selectLines(dialog, {0, 1, 2});
+        postClick(dialog, c.all ? IDC_ALLE_KONVERTIEREN : IDC_KONVERTIEREN);
+        const std::string hungFile = "M_DATA\\" + std::string(c.hang) + ".epn";
+        for (int i = 0; i < 200 && !fileExists(hungFile); ++i)
+            Sleep(50);
+        ASSERT_TRUE(fileExists(hungFile)) << c.how << ": the converter did not begin the piece";
+
+        // The first request is shown, the run goes on.
+        PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
+        EXPECT_TRUE(captionShows(dialog, c.firstCaption, 5000)) << c.how << ": " << caption(dialog);
+        EXPECT_EQ(messageBox(program, 500), nullptr) << c.how << ": asked at the first request";
+        // The second asks; "Nein" lets it run on, and the next asks again.
+        PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
+        HWND question = messageBox(program, 5000);
+        ASSERT_NE(question, nullptr) << c.how << ": no question at the second request";
+        EXPECT_EQ(GetWindow(question, GW_OWNER), dialog) << c.how;
+        EXPECT_NE(staticTexts(question).find("Soll es jetzt abgebrochen werden?"),
+                  std::string::npos)
+            << c.how << staticTexts(question);
+        PostMessageA(question, WM_COMMAND, IDNO, 0);
+        for (int i = 0; i < 100 && IsWindow(question); ++i)
+            Sleep(50);
+        Sleep(500);
+        EXPECT_EQ(processesOf(work.path + "\\pce2epn.exe"), 1) << c.how << ": ended after \"Nein\"";
+        PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
+        question = messageBox(program, 5000);
+        ASSERT_NE(question, nullptr) << c.how << ": no question at the third request";
+        PostMessageA(question, WM_COMMAND, IDYES, 0);
+        // The converter is ended; the piece it was at is told, not renamed.
+        HWND box = nullptr;
+        for (int i = 0; i < 100; ++i) {
+            box = messageBox(program, 100);
+            if (box != nullptr && box != question && IsWindow(box))
+                break;
+            box = nullptr;
+        }
+        ASSERT_NE(box, nullptr) << c.how << ": the ended piece was not told";
+        const std::string text = staticTexts(box);
+        EXPECT_NE(text.find("pce2epn.exe wurde w\xe4hrend dieses Teils beendet"), std::string::npos)
+            << c.how << text;
+        EXPECT_NE(text.find(c.incomplete), std::string::npos) << c.how << text;
+        closeBox(box);
+        DWORD code = 99;
+        ASSERT_TRUE(program.ended(code, 10000)) << c.how << ": the program did not end";
+        EXPECT_EQ(code, 0u) << c.how;
+        EXPECT_TRUE(noneLeft(work.path + "\\pce2epn.exe")) << c.how;
+        EXPECT_EQ(filesIn("M_DATA"), c.files) << c.how;
+    }
+}
+
+TEST(Stuck, CommandsWhileABoxIsOpenAreDropped) {
+    clearDrives();
+    makeArea('M', "userroot\\storage", "LEER", "");
+    makeArea('M', "userroot\\storage", "DATA", listingOf(numberedPieces(3, "T")));
+    WorkDir work;
+    Program program;
+    program.start(programIn(work));
+    HWND dialog = program.window(kTitle);
+    ASSERT_NE(dialog, nullptr);
+    choose(dialog, IDC_LAUFWERK, "M:");
+    choose(dialog, IDC_DATENBEREICH, "DATA");
+    selectLines(dialog, {0, 1, 2});
+    // The "nichts ausgegeben" box of the empty area stays open.
+    postChoice(dialog, IDC_DATENBEREICH, "LEER");
+    HWND box = messageBox(program);
+    ASSERT_NE(box, nullptr);
+    work.clearLog();
+    HWND areas = GetDlgItem(dialog, IDC_DATENBEREICH);
+    for (int i = 0; i < 3000; ++i) {
+        PostMessageA(dialog, WM_COMMAND, IDC_KONVERTIEREN, 0);
+        if (i % 10 == 0)
+            PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_DATENBEREICH, CBN_SELCHANGE),
+                         LPARAM(areas));
+        if (i % 100 == 0)
+            PostMessageA(dialog, WM_COMMAND, IDC_ALLE_KONVERTIEREN, 0);
+    }
+    // Let the box's loop take them all.
+    DWORD took = 0;
+    for (int i = 0; i < 50; ++i)
+        ASSERT_TRUE(answers(dialog, 5000, took)) << "the program stopped answering";
+    Sleep(1000);
+    int boxes = 0;
+    for (HWND w = GetTopWindow(nullptr); w != nullptr; w = GetNextWindow(w, GW_HWNDNEXT)) {
+        DWORD pid = 0;
+        GetWindowThreadProcessId(w, &pid);
+        if (pid == program.process.dwProcessId && IsWindowVisible(w) && w != dialog)
+            ++boxes;
+    }
+    EXPECT_EQ(boxes, 1);
+    EXPECT_TRUE(work.log().empty()) << "a command ran while the box was open";
+    closeBox(box);
+    Sleep(500);
+    EXPECT_EQ(messageBox(program, 500), nullptr);
+    EXPECT_TRUE(work.log().empty()) << "a command ran after the box";
+    // The program lives on and works.
+    DWORD code = 99;
+    EXPECT_FALSE(program.ended(code, 0));
+    choose(dialog, IDC_DATENBEREICH, "DATA");
+    EXPECT_EQ(listItems(dialog, IDC_TEILE).size(), 3u);
+    // A Cancel id during a box is kept for after it.
+    postChoice(dialog, IDC_DATENBEREICH, "LEER");
+    box = messageBox(program);
+    ASSERT_NE(box, nullptr);
+    PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+    Sleep(500);
+    EXPECT_FALSE(program.ended(code, 0)) << "the dialog ended under its box";
+    closeBox(box);
+    EXPECT_TRUE(program.ended(code, 5000)) << "the Cancel id was lost";
+}
+
+TEST(Stuck, CodesThatWouldChangeTheConvertersLineAreNotConverted) {
+    clearDrives();
+    makeArea('M', "userroot\\storage", "CODES",
+             listingOf({{"GUT", "0010"},
+                        {"BLANK", "01 1"},
+                        {"OPTION", " -a1"},
+                        {"PFAD", "..\\1"},
+                        {"STROM", "ab:1"}}));
+    WorkDir work;
+    Program program;
+    program.start(programIn(work));
+    HWND dialog = program.window(kTitle);
+    ASSERT_NE(dialog, nullptr);
+    choose(dialog, IDC_LAUFWERK, "M:");
+    choose(dialog, IDC_DATENBEREICH, "CODES");
+    selectLines(dialog, {0, 1, 2, 3, 4});
+    postClick(dialog, IDC_KONVERTIEREN);
+    HWND box = messageBox(program);
+    ASSERT_NE(box, nullptr);
+    const std::string text = staticTexts(box);
+    for (const char *told :
+         {"1 von 5 Teilen konvertiert.", "Nicht konvertiert, weil der Code ein Zeichen",
+          "    BLANK (Code \x84"
+          "01 1\x93)",
+          "    OPTION (Code \x84 -a1\x93)", "Der Code taugt nicht als Dateiname",
+          "    PFAD (Code \x84..\\1\x93)",
+          "    STROM (Code \x84"
+          "ab:1\x93)"})
+        EXPECT_NE(text.find(told), std::string::npos) << told << " in\n" << text;
+    closeBox(box);
+    waitIdle(dialog);
+    EXPECT_EQ(work.logOf("pce2epn.exe"),
+              (std::vector<std::string>{"pce2epn.exe M:CODES 001 1 .\\M_CODES\\"}));
+    EXPECT_EQ(filesIn("M_CODES"), (std::vector<std::string>{"GUT.epn"}));
+    EXPECT_FALSE(fileExists("1.epn"));
+    PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
+    DWORD code = 99;
+    EXPECT_TRUE(program.ended(code));
+}
+
+TEST(Stuck, AScratchFileHeldOpenAMomentIsDeletedAfterAWhile) {
+    for (const bool interpreter : {true, false}) {
+        clearDrives();
+        makeArea('M', "userroot\\storage", "DATA", listingOf(numberedPieces(3, "T")));
+        WorkDir work;
+        if (!interpreter)
+            DeleteFileA("command.com");
+        Program program;
+        {
+            // A child of the listing tool holds its output 0.8 s longer.
+            Env hold("ZUVEDE_FIXTURE_HOLD_MS", "800");
+            program.start(programIn(work));
+        }
+        HWND dialog = program.window(kTitle);
+        ASSERT_NE(dialog, nullptr);
+        choose(dialog, IDC_LAUFWERK, "M:");
+        choose(dialog, IDC_DATENBEREICH, "DATA");
+        EXPECT_EQ(listItems(dialog, IDC_TEILE).size(), 3u) << interpreter;
+        EXPECT_FALSE(fileExists("tmp.$$$")) << interpreter;
+        EXPECT_EQ(messageBox(program, 300), nullptr) << interpreter;
+        DWORD code = 99;
+        EXPECT_FALSE(program.ended(code, 0)) << interpreter << ": ended with code " << code;
+        PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
+        EXPECT_TRUE(program.ended(code));
+    }
+}
+
+TEST(Stuck, AConverterThatCannotStartLeavesTheDialogAsItWas) {
+    clearDrives();
+    makeArea('M', "userroot\\storage", "DATA", listingOf(numberedPieces(3, "T")));
+    WorkDir work;
+    DeleteFileA("command.com");
+    DeleteFileA("pce2epn.exe");
+    Program program;
+    program.start(programIn(work));
+    HWND dialog = program.window(kTitle);
+    ASSERT_NE(dialog, nullptr);
+    choose(dialog, IDC_LAUFWERK, "M:");
+    choose(dialog, IDC_DATENBEREICH, "DATA");
+    for (const int button : {IDC_KONVERTIEREN, IDC_ALLE_KONVERTIEREN}) {
+        selectLines(dialog, {0, 1});
+        postClick(dialog, button);
+        HWND box = messageBox(program);
+        ASSERT_NE(box, nullptr) << button;
+        EXPECT_NE(staticTexts(box).find("Das Programm pce2epn.exe wurde nicht gefunden."),
+                  std::string::npos)
+            << staticTexts(box);
+        closeBox(box);
+        waitIdle(dialog);
+        EXPECT_EQ(messageBox(program, 300), nullptr) << button << ": told twice";
+        for (const int id :
+             {IDC_LAUFWERK, IDC_DATENBEREICH, IDC_TEILE, IDC_KONVERTIEREN, IDC_ALLE_KONVERTIEREN})
+            EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog, id))) << button << ": control " << id;
+        EXPECT_EQ(caption(dialog), "Kein Teil konvertiert - " + std::string(kTitle)) << button;
+        // Not busy any more: the next action runs.
+        choose(dialog, IDC_DATENBEREICH, "DATA");
+        EXPECT_EQ(caption(dialog), kTitle) << button;
+        EXPECT_EQ(listItems(dialog, IDC_TEILE).size(), 3u) << button;
+    }
+    PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
+    DWORD code = 99;
+    EXPECT_TRUE(program.ended(code));
+}
+
+TEST(Stuck, TheInterpreterIsLookedForOncePerAction) {
+    clearDrives();
+    makeArea('M', "userroot\\storage", "DATA", listingOf(numberedPieces(3, "T")));
+    WorkDir work;
+    const std::string saved = work.path + "\\command.bak";
+    ASSERT_TRUE(MoveFileA("command.com", saved.c_str()));
+    Program program;
+    {
+        // The first converter run puts command.com back into the program's
+        // folder: the rest of the click still starts the converter itself.
+        Env restore("ZUVEDE_FIXTURE_RESTORE", saved + "|" + work.path + "\\command.com");
+        program.start(programIn(work));
+    }
+    HWND dialog = program.window(kTitle);
+    ASSERT_NE(dialog, nullptr);
+    choose(dialog, IDC_LAUFWERK, "M:");
+    choose(dialog, IDC_DATENBEREICH, "DATA");
+    work.clearLog();
+    selectLines(dialog, {0, 1, 2});
+    click(dialog, IDC_KONVERTIEREN);
+    EXPECT_EQ(work.logOf("pce2epn.exe").size(), 3u);
+    EXPECT_TRUE(work.logOf("command.com").empty()) << "the interpreter was looked for again";
+    EXPECT_TRUE(fileExists("command.com"));
+    // The next action looks for it again, and finds it.
+    work.clearLog();
+    clickAnswering(dialog, IDC_KONVERTIEREN, IDYES);
+    EXPECT_EQ(work.logOf("command.com").size(), 3u);
+    PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
+    DWORD code = 99;
+    EXPECT_TRUE(program.ended(code));
+}
+
+namespace {
+
+// The window that has the keyboard focus in the dialog's thread.
+HWND focusOf(HWND dialog) {
+    GUITHREADINFO gui = {};
+    gui.cbSize = sizeof gui;
+    GetGUIThreadInfo(GetWindowThreadProcessId(dialog, nullptr), &gui);
+    return gui.hwndFocus;
+}
+
+bool isLabel(HWND w) {
+    char cls[32] = "";
+    GetClassNameA(w, cls, sizeof cls);
+    return lstrcmpiA(cls, "Static") == 0;
+}
+
+} // namespace
+
+TEST(Stuck, TheArrowKeysDuringARunLeaveTheFocusOnItsControl) {
+    clearDrives();
+    makeArea('M', "userroot\\storage", "DATA", listingOf(numberedPieces(3, "T")));
+    WorkDir work;
+    Program program;
+    {
+        Env slow("ZUVEDE_FIXTURE_DELAY_MS", "1500");
+        program.start(programIn(work));
+    }
+    HWND dialog = program.window(kTitle);
+    ASSERT_NE(dialog, nullptr);
+    choose(dialog, IDC_LAUFWERK, "M:");
+    struct {
+        const char *what;
+        int focus; // the control that has the focus when the action starts
+        void (*act)(HWND);
+    } cases[] = {
+        {"listing", IDC_DATENBEREICH, [](HWND d) { postChoice(d, IDC_DATENBEREICH, "DATA"); }},
+        {"conversion", IDC_KONVERTIEREN,
+         [](HWND d) {
+             selectLines(d, {0});
+             postClick(d, IDC_KONVERTIEREN);
+         }},
+    };
+    for (const auto &c : cases) {
+        removeTree("M_DATA");
+        SendMessageA(dialog, WM_NEXTDLGCTL, WPARAM(GetDlgItem(dialog, c.focus)), TRUE);
+        ASSERT_EQ(focusOf(dialog), GetDlgItem(dialog, c.focus)) << c.what;
+        c.act(dialog);
+        for (int i = 0; i < 100 && IsWindowEnabled(GetDlgItem(dialog, IDC_KONVERTIEREN)); ++i)
+            Sleep(10);
+        bool sawLabel = false;
+        for (int round = 0; round < 8 && !IsWindowEnabled(GetDlgItem(dialog, IDC_KONVERTIEREN));
+             ++round) {
+            for (const WPARAM key : {VK_DOWN, VK_RIGHT, VK_TAB, VK_UP, VK_LEFT}) {
+                HWND to = focusOf(dialog);
+                PostMessageA(to != nullptr ? to : dialog, WM_KEYDOWN, key, 0);
+                Sleep(30);
+                sawLabel = sawLabel || isLabel(focusOf(dialog));
+            }
+        }
+        waitIdle(dialog);
+        EXPECT_FALSE(sawLabel) << c.what << ": the focus went onto a label";
+        EXPECT_EQ(focusOf(dialog), GetDlgItem(dialog, c.focus))
+            << c.what << ": the focus did not come back";
+    }
+    PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
+    DWORD code = 99;
+    EXPECT_TRUE(program.ended(code));
+}
