@@ -177,6 +177,67 @@ TEST(DirSuche, ModesAndTheOneOpenSearch) {
     EXPECT_EQ(q.call(2), 4) << "mode 3 closed it";
 }
 
+// Two threads walk two folders in turns, one call each: each walks its own
+// search, and a thread that has started none has none open, whatever the
+// other holds.
+TEST(DirSuche, EachThreadWalksASearchOfItsOwn) {
+    Scratch s;
+    s.dir("eins");
+    s.dir("zwei");
+    for (const char *f :
+         {"eins\\a1.txt", "eins\\a2.txt", "eins\\a3.txt", "zwei\\b1.txt", "zwei\\b2.txt"})
+        s.file(f);
+    struct Walker {
+        std::string pattern;
+        Search q;
+        int16_t before = -1; // mode 2 before its own mode 1
+        std::set<std::string> names;
+        int16_t last = -1;
+        bool done = false;
+    } walkers[2];
+    walkers[0].pattern = s.path("eins\\*.txt");
+    walkers[1].pattern = s.path("zwei\\*.txt");
+    HANDLE turn[2] = {CreateEventA(nullptr, FALSE, TRUE, nullptr),
+                      CreateEventA(nullptr, FALSE, FALSE, nullptr)};
+    // Each thread takes its turn, makes one call, and hands the turn over;
+    // one that is done only hands it over, until both are.
+    auto walk = [&](int me) {
+        Walker &w = walkers[me];
+        for (int step = 0; step < 20; ++step) {
+            if (WaitForSingleObject(turn[me], 10000) != WAIT_OBJECT_0)
+                return;
+            if (!w.done) {
+                if (step == 0) {
+                    w.before = w.q.call(2);
+                    w.last = w.q.first(w.pattern, 0);
+                } else {
+                    w.last = w.q.call(2);
+                }
+                if (w.last == 0)
+                    w.names.insert(w.q.current());
+                else
+                    w.done = true;
+            }
+            SetEvent(turn[1 - me]);
+        }
+        w.q.call(3);
+    };
+    std::thread one(walk, 0);
+    std::thread two(walk, 1);
+    one.join();
+    two.join();
+    CloseHandle(turn[0]);
+    CloseHandle(turn[1]);
+    const struct {
+        std::set<std::string> names;
+    } expected[] = {{{"a1.txt", "a2.txt", "a3.txt"}}, {{"b1.txt", "b2.txt"}}};
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(walkers[i].before, 4) << walkers[i].pattern << ": a search before its own";
+        EXPECT_EQ(walkers[i].names, expected[i].names) << walkers[i].pattern;
+        EXPECT_EQ(walkers[i].last, 1) << walkers[i].pattern;
+    }
+}
+
 TEST(DirSuche, OnlyTheNameIsWrittenItsTailStays) {
     Scratch s("t23");
     s.dir("abcdefghijklmno");

@@ -7,13 +7,15 @@
 
 namespace {
 
-// The one search of the process.
-HANDLE searchHandle = INVALID_HANDLE_VALUE;
-bool searchOpen = false;
-int32_t savedFilter = 0;
-WIN32_FIND_DATAA entry;
-bool aliasOptionRead = false;
-int32_t aliasOption = 0;
+// The one search of the calling thread: each thread has a search of its
+// own, so that drives can be probed side by side. A thread closes its search
+// (mode 3) before it ends; the handle would stay open otherwise.
+thread_local HANDLE searchHandle = INVALID_HANDLE_VALUE;
+thread_local bool searchOpen = false;
+thread_local int32_t savedFilter = 0;
+thread_local WIN32_FIND_DATAA entry;
+thread_local bool aliasOptionRead = false;
+thread_local int32_t aliasOption = 0;
 
 void closeSearch() {
     FindClose(searchHandle);

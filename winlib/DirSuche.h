@@ -1,6 +1,7 @@
 // Directory search: one walk through the entries of a directory that match a
-// wildcard pattern, one entry per call. The process has exactly one search;
-// starting a new one ends the old one.
+// wildcard pattern, one entry per call. Each thread has exactly one search;
+// starting a new one ends the old one. A thread that ends with its search
+// open leaves the system's search handle open: close it (mode 3) first.
 #pragma once
 
 #include "TextField.h"
