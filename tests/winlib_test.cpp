@@ -717,6 +717,68 @@ TEST(ProgStart, TheWaitServesTheThreadsWindowsAndKeepsAQuitMessage) {
     DestroyWindow(window);
 }
 
+namespace {
+
+// The requests a served message makes, as a dialog counts a Cancel id.
+int32_t requests = 0;
+
+LRESULT CALLBACK countRequests(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_APP)
+        requests += 1;
+    return DefWindowProcA(w, message, wParam, lParam);
+}
+
+} // namespace
+
+TEST(WartenBedienen, EndsOnTheSignalOnARequestOrWhenTheTimeIsUp) {
+    WNDCLASSA cls = {};
+    cls.lpfnWndProc = countRequests;
+    cls.hInstance = GetModuleHandleA(nullptr);
+    cls.lpszClassName = "ZuvedeRequests";
+    RegisterClassA(&cls);
+    HWND window = CreateWindowExA(0, cls.lpszClassName, "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
+                                  cls.hInstance, nullptr);
+    ASSERT_NE(window, nullptr);
+    const struct {
+        const char *what;
+        bool signal;  // the handle is signalled 200 ms after the call
+        UINT message; // posted 200 ms after the call; 0 for none
+        uint32_t ms;
+        int32_t result;
+        DWORD atLeast, below;
+    } cases[] = {
+        {"the handle signalled", true, 0, 5000, 1, 150, 2000},
+        {"a served message that makes a request", false, WM_APP, 5000, 0, 150, 2000},
+        {"a served message that makes none", false, WM_APP + 1, 800, 2, 750, 3000},
+        {"nothing", false, 0, 800, 2, 750, 3000},
+    };
+    for (const auto &c : cases) {
+        HANDLE event = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+        requests = 0;
+        std::thread later([&] {
+            Sleep(200);
+            if (c.signal)
+                SetEvent(event);
+            if (c.message != 0)
+                PostMessageA(window, c.message, 0, 0);
+        });
+        void *const handle = event;
+        const DWORD t0 = GetTickCount();
+        const int32_t result = WartenBedienen(handle, requests, c.ms);
+        const DWORD took = GetTickCount() - t0;
+        later.join();
+        CloseHandle(event);
+        EXPECT_EQ(result, c.result) << c.what;
+        EXPECT_GE(took, c.atLeast) << c.what;
+        EXPECT_LT(took, c.below) << c.what;
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageA(&msg);
+    }
+    DestroyWindow(window);
+    UnregisterClassA(cls.lpszClassName, cls.hInstance);
+}
+
 TEST(ProgStart, AWaitThatFailsDoesNotEndTheWait) {
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;

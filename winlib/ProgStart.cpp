@@ -270,7 +270,10 @@ void ProgLaufSchliessen(ProgLauf &lauf) {
 
 int32_t WartenBedienen(void *const &handle, const int32_t &anfragen, const uint32_t &ms) {
     QuitSeen quit = {false, 0};
-    const Warten r = waitServing(static_cast<HANDLE>(handle), ms, quit, &anfragen, anfragen);
+    // The value at the call, kept apart: `anfragen` itself is what a served
+    // message changes.
+    const int32_t start = anfragen;
+    const Warten r = waitServing(static_cast<HANDLE>(handle), ms, quit, &anfragen, start);
     keepQuit(quit);
     return r == WARTEN_ENDE ? 1 : r == WARTEN_ANFRAGE ? 0 : 2;
 }
