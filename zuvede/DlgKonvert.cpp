@@ -136,10 +136,12 @@ INT_PTR onCommand(HWND dialog, WPARAM wParam) {
 
 } // namespace
 
-INT_PTR CALLBACK DlgKonvert(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+INT_PTR CALLBACK DlgKonvert(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_INITDIALOG:
         return onInitDialog(dialog);
+    case WM_LAUFWERK_GEFUNDEN:
+        return onDriveFound(dialog, wParam, lParam);
     case WM_COMMAND:
         return beschaeftigt() ? onCommandWhileBusy(wParam) : onCommand(dialog, wParam);
     case WM_SETCURSOR:
