@@ -1,0 +1,378 @@
+// Drives that answer late: the dialog shows at once, the drives that answer
+// quickly are in the box from the start, a slow one joins the box in its
+// sorted place when its probe answers, without disturbing the user's
+// choice, and an answer meant for an earlier dialog is dropped. In the test
+// process and with the real program; the slow drive is V: (see WineDriver.h).
+#include "DialogHarness.h"
+#include "Konvert.h"
+#include "RealProgram.h"
+#include "WineDriver.h"
+#include "resource.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// The delay of the slow drive while the dialog opens: a drive that answers
+// every look-up after 3 s, as a mapped network drive does that reconnects.
+// A probe of it takes a minute and more (some 24 look-ups for its first
+// search); the tests let it answer sooner by setting the delay to 0 once the
+// dialog is up and what they look at meanwhile is done.
+const int SLOW_MS = 3000;
+
+std::string fast(const char *rest) {
+    return std::string(1, SLOW_DRIVE_FAST) + ":\\" + rest;
+}
+
+std::string slowEntry() {
+    return std::string(1, SLOW_DRIVE) + ":";
+}
+
+// M: with one area, V: (through W:) with one: the same folder, so W: is a
+// drive with a mark that answers at once, and V: one that answers late.
+void slowAndFastDrives() {
+    clearDrives();
+    makeArea('M', "userroot\\storage", "DATA", listingOf(numberedPieces(2, "M")));
+    makeDirs(fast("userroot\\storage\\SLOW"));
+}
+
+std::string selectedText(HWND dialog, int id) {
+    const std::vector<std::string> items = comboItems(dialog, id);
+    const int at = comboSelection(dialog, id);
+    return at >= 0 && at < int(items.size()) ? items[size_t(at)] : std::string("(none)");
+}
+
+bool listsSlowDrive(HWND dialog) {
+    const std::vector<std::string> items = comboItems(dialog, IDC_LAUFWERK);
+    for (const std::string &item : items)
+        if (item == slowEntry())
+            return true;
+    return false;
+}
+
+// Serves the test thread's messages, as the program's loop would, until the
+// slow drive is in the box; false after waitMs.
+bool serveUntilSlowDriveListed(HWND dialog, DWORD waitMs) {
+    const DWORD start = GetTickCount();
+    while (GetTickCount() - start < waitMs) {
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+        if (listsSlowDrive(dialog))
+            return true;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+    }
+    return false;
+}
+
+// The drive box's notifications to the dialog, counted on their way in.
+WNDPROC dialogProcedure = nullptr;
+int driveNotifications = 0;
+
+LRESULT CALLBACK countingProcedure(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_COMMAND && LOWORD(wParam) == IDC_LAUFWERK && HIWORD(wParam) == CBN_SELCHANGE)
+        driveNotifications += 1;
+    return CallWindowProcA(dialogProcedure, w, message, wParam, lParam);
+}
+
+void countDriveNotifications(HWND dialog) {
+    driveNotifications = 0;
+    dialogProcedure = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrA(dialog, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(countingProcedure)));
+}
+
+std::string caption(HWND w) {
+    char text[256] = "";
+    GetWindowTextA(w, text, sizeof text);
+    return text;
+}
+
+bool captionShows(HWND dialog, const std::string &text, DWORD waitMs) {
+    for (DWORD waited = 0; waited < waitMs; waited += 20) {
+        if (caption(dialog) == text)
+            return true;
+        Sleep(20);
+    }
+    return false;
+}
+
+} // namespace
+
+// The dialog of the test process opens while V:'s probe is still out; the
+// user makes a choice (or none), and V: joins the box once its probe answers.
+// W: sorts after V:, so that there the entry the user chose moves.
+TEST(LateDrive, TheDialogOpensAtOnceAndTheSlowDriveJoinsInItsPlace) {
+    const struct {
+        const char *chosen; // nullptr: the user chooses none
+        std::vector<std::string> areas;
+    } cases[] = {
+        {nullptr, {}},
+        {"M:", {"DATA"}},
+        {"W:", {"SLOW"}},
+    };
+    for (const auto &c : cases) {
+        const std::string what = c.chosen != nullptr ? c.chosen : "no choice";
+        slowAndFastDrives();
+        setSlowDelay(SLOW_MS);
+        const DWORD start = GetTickCount();
+        HWND dialog = openDialog();
+        const DWORD took = GetTickCount() - start;
+        ASSERT_NE(dialog, nullptr) << what;
+        EXPECT_LT(took, 1000u) << what << ": the dialog's start waited for the slow drive";
+        EXPECT_EQ(comboItems(dialog, IDC_LAUFWERK), (std::vector<std::string>{"A:", "M:", "W:"}))
+            << what << ": the drives that answer at once, and not V: yet";
+        if (c.chosen != nullptr) {
+            EXPECT_EQ(chooseDirect(dialog, IDC_LAUFWERK, c.chosen), 1) << what;
+            EXPECT_EQ(comboItems(dialog, IDC_DATENBEREICH), c.areas) << what;
+        }
+        countDriveNotifications(dialog);
+        setSlowDelay(0);
+        ASSERT_TRUE(serveUntilSlowDriveListed(dialog, 30000)) << what << ": V: never joined";
+        EXPECT_EQ(comboItems(dialog, IDC_LAUFWERK),
+                  (std::vector<std::string>{"A:", "M:", "V:", "W:"}))
+            << what;
+        EXPECT_EQ(selectedText(dialog, IDC_LAUFWERK), c.chosen != nullptr ? c.chosen : "(none)")
+            << what << ": the user's choice moved";
+        EXPECT_EQ(driveNotifications, 0) << what << ": V: joining notified a drive choice";
+        EXPECT_EQ(comboItems(dialog, IDC_DATENBEREICH), c.areas) << what;
+        DestroyWindow(dialog);
+    }
+    clearDrives();
+}
+
+// The answer of a probe for a dialog that is gone reaches a new dialog when
+// the new one has got the old one's window handle. Here the answer is taken
+// from the first dialog's queue and handed to the second one as such.
+TEST(LateDrive, AnAnswerForAnEarlierDialogIsDropped) {
+    slowAndFastDrives();
+    setSlowDelay(SLOW_MS);
+    HWND first = openDialog();
+    ASSERT_NE(first, nullptr);
+    ASSERT_FALSE(listsSlowDrive(first));
+    setSlowDelay(0);
+    MSG answer = {};
+    bool came = false;
+    for (const DWORD start = GetTickCount(); !came && GetTickCount() - start < 30000;) {
+        came = PeekMessageA(&answer, first, WM_LAUFWERK_GEFUNDEN, WM_LAUFWERK_GEFUNDEN, PM_REMOVE);
+        if (!came)
+            Sleep(20);
+    }
+    ASSERT_TRUE(came) << "V:'s probe never answered";
+    // It is the answer for V:, and the first dialog takes it.
+    SendMessageA(first, answer.message, answer.wParam, answer.lParam);
+    EXPECT_EQ(comboItems(first, IDC_LAUFWERK), (std::vector<std::string>{"A:", "M:", "V:", "W:"}));
+    DestroyWindow(first);
+
+    // V: holds no mark now: the second dialog's own probe does not list it.
+    removeTree(fast("userroot"));
+    HWND second = openDialog();
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(comboItems(second, IDC_LAUFWERK), (std::vector<std::string>{"A:", "M:"}));
+    SendMessageA(second, answer.message, answer.wParam, answer.lParam);
+    EXPECT_EQ(comboItems(second, IDC_LAUFWERK), (std::vector<std::string>{"A:", "M:"}))
+        << "the first dialog's answer went into the second one's box";
+    DestroyWindow(second);
+    clearDrives();
+}
+
+// While V: is read no command starts anything, neither in the first moment,
+// before the dialog shows that it is busy, nor afterwards; nor later.
+TEST(LateDrive, ACommandWhileTheDriveIsReadStartsNothing) {
+    slowAndFastDrives();
+    WorkDir work;
+    HWND dialog = openDialog();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(listsSlowDrive(dialog)) << "V: answers at once without its delay";
+    // Some 25 look-ups: the read takes some seconds.
+    setSlowDelay(200);
+    std::thread meddler([dialog] {
+        for (const DWORD pause : {100, 600}) {
+            Sleep(pause);
+            postClick(dialog, IDC_ALLE_KONVERTIEREN);
+            postClick(dialog, IDC_KONVERTIEREN);
+        }
+    });
+    const DWORD start = GetTickCount();
+    EXPECT_EQ(chooseDirect(dialog, IDC_LAUFWERK, slowEntry()), 1);
+    const DWORD took = GetTickCount() - start;
+    meddler.join();
+    setSlowDelay(0);
+    EXPECT_GT(took, 1000u) << "the read was over before the second clicks came";
+    // What came during the read is served now, if it is still there.
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+        DispatchMessageA(&msg);
+    EXPECT_TRUE(work.log().empty()) << "a click during the read ran a tool";
+    EXPECT_EQ(foldersIn("."), std::vector<std::string>()) << "a click made a folder";
+    EXPECT_EQ(comboItems(dialog, IDC_DATENBEREICH), std::vector<std::string>{"SLOW"});
+    EXPECT_EQ(werkzeug.tiefe, 0) << "the busy state stays";
+    EXPECT_EQ(meldungenGezeigt, 0) << lastMessage();
+    DestroyWindow(dialog);
+    clearDrives();
+}
+
+// The probes tell the system to fail quietly on a drive without media for
+// their own threads only: the process's error mode, which the tools the
+// program starts get, and the dialog thread's stay as they were.
+TEST(LateDrive, TheProbesLeaveTheProcessAndDialogErrorModesAsTheyWere) {
+    standardDrives();
+    const UINT before = GetErrorMode();
+    const DWORD threadBefore = GetThreadErrorMode();
+    const struct {
+        UINT process;
+        DWORD thread;
+    } cases[] = {
+        {0, 0},
+        {SEM_NOOPENFILEERRORBOX, 0},
+        {SEM_NOGPFAULTERRORBOX, SEM_NOOPENFILEERRORBOX},
+    };
+    for (const auto &c : cases) {
+        SetErrorMode(c.process);
+        SetThreadErrorMode(c.thread, nullptr);
+        HWND dialog = openDialog();
+        ASSERT_NE(dialog, nullptr);
+        for (const char *drive : {"M:", "N:", "O:", "P:", "R:"})
+            chooseDirect(dialog, IDC_LAUFWERK, drive);
+        DestroyWindow(dialog);
+        const UINT process = GetErrorMode();
+        const DWORD thread = GetThreadErrorMode();
+        SetErrorMode(before);
+        SetThreadErrorMode(threadBefore, nullptr);
+        EXPECT_EQ(process, c.process) << "process mode " << c.process;
+        EXPECT_EQ(thread, c.thread) << "process mode " << c.process << ", thread mode " << c.thread;
+    }
+}
+
+// The real program with V: answering every look-up after 3 s: its dialog
+// appears at once; another drive can be chosen and its area listed
+// meanwhile; V: joins the box when its probe answers, and the user's choice
+// stays, whether it sorts before V: or after it.
+TEST(LateDrive, TheRealProgramOpensAtOnceAndListsAnotherDriveMeanwhile) {
+    const struct {
+        const char *chosen;
+        std::vector<std::string> areas;
+    } cases[] = {
+        {"M:", {"DATA"}},
+        {"W:", {"SLOW"}},
+    };
+    for (const auto &c : cases) {
+        slowAndFastDrives();
+        WorkDir work;
+        setSlowDelay(SLOW_MS);
+        const DWORD start = GetTickCount();
+        Program program;
+        program.start();
+        HWND dialog = program.window(kTitle);
+        const DWORD appeared = GetTickCount() - start;
+        ASSERT_NE(dialog, nullptr) << c.chosen;
+        EXPECT_LT(appeared, 2500u) << c.chosen << ": the dialog came after " << appeared << " ms";
+        EXPECT_EQ(comboItems(dialog, IDC_LAUFWERK), (std::vector<std::string>{"A:", "M:", "W:"}))
+            << c.chosen;
+
+        const DWORD chosenAt = GetTickCount();
+        choose(dialog, IDC_LAUFWERK, c.chosen);
+        const DWORD choiceTook = GetTickCount() - chosenAt;
+        EXPECT_EQ(comboItems(dialog, IDC_DATENBEREICH), c.areas) << c.chosen;
+        EXPECT_LT(choiceTook, 2000u) << c.chosen << ": the choice waited for the slow drive";
+        EXPECT_FALSE(listsSlowDrive(dialog)) << c.chosen << ": not meanwhile; V: answered";
+        // The area selected without its notification: a drive choice that
+        // V: joining set off would empty the area box.
+        SendDlgItemMessageW(dialog, IDC_DATENBEREICH, CB_SETCURSEL, 0, 0);
+
+        setSlowDelay(0);
+        bool joined = false;
+        for (const DWORD wait = GetTickCount(); !joined && GetTickCount() - wait < 30000;) {
+            joined = listsSlowDrive(dialog);
+            if (!joined)
+                Sleep(50);
+        }
+        ASSERT_TRUE(joined) << c.chosen << ": V: never joined";
+        EXPECT_EQ(comboItems(dialog, IDC_LAUFWERK),
+                  (std::vector<std::string>{"A:", "M:", "V:", "W:"}))
+            << c.chosen;
+        EXPECT_EQ(selectedText(dialog, IDC_LAUFWERK), c.chosen) << c.chosen;
+        EXPECT_EQ(selectedText(dialog, IDC_DATENBEREICH), c.areas[0])
+            << c.chosen << ": V: joining set off a drive choice";
+        EXPECT_EQ(caption(dialog), kTitle) << c.chosen;
+        EXPECT_TRUE(work.log().empty()) << c.chosen << ": a tool ran";
+        PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
+        DWORD code = 99;
+        EXPECT_TRUE(program.ended(code)) << c.chosen;
+    }
+    clearDrives();
+}
+
+namespace {
+
+// The milliseconds from `close` to the real program's end, closed while it
+// reads V: (delay 3 s a look-up) or while it is idle; 0 when something
+// failed on the way.
+DWORD closeTime(void (*close)(HWND), bool whileReading, const std::string &what) {
+    Program program;
+    program.start();
+    HWND dialog = program.window(kTitle);
+    if (dialog == nullptr) {
+        ADD_FAILURE() << what << ": no dialog";
+        return 0;
+    }
+    if (!listsSlowDrive(dialog)) {
+        ADD_FAILURE() << what << ": V: does not answer at once without its delay";
+        return 0;
+    }
+    if (whileReading) {
+        setSlowDelay(SLOW_MS);
+        postChoice(dialog, IDC_LAUFWERK, slowEntry());
+        const std::string reading = "Laufwerk V: wird gelesen - " + std::string(kTitle);
+        if (!captionShows(dialog, reading, 2000)) {
+            ADD_FAILURE() << what << ": the caption says " << caption(dialog);
+            return 0;
+        }
+    }
+    const DWORD start = GetTickCount();
+    close(dialog);
+    DWORD code = 99;
+    const bool ended = program.ended(code, 20000);
+    const DWORD took = GetTickCount() - start;
+    setSlowDelay(0);
+    if (!ended) {
+        ADD_FAILURE() << what << ": the program did not end";
+        return 0;
+    }
+    EXPECT_EQ(code, 0u) << what;
+    return took;
+}
+
+} // namespace
+
+// The close box, or Escape, while V: is read: the program ends as soon as
+// it ends when idle (under Wine that takes some two seconds either way); the
+// read it leaves behind ends with it.
+TEST(LateDrive, TheCloseBoxWhileTheSlowDriveIsReadEndsTheProgram) {
+    const struct {
+        const char *how;
+        void (*close)(HWND);
+    } cases[] = {
+        {"the close box", [](HWND d) { PostMessageA(d, WM_SYSCOMMAND, SC_CLOSE, 0); }},
+        {"Escape", [](HWND d) { pressEscape(d); }},
+    };
+    for (const auto &c : cases) {
+        slowAndFastDrives();
+        WorkDir work;
+        const DWORD idle = closeTime(c.close, false, std::string(c.how) + " when idle");
+        const DWORD reading = closeTime(c.close, true, std::string(c.how) + " while V: is read");
+        ASSERT_GT(idle, 0u) << c.how;
+        ASSERT_GT(reading, 0u) << c.how;
+        EXPECT_LT(reading, idle + 1000)
+            << c.how << ": the program ended " << reading << " ms after it while V: was read, "
+            << idle << " ms after it when idle";
+        EXPECT_LT(reading, 3000u) << c.how;
+    }
+    clearDrives();
+}
