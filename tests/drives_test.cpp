@@ -218,6 +218,40 @@ TEST(LateDrive, ACommandWhileTheDriveIsReadStartsNothing) {
     clearDrives();
 }
 
+// Every probe and every read closes the search it opened, in its own
+// thread: dialogs opened and drives chosen again and again leave no handle
+// behind. O: and P: end their read with a search still open (login.ctl,
+// piece.ctl), the probes of M: and N: theirs (userroot\storage, *.ctl).
+TEST(LateDrive, ProbesAndReadsLeaveNoHandleOpen) {
+    standardDrives();
+    const struct {
+        const char *what;
+        int dialogs;
+        std::vector<const char *> drives;
+    } cases[] = {
+        {"dialogs opened", 10, {}},
+        {"drives chosen", 1, {"O:", "P:", "M:", "N:", "R:", "A:"}},
+    };
+    for (const auto &c : cases) {
+        DWORD before = 0, after = 0;
+        for (int round = 0; round <= 2; ++round) {
+            // Round 0 warms up; the handles are counted after it and after round 2.
+            for (int d = 0; d < c.dialogs; ++d) {
+                HWND dialog = openDialog();
+                ASSERT_NE(dialog, nullptr) << c.what;
+                for (int i = 0; i < 5; ++i)
+                    for (const char *drive : c.drives)
+                        chooseDirect(dialog, IDC_LAUFWERK, drive);
+                DestroyWindow(dialog);
+            }
+            // A thread's handle may go a moment after its end.
+            Sleep(200);
+            GetProcessHandleCount(GetCurrentProcess(), round == 0 ? &before : &after);
+        }
+        EXPECT_EQ(after, before) << c.what;
+    }
+}
+
 // The probes tell the system to fail quietly on a drive without media for
 // their own threads only: the process's error mode, which the tools the
 // program starts get, and the dialog thread's stay as they were.
