@@ -72,6 +72,42 @@ bool serveUntilSlowDriveListed(HWND dialog, DWORD waitMs) {
     return false;
 }
 
+// The handles the test process holds. GetProcessHandleCount always says 0
+// under Wine; the system's list of every process's handles is right.
+ULONG openHandles() {
+    typedef LONG(NTAPI * Query)(ULONG, PVOID, ULONG, PULONG);
+    // Through void (*)(), the type that any function pointer may be cast to.
+    const Query query = reinterpret_cast<Query>(reinterpret_cast<void (*)()>(
+        GetProcAddress(GetModuleHandleA("ntdll.dll"), "NtQuerySystemInformation")));
+    if (query == nullptr)
+        return 0;
+    struct Entry {
+        ULONG process;
+        UCHAR type;
+        UCHAR flags;
+        USHORT handle;
+        PVOID object;
+        ACCESS_MASK access;
+    };
+    const ULONG SYSTEM_HANDLE_INFORMATION = 16;
+    const LONG INFO_LENGTH_MISMATCH = LONG(0xC0000004);
+    std::vector<char> buffer(1 << 20);
+    LONG status = 0;
+    while ((status = query(SYSTEM_HANDLE_INFORMATION, buffer.data(), ULONG(buffer.size()),
+                           nullptr)) == INFO_LENGTH_MISMATCH &&
+           buffer.size() < (64u << 20))
+        buffer.resize(buffer.size() * 2);
+    if (status != 0)
+        return 0;
+    const ULONG count = *reinterpret_cast<const ULONG *>(buffer.data());
+    const Entry *entries = reinterpret_cast<const Entry *>(buffer.data() + sizeof(ULONG_PTR));
+    ULONG mine = 0;
+    for (ULONG i = 0; i < count; ++i)
+        if (entries[i].process == GetCurrentProcessId())
+            mine += 1;
+    return mine;
+}
+
 // The drive box's notifications to the dialog, counted on their way in.
 WNDPROC dialogProcedure = nullptr;
 int driveNotifications = 0;
@@ -218,6 +254,38 @@ TEST(LateDrive, ACommandWhileTheDriveIsReadStartsNothing) {
     clearDrives();
 }
 
+// A Cancel id while V: is read: the handler returns at once without filling
+// the area box, the dialog ends, and the read it leaves behind ends alone.
+TEST(LateDrive, ACancelWhileTheDriveIsReadEndsTheDialogAtOnce) {
+    slowAndFastDrives();
+    HWND dialog = openDialog();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(listsSlowDrive(dialog)) << "V: answers at once without its delay";
+    setSlowDelay(200);
+    std::thread closer([dialog] {
+        Sleep(400);
+        PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+    });
+    const DWORD start = GetTickCount();
+    EXPECT_EQ(chooseDirect(dialog, IDC_LAUFWERK, slowEntry()), 1);
+    const DWORD took = GetTickCount() - start;
+    closer.join();
+    EXPECT_LT(took, 1500u) << "the handler waited for the read";
+    EXPECT_FALSE(IsWindowVisible(dialog)) << "the dialog did not end";
+    EXPECT_EQ(werkzeug.tiefe, 0);
+    // The read, left alone, ends meanwhile; nothing of it reaches the box.
+    setSlowDelay(0);
+    for (const DWORD wait = GetTickCount(); GetTickCount() - wait < 6000;) {
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageA(&msg);
+        Sleep(50);
+    }
+    EXPECT_TRUE(comboItems(dialog, IDC_DATENBEREICH).empty());
+    DestroyWindow(dialog);
+    clearDrives();
+}
+
 // Every probe and every read closes the search it opened, in its own
 // thread: dialogs opened and drives chosen again and again leave no handle
 // behind. O: and P: end their read with a search still open (login.ctl,
@@ -233,7 +301,7 @@ TEST(LateDrive, ProbesAndReadsLeaveNoHandleOpen) {
         {"drives chosen", 1, {"O:", "P:", "M:", "N:", "R:", "A:"}},
     };
     for (const auto &c : cases) {
-        DWORD before = 0, after = 0;
+        ULONG before = 0, after = 0;
         for (int round = 0; round <= 2; ++round) {
             // Round 0 warms up; the handles are counted after it and after round 2.
             for (int d = 0; d < c.dialogs; ++d) {
@@ -246,8 +314,9 @@ TEST(LateDrive, ProbesAndReadsLeaveNoHandleOpen) {
             }
             // A thread's handle may go a moment after its end.
             Sleep(200);
-            GetProcessHandleCount(GetCurrentProcess(), round == 0 ? &before : &after);
+            (round == 0 ? before : after) = openHandles();
         }
+        ASSERT_GT(before, 0u) << "the handles cannot be counted";
         EXPECT_EQ(after, before) << c.what;
     }
 }
