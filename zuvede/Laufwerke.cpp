@@ -2,6 +2,15 @@
 // drive is read, in threads of their own: a drive that takes long to answer
 // (a mapped network drive that reconnects, or one that is gone) holds back
 // neither the dialog nor another drive.
+//
+// Under Wine two things still wait for such a drive, whichever thread reads
+// it. The wineserver opens every file and folder itself, one at a time:
+// while it opens a folder of the slow drive (for FindFirstFileA, some nine
+// look-ups of its path), no thread of any Wine process gets an answer from
+// it, and no window answers a message. And a process reads one folder at a
+// time (Wine's NtQueryDirectoryFile holds a lock of the process while it
+// reads a folder and the attributes of its entries), so a search on another
+// drive waits while the slow drive's folder is read; name look-ups do not.
 #include "Konvert.h"
 
 #include "DirSuche.h"
