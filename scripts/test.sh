@@ -44,6 +44,10 @@ for letter in $ZUVEDE_TEST_DRIVES; do
     drives+=("$letter:$ZUVEDE_TOP/build/win32/drives/$letter")
 done
 drives+=("u:!$ZUVEDE_TOP/build/win32/drives/not-ready")
+# V: the slow drive, empty, delay 0; W: its backing folder. The tests set
+# the delay through ZUVEDE_SLOW_DELAY_FILE.
+zuvede_slowfs_mount "$ZUVEDE_TOP/build/win32/slowdrive-test"
+drives+=("${zuvede_slow_drives[@]}")
 zuvede_wine_start "$ZUVEDE_TOP/build/win32/wine-test" new "${drives[@]}"
 zuvede_wine_keep_alive "$ZUVEDE_TOP/build/win32/fixtures/childprobe.exe"
 zuvede_wine_no_crash_dialog
