@@ -5,6 +5,7 @@
 # The Wine tests run on a private Xvfb display, never on the desktop's, whose
 # window manager and mouse would disturb the frame, focus and cursor tests.
 # ZUVEDE_DISPLAY=keep runs them on the DISPLAY there is instead.
+# The Wine prefix is a 64-bit one; ZUVEDE_WINEARCH=win32 makes it 32-bit.
 # CTEST_ARGS narrows both test runs; ZUVEDE_FUZZ_SECONDS sets the fuzzing time.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
