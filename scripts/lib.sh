@@ -26,8 +26,11 @@ zuvede_packages() {
         { command -v convert >/dev/null && convert -version 2>/dev/null | grep -q ImageMagick; } ||
             missing+=(imagemagick)
     fi
-    if ! command -v wine >/dev/null || ! dpkg -s wine32:i386 >/dev/null 2>&1; then
-        missing+=(wine wine32:i386)
+    # The 32-bit program runs in a 64-bit prefix (WoW64) by default; the
+    # 32-bit loader stays for ZUVEDE_WINEARCH=win32.
+    if ! command -v wine >/dev/null || ! dpkg -s wine32:i386 >/dev/null 2>&1 ||
+        ! dpkg -s wine64 >/dev/null 2>&1; then
+        missing+=(wine wine32:i386 wine64)
     fi
     # The slow drive (fixtures/slowfs.c), a FUSE 3 file system built natively.
     command -v gcc >/dev/null || missing+=(gcc)
@@ -127,10 +130,19 @@ zuvede_display() {
 }
 
 # A Wine prefix at $1, made anew unless $2 is "keep", with the drives
-# "letter:dir" that follow mapped into it before its wineserver starts.
+# "letter:dir" that follow mapped into it before its wineserver starts. It is
+# a 64-bit prefix, where the 32-bit program runs as on 64-bit Windows, unless
+# ZUVEDE_WINEARCH=win32 asks for a 32-bit one; a kept prefix of the other
+# kind is made anew.
 zuvede_wine_start() {
     local prefix=$1 keep=$2
     shift 2
+    local arch=${ZUVEDE_WINEARCH:-win64}
+    if [ "$arch" != win64 ] && [ "$arch" != win32 ]; then
+        echo "ZUVEDE_WINEARCH is win64 or win32, not $arch" >&2
+        return 1
+    fi
+    export WINEARCH=$arch
     export WINEPREFIX=$prefix
     export WINEDEBUG=${WINEDEBUG:-fixme-all,err-all}
     # No Mono or Gecko installer dialogs in a fresh prefix.
@@ -138,7 +150,8 @@ zuvede_wine_start() {
     _zuvede_wine_prefix=$prefix
     # A server still running for this prefix (ours) would not see new drives.
     wineserver -k 2>/dev/null || true
-    if [ "$keep" != keep ]; then
+    if [ "$keep" != keep ] ||
+        { [ -f "$prefix/system.reg" ] && ! grep -qx "#arch=$arch" "$prefix/system.reg"; }; then
         rm -rf "$prefix"
     fi
     if [ ! -d "$prefix/dosdevices" ]; then
