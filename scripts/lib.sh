@@ -26,9 +26,17 @@ zuvede_packages() {
         { command -v convert >/dev/null && convert -version 2>/dev/null | grep -q ImageMagick; } ||
             missing+=(imagemagick)
     fi
-    if ! command -v wine >/dev/null || ! dpkg -s wine32:i386 >/dev/null 2>&1; then
-        missing+=(wine wine32:i386)
+    # The 32-bit program runs in a 64-bit prefix (WoW64) by default; the
+    # 32-bit loader stays for ZUVEDE_WINEARCH=win32.
+    if ! command -v wine >/dev/null || ! dpkg -s wine32:i386 >/dev/null 2>&1 ||
+        ! dpkg -s wine64 >/dev/null 2>&1; then
+        missing+=(wine wine32:i386 wine64)
     fi
+    # The slow drive (fixtures/slowfs.c), a FUSE 3 file system built natively.
+    command -v gcc >/dev/null || missing+=(gcc)
+    command -v pkg-config >/dev/null || missing+=(pkg-config)
+    command -v fusermount3 >/dev/null || missing+=(fuse3)
+    [ -f /usr/include/fuse3/fuse.h ] || missing+=(libfuse3-dev)
     if [ ${#missing[@]} -gt 0 ]; then
         printf '%s\n' "${missing[@]}"
     fi
@@ -85,8 +93,11 @@ _zuvede_wine_prefix=""
 zuvede_wine_stop() {
     if [ -n "$_zuvede_wine_prefix" ]; then
         WINEPREFIX=$_zuvede_wine_prefix wineserver -k 2>/dev/null || true
+        # Its processes are gone before the slow drive is unmounted.
+        WINEPREFIX=$_zuvede_wine_prefix wineserver -w 2>/dev/null || true
         _zuvede_wine_prefix=""
     fi
+    zuvede_slowfs_unmount
     if [ -n "$_zuvede_xvfb_pid" ]; then
         kill "$_zuvede_xvfb_pid" 2>/dev/null || true
         wait "$_zuvede_xvfb_pid" 2>/dev/null || true
@@ -121,10 +132,19 @@ zuvede_display() {
 }
 
 # A Wine prefix at $1, made anew unless $2 is "keep", with the drives
-# "letter:dir" that follow mapped into it before its wineserver starts.
+# "letter:dir" that follow mapped into it before its wineserver starts. It is
+# a 64-bit prefix, where the 32-bit program runs as on 64-bit Windows, unless
+# ZUVEDE_WINEARCH=win32 asks for a 32-bit one; a kept prefix of the other
+# kind is made anew.
 zuvede_wine_start() {
     local prefix=$1 keep=$2
     shift 2
+    local arch=${ZUVEDE_WINEARCH:-win64}
+    if [ "$arch" != win64 ] && [ "$arch" != win32 ]; then
+        echo "ZUVEDE_WINEARCH is win64 or win32, not $arch" >&2
+        return 1
+    fi
+    export WINEARCH=$arch
     export WINEPREFIX=$prefix
     export WINEDEBUG=${WINEDEBUG:-fixme-all,err-all}
     # No Mono or Gecko installer dialogs in a fresh prefix.
@@ -132,7 +152,8 @@ zuvede_wine_start() {
     _zuvede_wine_prefix=$prefix
     # A server still running for this prefix (ours) would not see new drives.
     wineserver -k 2>/dev/null || true
-    if [ "$keep" != keep ]; then
+    if [ "$keep" != keep ] ||
+        { [ -f "$prefix/system.reg" ] && ! grep -qx "#arch=$arch" "$prefix/system.reg"; }; then
         rm -rf "$prefix"
     fi
     if [ ! -d "$prefix/dosdevices" ]; then
@@ -190,4 +211,93 @@ zuvede_wine_keep_alive() {
         sleep 0.1
         tenths=$((tenths + 1))
     done
+}
+
+# The slow drive: fixtures/slowfs.c, a FUSE file system that passes a backing
+# folder through and waits on every look-up for the milliseconds its delay
+# file holds (the root and its .windows-label and .windows-serial, which Wine
+# reads at each process start, answer at once). Built natively, not in the
+# Windows build.
+ZUVEDE_SLOWFS=$ZUVEDE_TOP/build/slowfs/slowfs
+
+zuvede_slowfs_build() {
+    local source=$ZUVEDE_TOP/fixtures/slowfs.c
+    if [ -x "$ZUVEDE_SLOWFS" ] && [ "$ZUVEDE_SLOWFS" -nt "$source" ]; then
+        return 0
+    fi
+    mkdir -p "$(dirname "$ZUVEDE_SLOWFS")"
+    local flags
+    flags=$(pkg-config --cflags --libs fuse3)
+    # shellcheck disable=SC2086 # the flags are words
+    gcc -O2 -Wall -Wextra -Werror -o "$ZUVEDE_SLOWFS.new" "$source" $flags
+    mv "$ZUVEDE_SLOWFS.new" "$ZUVEDE_SLOWFS"
+}
+
+_zuvede_slowfs_pid=""
+_zuvede_slowfs_mnt=""
+
+# Mounts the slow drive under folder $1: the file system at $1/mnt over the
+# backing folder $1/backing (emptied), with the delay file $1/delay (0 ms).
+# Sets zuvede_slow_drives to the drive maps for zuvede_wine_start, V: the
+# slow drive and W: its backing folder, fast, and exports
+# ZUVEDE_SLOW_DELAY_FILE, the delay file's Windows path (Z: is the root).
+# Fails, saying why, when the file system does not come up.
+zuvede_slowfs_mount() {
+    local dir=$1
+    zuvede_slowfs_build
+    if [ ! -c /dev/fuse ]; then
+        echo "slow drive: there is no /dev/fuse" >&2
+        return 1
+    fi
+    # A mount that a killed run left behind.
+    if findmnt -rn -M "$dir/mnt" >/dev/null 2>&1; then
+        fusermount3 -u -z "$dir/mnt" 2>/dev/null || umount -l "$dir/mnt" 2>/dev/null || true
+    fi
+    if findmnt -rn -M "$dir/mnt" >/dev/null 2>&1; then
+        echo "slow drive: $dir/mnt is still mounted and cannot be unmounted" >&2
+        return 1
+    fi
+    rm -rf "$dir/backing"
+    mkdir -p "$dir/backing" "$dir/mnt"
+    echo 0 >"$dir/delay"
+    "$ZUVEDE_SLOWFS" "$dir/backing" "$dir/mnt" "$dir/delay" </dev/null >"$dir/slowfs.log" 2>&1 &
+    _zuvede_slowfs_pid=$!
+    _zuvede_slowfs_mnt=$dir/mnt
+    local tenths=0
+    until findmnt -rn -M "$dir/mnt" >/dev/null 2>&1 && stat "$dir/mnt/." >/dev/null 2>&1; do
+        if ! kill -0 "$_zuvede_slowfs_pid" 2>/dev/null; then
+            local rc=0
+            wait "$_zuvede_slowfs_pid" || rc=$?
+            _zuvede_slowfs_pid=""
+            echo "slow drive: slowfs ended with $rc before the mount came up:" >&2
+            sed 's/^/  /' "$dir/slowfs.log" >&2
+            return 1
+        fi
+        if [ "$tenths" -ge 100 ]; then
+            echo "slow drive: $dir/mnt not mounted after 10 s" >&2
+            sed 's/^/  /' "$dir/slowfs.log" >&2
+            return 1
+        fi
+        sleep 0.1
+        tenths=$((tenths + 1))
+    done
+    zuvede_slow_drives=("v:$dir/mnt" "w:$dir/backing")
+    export ZUVEDE_SLOW_DELAY_FILE="Z:${dir//\//\\}\\delay"
+}
+
+# Unmounts the slow drive mounted by zuvede_slowfs_mount and waits for its
+# file system's end (a busy mount is detached and the process ended after 10 s).
+zuvede_slowfs_unmount() {
+    [ -n "$_zuvede_slowfs_pid" ] || return 0
+    if ! fusermount3 -u "$_zuvede_slowfs_mnt" 2>/dev/null; then
+        fusermount3 -u -z "$_zuvede_slowfs_mnt" 2>/dev/null || true
+    fi
+    local tenths=0
+    while kill -0 "$_zuvede_slowfs_pid" 2>/dev/null && [ "$tenths" -lt 100 ]; do
+        sleep 0.1
+        tenths=$((tenths + 1))
+    done
+    kill "$_zuvede_slowfs_pid" 2>/dev/null || true
+    wait "$_zuvede_slowfs_pid" 2>/dev/null || true
+    _zuvede_slowfs_pid=""
 }

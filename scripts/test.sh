@@ -5,6 +5,7 @@
 # The Wine tests run on a private Xvfb display, never on the desktop's, whose
 # window manager and mouse would disturb the frame, focus and cursor tests.
 # ZUVEDE_DISPLAY=keep runs them on the DISPLAY there is instead.
+# The Wine prefix is a 64-bit one; ZUVEDE_WINEARCH=win32 makes it 32-bit.
 # CTEST_ARGS narrows both test runs; ZUVEDE_FUZZ_SECONDS sets the fuzzing time.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
@@ -44,6 +45,10 @@ for letter in $ZUVEDE_TEST_DRIVES; do
     drives+=("$letter:$ZUVEDE_TOP/build/win32/drives/$letter")
 done
 drives+=("u:!$ZUVEDE_TOP/build/win32/drives/not-ready")
+# V: the slow drive, empty, delay 0; W: its backing folder. The tests set
+# the delay through ZUVEDE_SLOW_DELAY_FILE.
+zuvede_slowfs_mount "$ZUVEDE_TOP/build/win32/slowdrive-test"
+drives+=("${zuvede_slow_drives[@]}")
 zuvede_wine_start "$ZUVEDE_TOP/build/win32/wine-test" new "${drives[@]}"
 zuvede_wine_keep_alive "$ZUVEDE_TOP/build/win32/fixtures/childprobe.exe"
 zuvede_wine_no_crash_dialog

@@ -96,12 +96,27 @@ std::vector<std::string> foldersIn(const std::string &dir) {
     return entriesIn(dir, true);
 }
 
+void setSlowDelay(int ms) {
+    char path[MAX_PATH];
+    const DWORD n = GetEnvironmentVariableA("ZUVEDE_SLOW_DELAY_FILE", path, sizeof path);
+    ASSERT_TRUE(n > 0 && n < sizeof path)
+        << "ZUVEDE_SLOW_DELAY_FILE is not set; run the tests with scripts/test.sh";
+    // Written aside and moved over it: the file system never reads half a number.
+    const std::string next = std::string(path) + ".next";
+    writeFile(next, std::to_string(ms) + "\n");
+    ASSERT_TRUE(MoveFileExA(next.c_str(), path, MOVEFILE_REPLACE_EXISTING))
+        << path << ": " << GetLastError();
+}
+
 void clearDrives() {
-    for (const char letter : std::string("AMNOPQRST")) {
+    setSlowDelay(0);
+    for (const char letter : std::string("AMNOPQRSTVW")) {
         const std::string root = std::string(1, letter) + ":\\";
         ASSERT_NE(GetDriveTypeA(root.c_str()), UINT(DRIVE_NO_ROOT_DIR))
             << "drive " << letter << ": is not mapped; run the tests with scripts/test.sh";
-        removeTree(root.substr(0, 2));
+        // The slow drive is emptied through its fast letter.
+        if (letter != SLOW_DRIVE)
+            removeTree(root.substr(0, 2));
     }
 }
 

@@ -17,8 +17,23 @@ bool dirExists(const std::string &path);
 std::vector<std::string> filesIn(const std::string &dir);   // sorted names, no folders
 std::vector<std::string> foldersIn(const std::string &dir); // sorted, without "." and ".."
 
-// The mapped fixture drives (letters A M N O P Q R S T): all emptied.
+// The mapped fixture drives (letters A M N O P Q R S T, and the slow drive
+// V: through W:): all emptied, and the slow drive's delay set to 0.
 void clearDrives();
+
+// The slow drive that scripts/test.sh mounts: V: waits on every look-up for
+// the delay; W: is the same folder without the wait. V: holds no data until a
+// test puts some there; set it up through W:, since on V: a single
+// CreateDirectoryA or CreateFileA costs a dozen delays or more. The root
+// itself answers at once, and so do Wine's reads of .windows-label and
+// .windows-serial in it at each process start, so programs start as quickly
+// as ever; every name below the root waits (V:\NAME, each match of V:\*.ctl,
+// and a missing name in the root, whose search looks up one more).
+const char SLOW_DRIVE = 'V';
+const char SLOW_DRIVE_FAST = 'W';
+// Sets the slow drive's delay for each look-up from now on, in milliseconds
+// (0: none); it holds until set again, or by clearDrives().
+void setSlowDelay(int ms);
 
 // A listing as the listing tool prints it.
 struct Piece {
