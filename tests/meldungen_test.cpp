@@ -223,49 +223,76 @@ std::string report(const std::vector<std::pair<TeilGrund, int>> &pieces, int kon
     return textOf(m);
 }
 
+// Thirty pieces of every reason, one of TEIL_ABGEBROCHEN.
+std::vector<std::pair<TeilGrund, int>> c_all() {
+    std::vector<std::pair<TeilGrund, int>> all;
+    for (int g = 1; g < TEIL_GRUENDE; ++g)
+        all.push_back({TeilGrund(g), g == TEIL_ABGEBROCHEN ? 1 : 30});
+    return all;
+}
+
 } // namespace
 
 TEST(Meldung, ReportGroupsThePiecesByReasonOneLineEach) {
-    const std::string t = report({{TEIL_KEINE_DATEI, 2}, {TEIL_NAME_ABGELEHNT, 1}}, 21, 24);
-    EXPECT_EQ(t, "Ordner C:\\Konvert\\M_DATA: 21 von 24 Teilen konvertiert.\n\n"
-                 "pce2epn.exe hat keine Datei erzeugt; eine bisherige Datei des Teils bleibt, wie "
-                 "sie war (Teil pr\xfc"
-                 "fen und noch einmal konvertieren):\n"
-                 "    T-3-0 (0100.epn)\n"
-                 "    T-3-1 (0101.epn)\n\n"
-                 "Der Name taugt nicht als Dateiname, die Datei bleibt unter ihrer Nummer (Teil in "
-                 "der Gerber-Software umbenennen):\n"
-                 "    T-6-0 (0102.epn)");
-    // What each reason's line names besides the piece.
+    const std::string t =
+        report({{TEIL_KEINE_DATEI, 2}, {TEIL_NAME_ABGELEHNT, 1}, {TEIL_NAME_DOPPELT, 1}}, 20, 24);
+    EXPECT_EQ(t,
+              "Ordner C:\\Konvert\\M_DATA: 20 von 24 Teilen konvertiert.\n\n"
+              "pce2epn.exe hat keine neue Datei erzeugt; bisherige Dateien bleiben, wie sie "
+              "waren (Teil pr\xfc"
+              "fen, neu konvertieren):\n"
+              "    T-3-0 (0100.epn)\n"
+              "    T-3-1 (0101.epn)\n"
+              "Der Name taugt nicht als Dateiname oder kommt doppelt vor (Teil in der "
+              "Gerber-Software umbenennen):\n"
+              "    T-6-0 (0102.epn)\n"
+              "    T-7-0 (0103.epn, Name doppelt)");
+    // What each reason's line names besides the piece, and under which heading.
     struct {
         TeilGrund grund;
+        const char *heading;
         const char *line;
     } cases[] = {
-        {TEIL_CODE_BEFEHLSZEILE, "    T-1-0 (Code \x84"
-                                 "0100\x93)"},
-        {TEIL_CODE_ABGELEHNT, "    T-2-0 (Code \x84"
-                              "0100\x93)"},
-        {TEIL_KEINE_NEUE_DATEI, "    T-4-0 (0100.epn)"},
-        {TEIL_ABGEBROCHEN, "    T-5-0 (0100.epn)"},
-        {TEIL_NAME_DOPPELT, "    T-7-0 (0100.epn)"},
-        {TEIL_NAME_BELEGT, "    T-8-0 (0100.epn)"},
-        {TEIL_UMBENENNEN_FEHLER, "    T-9-0 (0100.epn, Windows-Fehler 32)"},
-        {TEIL_ABGELEGT, "    T-10-0 (jetzt zuv1A2B.tmp)"},
+        {TEIL_CODE_BEFEHLSZEILE, "Nicht konvertiert, weil der Code", "    T-1-0 (Code \x84" "0100\x93)"},
+        {TEIL_CODE_ABGELEHNT, "Nicht konvertiert, weil der Code", "    T-2-0 (Code \x84" "0100\x93)"},
+        {TEIL_KEINE_NEUE_DATEI, "pce2epn.exe hat keine neue Datei erzeugt", "    T-4-0 (0100.epn)"},
+        {TEIL_ABGEBROCHEN, "pce2epn.exe wurde mittendrin beendet", "    T-5-0 (0100.epn)"},
+        {TEIL_NAME_BELEGT, "Die Datei lie\xdf sich nicht umbenennen",
+         "    T-8-0 (0100.epn, Name schon vergeben)"},
+        {TEIL_UMBENENNEN_FEHLER, "Die Datei lie\xdf sich nicht umbenennen",
+         "    T-9-0 (0100.epn, Windows-Fehler 32)"},
+        {TEIL_ABGELEGT, "Die bisherige Datei liegt jetzt unter einem anderen Namen",
+         "    T-10-0 (jetzt zuv1A2B.tmp)"},
     };
     for (const auto &c : cases) {
         const std::string one = report({{c.grund, 1}}, 0, 1);
-        EXPECT_NE(one.find("Ordner C:\\Konvert\\M_DATA: 0 von 1 Teil konvertiert."),
-                  std::string::npos)
-            << one;
+        EXPECT_EQ(one.find("Ordner C:\\Konvert\\M_DATA: 0 von 1 Teil konvertiert.\n\n"), 0u) << one;
+        EXPECT_NE(one.find(std::string("\n") + c.heading), std::string::npos) << one;
         EXPECT_EQ(one.substr(one.size() - std::strlen(c.line)), c.line) << c.grund;
     }
-    EXPECT_NE(report({{TEIL_KEINE_NEUE_DATEI, 1}}, 0, 1).find("keine neue Datei erzeugt"),
-              std::string::npos);
     Meldung none;
     meldungLeeren(none);
     meldeTeileEnde(none, text(kFolder), 3, 3);
     EXPECT_TRUE(meldungLeer(none)) << "a report without a failed piece";
 }
+
+namespace {
+
+// The lines a text takes in a box whose lines hold about `width` characters.
+size_t boxLines(const std::string &t, size_t width) {
+    size_t lines = 0;
+    size_t at = 0;
+    for (;;) {
+        const size_t lf = t.find('\n', at);
+        const size_t n = (lf == std::string::npos ? t.size() : lf) - at;
+        lines += n == 0 ? 1 : (n + width - 1) / width;
+        if (lf == std::string::npos)
+            return lines;
+        at = lf + 1;
+    }
+}
+
+} // namespace
 
 TEST(Meldung, ReportNamesFifteenPiecesThenCounts) {
     struct {
@@ -274,12 +301,12 @@ TEST(Meldung, ReportNamesFifteenPiecesThenCounts) {
         const char *tail; // nullptr: no count at the end
     } cases[] = {
         {{{TEIL_KEINE_DATEI, 15}}, 15, nullptr},
-        {{{TEIL_KEINE_DATEI, 16}}, 15, "\n\n... und 1 Teil mehr."},
-        {{{TEIL_NAME_BELEGT, 40}}, 15, "\n\n... und 25 Teile mehr."},
-        // Every reason gets at least one line; the rest go in order.
+        {{{TEIL_KEINE_DATEI, 16}}, 15, "\n... und 1 Teil mehr."},
+        {{{TEIL_NAME_BELEGT, 40}}, 15, "\n... und 25 Teile mehr."},
+        // Every group gets at least one line; the rest go in order.
         {{{TEIL_KEINE_DATEI, 20}, {TEIL_NAME_ABGELEHNT, 20}, {TEIL_ABGELEGT, 1}},
          15,
-         "\n\n... und 26 Teile mehr."},
+         "\n... und 26 Teile mehr."},
         // Every reason at once: the longest report there is.
         {{{TEIL_CODE_BEFEHLSZEILE, 30},
           {TEIL_CODE_ABGELEHNT, 30},
@@ -292,7 +319,7 @@ TEST(Meldung, ReportNamesFifteenPiecesThenCounts) {
           {TEIL_UMBENENNEN_FEHLER, 30},
           {TEIL_ABGELEGT, 30}},
          15,
-         "\n\n... und 256 Teile mehr."},
+         "\n... und 256 Teile mehr."},
     };
     for (const auto &c : cases) {
         int total = 0;
@@ -300,17 +327,28 @@ TEST(Meldung, ReportNamesFifteenPiecesThenCounts) {
             total += p.second;
         const std::string t = report(c.pieces, 0, total);
         EXPECT_EQ(count(t, "\n    T-"), size_t(c.named)) << total << "\n" << t;
-        for (const auto &p : c.pieces)
-            EXPECT_NE(t.find("\n    T-" + std::to_string(int(p.first)) + "-0 "), std::string::npos)
-                << "reason " << p.first << " has no line";
         if (c.tail != nullptr) {
             EXPECT_EQ(t.substr(t.size() - std::strlen(c.tail)), c.tail) << total;
         } else {
             EXPECT_EQ(t.find(" mehr."), std::string::npos) << total;
         }
-        // One heading, then for each reason its line and its pieces: no more
-        // lines than a box on a small screen holds.
-        EXPECT_LE(count(t, "\n") + 1, 48u) << t;
+        // A box under Wine wraps its lines at about 50 characters; 34 such
+        // lines fit a 1920 x 1080 screen at 192 DPI.
+        EXPECT_LE(boxLines(t, 50), 34u) << t;
+    }
+    // A small group is named whole; the large one gets the lines left.
+    const std::string fair = report({{TEIL_KEINE_DATEI, 20}, {TEIL_NAME_ABGELEHNT, 3}}, 0, 23);
+    EXPECT_EQ(count(fair, "\n    T-6-"), 3u) << fair;
+    EXPECT_EQ(count(fair, "\n    T-3-"), 12u) << fair;
+    // Every group has a line in the longest report.
+    const std::string longest = report(c_all(), 0, 271);
+    for (const char *heading :
+         {"\nNicht konvertiert, weil der Code", "\npce2epn.exe hat keine neue Datei erzeugt",
+          "\npce2epn.exe wurde mittendrin beendet", "\nDer Name taugt nicht",
+          "\nDie Datei lie\xdf sich nicht umbenennen", "\nDie bisherige Datei liegt jetzt"}) {
+        const size_t at = longest.find(heading);
+        ASSERT_NE(at, std::string::npos) << heading << "\n" << longest;
+        EXPECT_EQ(longest.find("\n    T-", at), longest.find('\n', at + 1)) << heading;
     }
 }
 

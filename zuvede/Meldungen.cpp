@@ -133,44 +133,36 @@ void splitPath(const Text &path, Text &parent, Text &last) {
     last = Text{path.at + at, path.len - at};
 }
 
-// The reason's heading in the pieces' report, with what to do.
-const char *const grundTexte[TEIL_GRUENDE] = {
-    "",
-    // TEIL_CODE_BEFEHLSZEILE
-    "Nicht konvertiert, weil der Code ein Zeichen enth\xe4lt, mit dem pce2epn.exe nicht "
-    "sicher aufgerufen werden kann (Code in der Gerber-Software pr\xfc"
-    "fen):",
-    // TEIL_CODE_ABGELEHNT
-    "Der Code taugt nicht als Dateiname, die Datei wird nicht umbenannt (Code in der "
-    "Gerber-Software pr\xfc"
-    "fen):",
-    // TEIL_KEINE_DATEI
-    "pce2epn.exe hat keine Datei erzeugt; eine bisherige Datei des Teils bleibt, wie sie "
-    "war (Teil pr\xfc"
-    "fen und noch einmal konvertieren):",
-    // TEIL_KEINE_NEUE_DATEI
-    "pce2epn.exe hat keine neue Datei erzeugt; die alte Datei bleibt unter ihrer Nummer "
-    "liegen (Teil pr\xfc"
-    "fen und noch einmal konvertieren):",
-    // TEIL_ABGEBROCHEN
-    "pce2epn.exe wurde w\xe4hrend dieses Teils beendet; seine Datei kann unvollst\xe4ndig "
-    "sein und bleibt unter ihrer Nummer (noch einmal konvertieren):",
-    // TEIL_NAME_ABGELEHNT
-    "Der Name taugt nicht als Dateiname, die Datei bleibt unter ihrer Nummer (Teil in der "
-    "Gerber-Software umbenennen):",
-    // TEIL_NAME_DOPPELT
-    "Den Namen hat schon ein anderes Teil dieses Datenbereichs, die Datei bleibt unter "
-    "ihrer Nummer (Teil in der Gerber-Software umbenennen):",
-    // TEIL_NAME_BELEGT
-    "Eine Datei dieses Namens ist schon da, die neue bleibt unter ihrer Nummer daneben "
-    "(alte Datei wegr\xe4umen und noch einmal konvertieren):",
-    // TEIL_UMBENENNEN_FEHLER
-    "Die Datei l\xe4sst sich nicht umbenennen und bleibt unter ihrer Nummer (ist sie in "
-    "einem anderen Programm ge\xf6"
-    "ffnet?):",
-    // TEIL_ABGELEGT
-    "Die bisherige Datei des Teils konnte nicht an ihren Platz zur\xfc"
-    "ck und liegt unter einem anderen Namen (bitte von Hand umbenennen):",
+// The pieces' report puts the reasons that call for the same step together:
+// a group's heading says what happened and what to do, each piece's line
+// what it needs besides its name.
+enum { TEIL_GRUPPEN = 6 };
+struct TeilGruppe {
+    const char *heading;
+    TeilGrund grund[2];
+};
+const TeilGruppe teilGruppen[TEIL_GRUPPEN] = {
+    {"Nicht konvertiert, weil der Code nicht verwendbar ist (Code in der Gerber-Software "
+     "pr\xfc"
+     "fen):",
+     {TEIL_CODE_BEFEHLSZEILE, TEIL_CODE_ABGELEHNT}},
+    {"pce2epn.exe hat keine neue Datei erzeugt; bisherige Dateien bleiben, wie sie waren "
+     "(Teil pr\xfc"
+     "fen, neu konvertieren):",
+     {TEIL_KEINE_DATEI, TEIL_KEINE_NEUE_DATEI}},
+    {"pce2epn.exe wurde mittendrin beendet; die Datei kann unvollst\xe4ndig sein (neu "
+     "konvertieren):",
+     {TEIL_ABGEBROCHEN, TEIL_OK}},
+    {"Der Name taugt nicht als Dateiname oder kommt doppelt vor (Teil in der Gerber-Software "
+     "umbenennen):",
+     {TEIL_NAME_ABGELEHNT, TEIL_NAME_DOPPELT}},
+    {"Die Datei lie\xdf sich nicht umbenennen und bleibt unter ihrer Nummer (Ordner pr\xfc"
+     "fen, neu konvertieren):",
+     {TEIL_NAME_BELEGT, TEIL_UMBENENNEN_FEHLER}},
+    {"Die bisherige Datei liegt jetzt unter einem anderen Namen (bitte von Hand "
+     "zur\xfc"
+     "ckbenennen):",
+     {TEIL_ABGELEGT, TEIL_OK}},
 };
 
 // "    VORDERTEIL (0123.epn)": the piece and what its reason needs.
@@ -195,6 +187,10 @@ void addPiece(Meldung &m, const TeilGrund &grund, const TeilEintrag &t) {
     default:
         add(m, t.code.text());
         add(m, lit(".epn"));
+        if (grund == TEIL_NAME_DOPPELT)
+            add(m, lit(", Name doppelt"));
+        if (grund == TEIL_NAME_BELEGT)
+            add(m, lit(", Name schon vergeben"));
         if (grund == TEIL_UMBENENNEN_FEHLER) {
             add(m, lit(", Windows-Fehler "));
             addNumber(m, t.systemCode);
@@ -451,33 +447,44 @@ void meldeTeileEnde(Meldung &m, const Text &ordner, const int32_t &konvertiert,
     addNumber(m, konvertiert);
     add(m, lit(" von "));
     addNumber(m, gesamt);
-    add(m, gesamt == 1 ? lit(" Teil konvertiert.") : lit(" Teilen konvertiert."));
-    // Every reason gets its heading and at least one piece; the pieces left
-    // of the budget go to the reasons in their order.
-    int32_t reasons = 0;
-    for (int32_t g = 1; g < TEIL_GRUENDE; ++g)
-        reasons += m.teileZahl[g] > 0 ? 1 : 0;
-    int32_t spare = MELDUNG_TEILE_MAX - reasons;
-    int32_t named = 0;
-    for (int32_t g = 1; g < TEIL_GRUENDE; ++g) {
-        const int32_t count = m.teileZahl[g];
-        if (count == 0)
-            continue;
-        add(m, lit("\n\n"));
-        const char *heading = grundTexte[g];
-        add(m, Text{heading, static_cast<int32_t>(std::strlen(heading))});
-        int32_t shown = 1;
-        const int32_t held = count < MELDUNG_TEILE_MAX ? count : MELDUNG_TEILE_MAX;
-        while (shown < held && spare > 0) {
-            ++shown;
-            --spare;
+    add(m, gesamt == 1 ? lit(" Teil konvertiert.\n") : lit(" Teilen konvertiert.\n"));
+    // The lines for the pieces go round the groups one at a time, so that a
+    // small group is named whole and a large one gets what is left.
+    int32_t slots[TEIL_GRUPPEN] = {};
+    int32_t budget = MELDUNG_TEILE_MAX;
+    for (bool more = true; more && budget > 0;) {
+        more = false;
+        for (int32_t k = 0; k < TEIL_GRUPPEN && budget > 0; ++k) {
+            int32_t held = 0;
+            for (const TeilGrund g : teilGruppen[k].grund)
+                if (g != TEIL_OK)
+                    held += m.teileZahl[g] < MELDUNG_TEILE_MAX ? m.teileZahl[g] : MELDUNG_TEILE_MAX;
+            if (slots[k] < held) {
+                ++slots[k];
+                --budget;
+                more = true;
+            }
         }
-        for (int32_t i = 0; i < shown; ++i)
-            addPiece(m, static_cast<TeilGrund>(g), m.teile[g][i]);
-        named += shown;
+    }
+    int32_t named = 0;
+    for (int32_t k = 0; k < TEIL_GRUPPEN; ++k) {
+        if (slots[k] == 0)
+            continue;
+        const TeilGruppe &gruppe = teilGruppen[k];
+        add(m, lit("\n"));
+        add(m, Text{gruppe.heading, static_cast<int32_t>(std::strlen(gruppe.heading))});
+        for (const TeilGrund g : gruppe.grund) {
+            if (g == TEIL_OK)
+                continue;
+            for (int32_t i = 0; i < m.teileZahl[g] && i < MELDUNG_TEILE_MAX && slots[k] > 0; ++i) {
+                addPiece(m, g, m.teile[g][i]);
+                --slots[k];
+                ++named;
+            }
+        }
     }
     if (reported > named) {
-        add(m, lit("\n\n... und "));
+        add(m, lit("\n... und "));
         addParts(m, reported - named);
         add(m, lit(" mehr."));
     }
