@@ -451,7 +451,9 @@ bool convertPlanned(HWND dialog, bool all, const int32_t &d, const Ausgabe &a, T
         return false;
     }
     bool ended = false;
-    if (all)
+    if (abbruchVerlangt())
+        notReached(plan, 1); // closed before the converter's turn came
+    else if (all)
         convertAll(dialog, d, a, plan, m, ended);
     else
         convertEach(dialog, d, a, plan, m);
