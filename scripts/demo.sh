@@ -62,8 +62,10 @@ if [ "$headless" = yes ]; then
 fi
 
 # A fresh working folder with the stand-in tools, made the current directory.
+# It is C:\Konvert of the prefix, as on a user's machine: the messages and
+# screenshots name that folder.
 fresh_work() {
-    work=$demo/work
+    work=$demo/wineprefix/drive_c/Konvert
     rm -rf "$work"
     mkdir -p "$work"
     cp "$build/fixtures/command.com" "$build/fixtures/ctllist.exe" "$build/fixtures/pce2epn.exe" \
