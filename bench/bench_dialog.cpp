@@ -6,7 +6,9 @@
 //   convert-200-direct: the same without an interpreter, against 200 bare
 //     starts of the converter's own lines;
 //   frozen-share: the longest time the dialog does not answer during
-//     "Konvertieren" of 200 pieces, as a share of the conversion's time;
+//     "Konvertieren" of 200 pieces, and during "Alle Konvertieren" of 2 000
+//     pieces with their renames, as a share of the conversion's time (the
+//     larger of the two);
 //   progstart: instant children through ProgStart against the bare start.
 // Each figure is the median ratio of rounds in which the two sides take turns.
 //   bench_dialog.exe FIXTURE_FOLDER
@@ -118,12 +120,12 @@ void benchFill(HWND dialog) {
                 int(naiveCount), naive, quick);
 }
 
-void removeOutputs() {
+void removeOutputs(const char *folder = "M_DATA") {
     WIN32_FIND_DATAA d;
-    HANDLE h = FindFirstFileA("M_DATA\\*.epn", &d);
+    HANDLE h = FindFirstFileA((std::string(folder) + "\\*.epn").c_str(), &d);
     if (h != INVALID_HANDLE_VALUE) {
         do
-            DeleteFileA((std::string("M_DATA\\") + d.cFileName).c_str());
+            DeleteFileA((std::string(folder) + "\\" + d.cFileName).c_str());
         while (FindNextFileA(h, &d));
         FindClose(h);
     }
@@ -233,41 +235,89 @@ DWORD WINAPI watch(LPVOID p) {
     return 0;
 }
 
-// One "Konvertieren" of n pieces watched: its seconds, and the longest wait
-// for an answer in `longest`. The last question may come while the click's
-// handler ends; the dialog's thread answers it once the click is done.
-double watchedRound(HWND dialog, const int32_t &n, double &longest) {
+// One click on `button` with n pieces watched: its seconds, and the longest
+// wait for an answer in `longest`. The last question may come while the
+// click's handler ends; the dialog's thread answers it once the click is done.
+double watchedRound(HWND dialog, const int32_t &n, const int &button, const char *folder,
+                    double &longest) {
     selectAll(dialog, n);
+    removeOutputs(folder);
     Watcher w = {dialog, 0, 0.0};
     HANDLE thread = CreateThread(nullptr, 0, watch, &w, 0, nullptr);
     const double t0 = now();
-    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_KONVERTIEREN, BN_CLICKED), 0);
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), 0);
     const double whole = now() - t0;
     w.stop = 1;
     while (MsgWaitForMultipleObjects(1, &thread, FALSE, INFINITE, QS_ALLINPUT) != WAIT_OBJECT_0)
         pump();
     CloseHandle(thread);
-    removeOutputs();
+    removeOutputs(folder);
     longest = w.longest;
     return whole;
 }
 
-// The longest time the dialog does not answer during "Konvertieren" of 200
-// pieces, as a share of the whole conversion's time.
-void benchFrozenShare(HWND dialog) {
-    const int32_t n = 200;
-    const int rounds = 5;
-    double share[rounds], longest[rounds], whole[rounds];
+struct Frozen {
+    double median, low, high, longest, whole;
+};
+
+Frozen frozenRounds(HWND dialog, const int32_t &n, const int &button, const char *folder,
+                    const int &rounds) {
+    double share[9], longest[9], whole[9];
     for (int i = 0; i < rounds; ++i) {
-        whole[i] = watchedRound(dialog, n, longest[i]);
+        whole[i] = watchedRound(dialog, n, button, folder, longest[i]);
         share[i] = longest[i] / whole[i];
     }
     const double median = medianOf(share, rounds);
-    std::printf("ratio frozen-share %.4f aim 0.01\n", median);
-    std::printf("  frozen-share: median of %d rounds, spread %.4f-%.4f; longest wait for an "
-                "answer %.3f s in a round of %.3f s (200 pieces)\n",
-                rounds, share[0], share[rounds - 1], medianOf(longest, rounds),
-                medianOf(whole, rounds));
+    return {median, share[0], share[rounds - 1], medianOf(longest, rounds),
+            medianOf(whole, rounds)};
+}
+
+// "Alle Konvertieren" needs the area's listing for the converter: W:DATA,
+// on the bench's fast drive, with n pieces named as setPieces names them.
+bool listAllArea(const int32_t &n) {
+    CreateDirectoryA("W:\\userroot", nullptr);
+    CreateDirectoryA("W:\\userroot\\storage", nullptr);
+    CreateDirectoryA("W:\\userroot\\storage\\DATA", nullptr);
+    FILE *f = std::fopen("W:\\userroot\\storage\\DATA\\ctllist.txt", "wb");
+    if (f == nullptr)
+        return false;
+    std::fprintf(f, "CTLLIST\r\nTeilebezeichner      Code\r\n-------------------------\r\n");
+    for (int32_t i = 1; i <= n; ++i) {
+        char code[8];
+        std::snprintf(code, sizeof code, "%04d", int(i % 10000));
+        char name[24];
+        std::snprintf(name, sizeof name, "TEIL-%07d", int(i));
+        std::fprintf(f, "%-20s %.3s %c  12.03.1999\r\n", name, code, code[3]);
+    }
+    std::fclose(f);
+    CreateDirectoryA("W_DATA", nullptr);
+    return true;
+}
+
+// The longest time the dialog does not answer, as a share of the whole
+// conversion's time: "Konvertieren" of 200 pieces, and "Alle Konvertieren"
+// of 2 000 pieces, whose renames are the long part. The figure is the larger.
+void benchFrozenShare(HWND dialog) {
+    const Frozen each = frozenRounds(dialog, 200, IDC_KONVERTIEREN, "M_DATA", 5);
+    Frozen all = {-1, -1, -1, -1, -1};
+    const int32_t n = 2000;
+    if (listAllArea(n)) {
+        std::memcpy(AreaSpec.ch, "W:DATA    ", 10);
+        all = frozenRounds(dialog, n, IDC_ALLE_KONVERTIEREN, "W_DATA", 5);
+        std::memcpy(AreaSpec.ch, "M:DATA    ", 10);
+    }
+    std::printf("ratio frozen-share %.4f aim 0.01\n", each.median > all.median ? each.median
+                                                                             : all.median);
+    std::printf("  frozen-share: Konvertieren of 200 pieces: median of 5 rounds %.4f, spread "
+                "%.4f-%.4f; longest wait for an answer %.3f s in a round of %.3f s\n",
+                each.median, each.low, each.high, each.longest, each.whole);
+    if (all.median < 0)
+        std::printf("  frozen-share: Alle Konvertieren not measured: no listing on W:\n");
+    else
+        std::printf("  frozen-share: Alle Konvertieren of 2000 pieces and their renames: median "
+                    "of 5 rounds %.4f, spread %.4f-%.4f; longest wait %.3f s in a round of "
+                    "%.3f s\n",
+                    all.median, all.low, all.high, all.longest, all.whole);
     std::fflush(stdout);
 }
 
@@ -314,6 +364,12 @@ int main(int argc, char **argv) {
     Meldung told;
     meldungLeeren(told);
     meldungProtokoll = &told;
+    // No round leaves a piece file: a question would be a fault; it is kept
+    // and answered "Nein".
+    Meldung asked;
+    meldungLeeren(asked);
+    frageProtokoll = &asked;
+    frageAntwort = false;
     benchFill(dialog);
     double interpreterSeconds = 0;
     benchConvert(dialog, interpreterSeconds);
@@ -323,6 +379,9 @@ int main(int argc, char **argv) {
     if (meldungenGezeigt > 0)
         std::printf("  %d messages came during the runs; the last: %s\n", int(meldungenGezeigt),
                     told.text.ch);
+    if (fragenGestellt > 0)
+        std::printf("  %d questions came during the runs; the last: %s\n", int(fragenGestellt),
+                    asked.text.ch);
     DestroyWindow(dialog);
     return 0;
 }

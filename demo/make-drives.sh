@@ -46,3 +46,28 @@ listing "$root/h/storage/HERREN" H:HERREN 4001 \
     Sakko_Vorderteil Sakko_R\\xfccken Revers Unterkragen Pattentasche Hosenbund Hosenbein
 listing "$root/h/storage/ARBEIT" H:ARBEIT 5001 \
     Kittel_Vorne Kittel_Hinten Kittel_\\xc4rmel Brusttasche
+
+# A data area whose conversion goes wrong for some pieces, in every common
+# way: the demo's converter makes no file for the codes 0911 to 0932 (the
+# demo driver tells it so), two names are no file names, one name comes
+# twice, two codes would change the converter's command line or leave the
+# folder.
+mkdir -p "$root/g/userroot/storage/FEHLER"
+{
+    printf 'CTLLIST  V8.2   Gerber Teileliste   Bereich G:FEHLER\r\n'
+    printf 'Teilebezeichner      Code  Datum       Benutzer\r\n'
+    printf -- '-----------------------------------------------------\r\n'
+    line() { printf '%-20.20s %.3s %.1s  12.03.1999  TORVIN\r\n' "$1" "${2:0:3}" "${2:3:1}"; }
+    line 'Rock vorne' 0901
+    line 'Rock hinten' 0902
+    line 'Rockbund' 0903
+    for i in $(seq 11 32); do
+        line "$(printf 'Bluse Gr. %02d' "$i")" "$(printf '09%02d' "$i")"
+    done
+    line 'Vorne/Hinten' 0941
+    line 'Tasche: links' 0942
+    line 'Rockbund' 0961
+    line 'Kragen & Co' '0&51'
+    line 'Passe' '..\9'
+    printf '\r\n30 Teile\r\n'
+} >"$root/g/userroot/storage/FEHLER/ctllist.txt"

@@ -56,12 +56,16 @@ drives=("g:$demo/drives/g" "h:$demo/drives/h" "i:$demo/drives/i" "j:$demo/drives
 
 trap zuvede_wine_stop EXIT
 if [ "$headless" = yes ]; then
-    zuvede_display own
+    # Room for the screens the boxes must fit: 1366 x 768 at 96 DPI, 1920 x
+    # 1080 at 192 DPI.
+    ZUVEDE_SCREEN_SIZE=1920x1080 zuvede_display own
 fi
 
 # A fresh working folder with the stand-in tools, made the current directory.
+# It is C:\Konvert of the prefix, as on a user's machine: the messages and
+# screenshots name that folder.
 fresh_work() {
-    work=$demo/work
+    work=$demo/wineprefix/drive_c/Konvert
     rm -rf "$work"
     mkdir -p "$work"
     cp "$build/fixtures/command.com" "$build/fixtures/ctllist.exe" "$build/fixtures/pce2epn.exe" \
@@ -101,7 +105,7 @@ if [ "$headless" = no ]; then
 fi
 
 program=$(winepath -w "$build/bin/zuvede.exe" 2>/dev/null)
-screen_w=1024 screen_h=768 # the Xvfb screen of lib.sh
+screen_w=1920 screen_h=1080 # the Xvfb screen started above
 failed=()
 
 # Walks the main road at $1 DPI; screenshots in $demo/$1/, the dialog alone
@@ -111,10 +115,13 @@ walk() {
     local shots=$demo/$dpi
     rm -rf "$shots"
     mkdir -p "$shots"
-    # Xvfb has no window manager: a Wine desktop of its own draws the captions.
-    local w=$((640 * dpi / 96)) h=$((480 * dpi / 96))
-    [ "$w" -gt "$screen_w" ] && w=$screen_w
-    [ "$h" -gt "$screen_h" ] && h=$screen_h
+    # Xvfb has no window manager: a Wine desktop of its own draws the
+    # captions. It is the screen the boxes must fit: a small laptop's at 96
+    # DPI, a full HD one's at higher resolutions.
+    local w=1366 h=768
+    if [ "$dpi" -gt 96 ]; then
+        w=1920 h=1080
+    fi
     wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Demo /f >/dev/null 2>&1
     wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Demo /d "${w}x$h" /f >/dev/null 2>&1
     set_dpi "$dpi"
@@ -131,9 +138,15 @@ walk() {
             read -r _ name x y fw fh <<<"$line"
             xwd -root -silent -display "$DISPLAY" >"$shots/screen.xwd"
             convert "xwd:$shots/screen.xwd" -crop "${w}x$h+0+0" +repage -strip "$shots/$name.png"
-            if [ "$name" = 4-auswahl ]; then
-                convert "xwd:$shots/screen.xwd" -crop "${fw}x$fh+$x+$y" +repage -strip \
-                    "$demo/zuvede-${dpi}dpi.png"
+            case $name in
+            4-auswahl) crop=$demo/zuvede-${dpi}dpi.png ;;
+            7-frage) crop=$demo/frage-${dpi}dpi.png ;;
+            8-bericht) crop=$demo/bericht-${dpi}dpi.png ;;
+            9-laengster-bericht) crop=$demo/laengster-bericht-${dpi}dpi.png ;;
+            *) crop= ;;
+            esac
+            if [ -n "$crop" ]; then
+                convert "xwd:$shots/screen.xwd" -crop "${fw}x$fh+$x+$y" +repage -strip "$crop"
             fi
             rm -f "$shots/screen.xwd"
             echo "screenshot: $shots/$name.png"
@@ -158,8 +171,8 @@ walk() {
         echo "demo: text cut at $dpi DPI (see above, and $cutlines)" >&2
         failed+=("$dpi DPI: text cut")
     fi
-    if [ "$rc" -ne 0 ] || [ "$count" -ne 77 ]; then
-        failed+=("$dpi DPI: driver $rc, $count files, 77 expected")
+    if [ "$rc" -ne 0 ] || [ "$count" -ne 83 ]; then
+        failed+=("$dpi DPI: driver $rc, $count files, 83 expected")
     fi
 }
 
@@ -172,7 +185,11 @@ if [ ${#failed[@]} -gt 0 ]; then
     exit 1
 fi
 if [ "$docs" = yes ]; then
-    cp "$demo/zuvede-96dpi.png" "$demo/zuvede-192dpi.png" "$ZUVEDE_TOP/docs/"
-    echo "docs: docs/zuvede-96dpi.png docs/zuvede-192dpi.png"
+    local_shots=()
+    for name in zuvede frage bericht laengster-bericht; do
+        local_shots+=("$demo/$name-96dpi.png" "$demo/$name-192dpi.png")
+    done
+    cp "${local_shots[@]}" "$ZUVEDE_TOP/docs/"
+    echo "docs: ${local_shots[*]##*/}"
 fi
 echo "demo: OK"

@@ -109,6 +109,7 @@ zuvede_wine_stop() {
 # on a desktop, its window manager and the mouse would move frames, focus and
 # cursor under the tests. ZUVEDE_DISPLAY=keep uses the DISPLAY there is
 # instead (when there is one); "own" as $1 starts one whatever is asked.
+# ZUVEDE_SCREEN_SIZE (WIDTHxHEIGHT) sets its size, 1024x768 unless given.
 zuvede_display() {
     if [ "${ZUVEDE_DISPLAY:-}" = keep ] && [ -n "${DISPLAY:-}" ] && [ "${1:-}" != own ]; then
         return 0
@@ -116,7 +117,8 @@ zuvede_display() {
     local fifo
     fifo=$(mktemp -u)
     mkfifo "$fifo"
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+    Xvfb -displayfd 3 -screen 0 "${ZUVEDE_SCREEN_SIZE:-1024x768}x24" -nolisten tcp 3>"$fifo" \
+        >/dev/null 2>&1 &
     _zuvede_xvfb_pid=$!
     local display=""
     # Xvfb writes its display number once it takes connections.

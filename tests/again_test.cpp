@@ -190,8 +190,8 @@ TEST(Again, TheQuestionCountsThePiecesThatAreThere) {
     choose(dialog, IDC_DATENBEREICH, "DATA");
     selectLines(dialog, {0, 1});
     const BoxSeen asked = clickAnswering(dialog, IDC_KONVERTIEREN, IDYES);
-    EXPECT_NE(asked.text.find("gibt es 1 der 2 gew\xe4hlten Teile schon.\nSoll es durch ein neu "
-                              "konvertiertes ersetzt werden?"),
+    EXPECT_NE(asked.text.find("gibt es eines der 2 gew\xe4hlten Teile schon.\nSoll es durch ein "
+                              "neu konvertiertes ersetzt werden?"),
               std::string::npos)
         << asked.text;
     EXPECT_EQ(asked.caption, "TORVIN - Gerber Datenkonvertierung");
@@ -241,7 +241,8 @@ TEST(Again, ANumberedFileFromBeforeIsNeverThisRunsResult) {
         const std::string text = staticTexts(box);
         EXPECT_NE(text.find("pce2epn.exe hat keine neue Datei erzeugt"), std::string::npos)
             << c.how << ": " << text;
-        EXPECT_NE(text.find("    VORDERTEIL (0123.epn)"), std::string::npos) << c.how << text;
+        EXPECT_NE(text.find("    VORDERTEIL (0123.epn von fr\xfcher)"), std::string::npos)
+            << c.how << text;
         closeBox(box);
         waitIdle(dialog);
         EXPECT_EQ(readFile("M_DATA\\0123.epn"), "von gestern") << c.how;

@@ -78,12 +78,12 @@ TEST(Meldung, EachCauseInPlainWordsWithWhatToDoNext) {
              meldeStartFehler(m, WERKZEUG_KONVERTER, text(kProgram), lit("Pfad"), 3);
          },
          {"Das Programm pce2epn.exe wurde nicht gefunden.", "in den Ordner C:\\Konvert",
-          "und konvertieren Sie dann noch einmal. (Windows-Fehler 3)"}},
+          "und konvertieren Sie die Teile dann noch einmal. (Windows-Fehler 3)"}},
         {"converter access denied",
          [&](Meldung &m) {
              meldeStartFehler(m, WERKZEUG_KONVERTER, text(kProgram), lit("Zugriff"), 5);
          },
-         {"pce2epn.exe darf nicht gestartet werden: Windows verweigert den Zugriff.",
+         {"pce2epn.exe l\xe4sst sich nicht starten: Windows verweigert den Zugriff.",
           "Systembetreuer", "(Windows-Fehler 5)"}},
         {"a 16-bit listing tool on 64-bit Windows",
          [&](Meldung &m) {
@@ -101,7 +101,7 @@ TEST(Meldung, EachCauseInPlainWordsWithWhatToDoNext) {
          {"pce2epn.exe konnte nicht gestartet werden.", "(Zu wenig Speicher, Windows-Fehler 8)"}},
         {"no scratch file can be created",
          [&](Meldung &m) { meldeHilfsdateiFehler(m, gut, 5, text(kWork), lit("Zugriff"), 5); },
-         {"Datenbereich GUT auf Laufwerk M: kann nicht gelesen werden",
+         {"Datenbereich GUT auf Laufwerk M: bleibt leer.",
           "Im Arbeitsordner D:\\Arbeit l\xe4sst sich die Hilfsdatei tmp.$$$ nicht anlegen.",
           "Ausf\xfchren in", "(Windows-Fehler 5)"}},
         {"a stale scratch file that stays",
@@ -113,14 +113,15 @@ TEST(Meldung, EachCauseInPlainWordsWithWhatToDoNext) {
              meldeKeineAusgabe(m, gut, 5, text(kWork),
                                lit("command.com /c ctllist.exe M:GUT > tmp.$$$"));
          },
-         {"Die Teileliste f\xfcr den Datenbereich GUT auf Laufwerk M: fehlt",
-          "Der Befehl \x84"
-          "command.com /c ctllist.exe M:GUT > tmp.$$$\x93 wurde ausgef\xfchrt",
+         {"Die Teileliste f\xfcr den Datenbereich GUT auf Laufwerk M: bleibt leer.",
+          "Der Aufruf \x84"
+          "command.com /c ctllist.exe M:GUT > tmp.$$$\x93 lief",
           "D:\\Arbeit", "in dem Sie Dateien anlegen d\xfcrfen"}},
         {"the tool by itself left nothing",
          [&](Meldung &m) { meldeKeineAusgabe(m, gut, 5, text(kWork), lit("")); },
-         {"Nach dem Lauf von ctllist.exe gibt es im Arbeitsordner D:\\Arbeit keine Datei "
-          "tmp.$$$ mehr."}},
+         {"Nach dem Lauf von ctllist.exe ist die Hilfsdatei tmp.$$$ im Arbeitsordner D:\\Arbeit "
+          "nicht mehr da oder nicht lesbar.",
+          "fragen Sie Ihren Systembetreuer."}},
         {"an area with a character of the interpreter's",
          [&](Meldung &m) { meldeBereichAbgelehnt(m, area("M:A&B"), 5, 4); },
          {"Der Datenbereich A&B auf Laufwerk M: enth\xe4lt im Namen das Zeichen \x84&\x93",
@@ -128,20 +129,20 @@ TEST(Meldung, EachCauseInPlainWordsWithWhatToDoNext) {
           "Geben Sie ihm in der Gerber-Software einen neuen Namen"}},
         {"an area with a control character",
          [&](Meldung &m) { meldeBereichAbgelehnt(m, area("M:A\tB"), 5, 4); },
-         {"ein Steuerzeichen (Zeichen Nr. 9)"}},
+         {"ein unsichtbares Sonderzeichen (Zeichen Nr. 9)"}},
         {"a file where the output folder must go",
          [&](Meldung &m) { meldeOrdnerFehler(m, text(kFolder), true, lit(""), 183); },
          {"Der Ausgabeordner C:\\Konvert\\M_DATA kann nicht angelegt werden",
-          "schon eine Datei dieses Namens", "Es wurde nichts konvertiert.",
+          "schon eine Datei mit diesem Namen", "Es wurde nichts konvertiert.",
           "Benennen Sie die Datei M_DATA im Ordner C:\\Konvert um oder verschieben Sie sie"}},
         {"a folder that cannot be made",
          [&](Meldung &m) { meldeOrdnerFehler(m, text(kFolder), false, lit("Zugriff"), 5); },
          {"kann nicht angelegt werden. Es wurde nichts konvertiert.",
-          "ob Sie im Ordner C:\\Konvert Ordner anlegen d\xfcrfen", "(Windows-Fehler 5)"}},
+          "ob Sie im Ordner C:\\Konvert Unterordner anlegen d\xfcrfen", "(Windows-Fehler 5)"}},
         {"the scratch file cannot be deleted",
          [&](Meldung &m) { meldeLaufzeitfehler(m, true, text(kWork)); },
          {"Die Hilfsdatei tmp.$$$ im Arbeitsordner D:\\Arbeit l\xe4sst sich nicht l\xf6schen.",
-          "Das Programm wird beendet.", "l\xf6schen Sie tmp.$$$ im Ordner D:\\Arbeit",
+          "zuvede.exe wird beendet.", "l\xf6schen Sie tmp.$$$ im Ordner D:\\Arbeit",
           "starten Sie zuvede.exe dann neu"}},
         {"the scratch file cannot be read again",
          [&](Meldung &m) { meldeLaufzeitfehler(m, false, text(kWork)); },
@@ -175,11 +176,11 @@ TEST(Meldung, ToolOutputIsQuotedByItsFirstLines) {
          "ausgegeben.\nDie Teileliste bleibt leer. Pr\xfc"
          "fen Sie den Datenbereich in der Gerber-Software"},
         {{"Fehler: gesperrt   "},
-         "auf Laufwerk M: keine Teileliste ausgegeben, sondern:\n"
+         "auf Laufwerk M: keine Teileliste geliefert, sondern Folgendes:\n"
          "    Fehler: gesperrt\n"
          "Die Teileliste bleibt leer."},
         {{"1", "2", "3", "4", "5", "6", "7"},
-         "sondern:\n    1\n    2\n    3\n    4\n    5\nDie Teileliste bleibt leer."},
+         "Folgendes:\n    1\n    2\n    3\n    4\n    5\nDie Teileliste bleibt leer."},
     };
     for (const auto &c : cases) {
         Meldung m;
@@ -223,49 +224,80 @@ std::string report(const std::vector<std::pair<TeilGrund, int>> &pieces, int kon
     return textOf(m);
 }
 
+// Thirty pieces of every reason, one of TEIL_ABGEBROCHEN.
+std::vector<std::pair<TeilGrund, int>> c_all() {
+    std::vector<std::pair<TeilGrund, int>> all;
+    for (int g = 1; g < TEIL_GRUENDE; ++g)
+        all.push_back({TeilGrund(g), g == TEIL_ABGEBROCHEN ? 1 : 30});
+    return all;
+}
+
 } // namespace
 
 TEST(Meldung, ReportGroupsThePiecesByReasonOneLineEach) {
-    const std::string t = report({{TEIL_KEINE_DATEI, 2}, {TEIL_NAME_ABGELEHNT, 1}}, 21, 24);
-    EXPECT_EQ(t, "Ordner C:\\Konvert\\M_DATA: 21 von 24 Teilen konvertiert.\n\n"
-                 "pce2epn.exe hat keine Datei erzeugt; eine bisherige Datei des Teils bleibt, wie "
-                 "sie war (Teil pr\xfc"
-                 "fen und noch einmal konvertieren):\n"
-                 "    T-3-0 (0100.epn)\n"
-                 "    T-3-1 (0101.epn)\n\n"
-                 "Der Name taugt nicht als Dateiname, die Datei bleibt unter ihrer Nummer (Teil in "
-                 "der Gerber-Software umbenennen):\n"
-                 "    T-6-0 (0102.epn)");
-    // What each reason's line names besides the piece.
+    const std::string t =
+        report({{TEIL_KEINE_DATEI, 2}, {TEIL_NAME_ABGELEHNT, 1}, {TEIL_NAME_DOPPELT, 1}}, 20, 24);
+    EXPECT_EQ(t, "Ordner C:\\Konvert\\M_DATA: 20 von 24 Teilen konvertiert.\n\n"
+                 "pce2epn.exe hat keine neue Datei erzeugt; die bisherige bleibt (Teil pr\xfc"
+                 "fen, noch einmal konvertieren):\n"
+                 "    T-3-0 (Code \x84"
+                 "0100\x93)\n"
+                 "    T-3-1 (Code \x84"
+                 "0101\x93)\n"
+                 "Der Name eignet sich nicht als Dateiname oder ist doppelt (Teil in der "
+                 "Gerber-Software umbenennen):\n"
+                 "    T-6-0 (0102.epn)\n"
+                 "    T-7-0 (0103.epn, Name doppelt)");
+    // What each reason's line names besides the piece, and under which heading.
     struct {
         TeilGrund grund;
+        const char *heading;
         const char *line;
     } cases[] = {
-        {TEIL_CODE_BEFEHLSZEILE, "    T-1-0 (Code \x84"
-                                 "0100\x93)"},
-        {TEIL_CODE_ABGELEHNT, "    T-2-0 (Code \x84"
-                              "0100\x93)"},
-        {TEIL_KEINE_NEUE_DATEI, "    T-4-0 (0100.epn)"},
-        {TEIL_ABGEBROCHEN, "    T-5-0 (0100.epn)"},
-        {TEIL_NAME_DOPPELT, "    T-7-0 (0100.epn)"},
-        {TEIL_NAME_BELEGT, "    T-8-0 (0100.epn)"},
-        {TEIL_UMBENENNEN_FEHLER, "    T-9-0 (0100.epn, Windows-Fehler 32)"},
-        {TEIL_ABGELEGT, "    T-10-0 (jetzt zuv1A2B.tmp)"},
+        {TEIL_CODE_BEFEHLSZEILE, "Nicht konvertiert, weil der Code",
+         "    T-1-0 (Code \x84"
+         "0100\x93)"},
+        {TEIL_CODE_ABGELEHNT, "Nicht konvertiert, weil der Code",
+         "    T-2-0 (Code \x84"
+         "0100\x93)"},
+        {TEIL_KEINE_NEUE_DATEI, "pce2epn.exe hat keine neue Datei erzeugt",
+         "    T-4-0 (0100.epn von fr\xfcher)"},
+        {TEIL_ABGEBROCHEN, "Beim Abbruch nicht fertig geworden", "    T-5-0 (0100.epn)"},
+        {TEIL_NAME_BELEGT, "Umbenennen nicht m\xf6glich",
+         "    T-8-0 (0100.epn, Name schon vergeben)"},
+        {TEIL_UMBENENNEN_FEHLER, "Umbenennen nicht m\xf6glich",
+         "    T-9-0 (0100.epn, Windows-Fehler 32)"},
+        {TEIL_ABGELEGT, "Die Datei liegt unter einem Hilfsnamen", "    T-10-0 (jetzt zuv1A2B.tmp)"},
     };
     for (const auto &c : cases) {
         const std::string one = report({{c.grund, 1}}, 0, 1);
-        EXPECT_NE(one.find("Ordner C:\\Konvert\\M_DATA: 0 von 1 Teil konvertiert."),
-                  std::string::npos)
-            << one;
+        EXPECT_EQ(one.find("Ordner C:\\Konvert\\M_DATA: Kein Teil konvertiert.\n\n"), 0u) << one;
+        EXPECT_NE(one.find(std::string("\n") + c.heading), std::string::npos) << one;
         EXPECT_EQ(one.substr(one.size() - std::strlen(c.line)), c.line) << c.grund;
     }
-    EXPECT_NE(report({{TEIL_KEINE_NEUE_DATEI, 1}}, 0, 1).find("keine neue Datei erzeugt"),
-              std::string::npos);
     Meldung none;
     meldungLeeren(none);
     meldeTeileEnde(none, text(kFolder), 3, 3);
     EXPECT_TRUE(meldungLeer(none)) << "a report without a failed piece";
 }
+
+namespace {
+
+// The lines a text takes in a box whose lines hold about `width` characters.
+size_t boxLines(const std::string &t, size_t width) {
+    size_t lines = 0;
+    size_t at = 0;
+    for (;;) {
+        const size_t lf = t.find('\n', at);
+        const size_t n = (lf == std::string::npos ? t.size() : lf) - at;
+        lines += n == 0 ? 1 : (n + width - 1) / width;
+        if (lf == std::string::npos)
+            return lines;
+        at = lf + 1;
+    }
+}
+
+} // namespace
 
 TEST(Meldung, ReportNamesFifteenPiecesThenCounts) {
     struct {
@@ -274,12 +306,12 @@ TEST(Meldung, ReportNamesFifteenPiecesThenCounts) {
         const char *tail; // nullptr: no count at the end
     } cases[] = {
         {{{TEIL_KEINE_DATEI, 15}}, 15, nullptr},
-        {{{TEIL_KEINE_DATEI, 16}}, 15, "\n\n... und 1 Teil mehr."},
-        {{{TEIL_NAME_BELEGT, 40}}, 15, "\n\n... und 25 Teile mehr."},
-        // Every reason gets at least one line; the rest go in order.
+        {{{TEIL_KEINE_DATEI, 16}}, 15, "\n... und 1 weiteres Teil."},
+        {{{TEIL_NAME_BELEGT, 40}}, 15, "\n... und 25 weitere Teile."},
+        // Every group gets at least one line; the rest go in order.
         {{{TEIL_KEINE_DATEI, 20}, {TEIL_NAME_ABGELEHNT, 20}, {TEIL_ABGELEGT, 1}},
          15,
-         "\n\n... und 26 Teile mehr."},
+         "\n... und 26 weitere Teile."},
         // Every reason at once: the longest report there is.
         {{{TEIL_CODE_BEFEHLSZEILE, 30},
           {TEIL_CODE_ABGELEHNT, 30},
@@ -292,7 +324,7 @@ TEST(Meldung, ReportNamesFifteenPiecesThenCounts) {
           {TEIL_UMBENENNEN_FEHLER, 30},
           {TEIL_ABGELEGT, 30}},
          15,
-         "\n\n... und 256 Teile mehr."},
+         "\n... und 256 weitere Teile."},
     };
     for (const auto &c : cases) {
         int total = 0;
@@ -300,17 +332,28 @@ TEST(Meldung, ReportNamesFifteenPiecesThenCounts) {
             total += p.second;
         const std::string t = report(c.pieces, 0, total);
         EXPECT_EQ(count(t, "\n    T-"), size_t(c.named)) << total << "\n" << t;
-        for (const auto &p : c.pieces)
-            EXPECT_NE(t.find("\n    T-" + std::to_string(int(p.first)) + "-0 "), std::string::npos)
-                << "reason " << p.first << " has no line";
         if (c.tail != nullptr) {
             EXPECT_EQ(t.substr(t.size() - std::strlen(c.tail)), c.tail) << total;
         } else {
-            EXPECT_EQ(t.find(" mehr."), std::string::npos) << total;
+            EXPECT_EQ(t.find(" weitere"), std::string::npos) << total;
         }
-        // One heading, then for each reason its line and its pieces: no more
-        // lines than a box on a small screen holds.
-        EXPECT_LE(count(t, "\n") + 1, 48u) << t;
+        // A box under Wine wraps its lines at about 50 characters; 34 such
+        // lines fit a 1920 x 1080 screen at 192 DPI.
+        EXPECT_LE(boxLines(t, 50), 34u) << t;
+    }
+    // A small group is named whole; the large one gets the lines left.
+    const std::string fair = report({{TEIL_KEINE_DATEI, 20}, {TEIL_NAME_ABGELEHNT, 3}}, 0, 23);
+    EXPECT_EQ(count(fair, "\n    T-6-"), 3u) << fair;
+    EXPECT_EQ(count(fair, "\n    T-3-"), 12u) << fair;
+    // Every group has a line in the longest report.
+    const std::string longest = report(c_all(), 0, 271);
+    for (const char *heading :
+         {"\nNicht konvertiert, weil der Code", "\npce2epn.exe hat keine neue Datei erzeugt",
+          "\nBeim Abbruch nicht fertig geworden", "\nDer Name eignet sich nicht",
+          "\nUmbenennen nicht m\xf6glich", "\nDie Datei liegt unter einem Hilfsnamen"}) {
+        const size_t at = longest.find(heading);
+        ASSERT_NE(at, std::string::npos) << heading << "\n" << longest;
+        EXPECT_EQ(longest.find("\n    T-", at), longest.find('\n', at + 1)) << heading;
     }
 }
 
@@ -325,8 +368,10 @@ TEST(Meldung, Questions) {
          "Sollen sie durch neu konvertierte ersetzt werden?\n\n"
          "Bei \x84Nein\x93 wird nichts konvertiert und nichts ver\xe4ndert."},
         {1, 3, false,
-         "gibt es 1 der 3 gew\xe4hlten Teile schon.\nSoll es durch ein neu "
+         "gibt es eines der 3 gew\xe4hlten Teile schon.\nSoll es durch ein neu "
          "konvertiertes ersetzt werden?"},
+        {2, 2, false, "gibt es beide gew\xe4hlten Teile schon.\nSollen sie"},
+        {1, 1, true, "gibt es das einzige Teil des Datenbereichs schon.\nSoll es"},
         {1, 1, false, "gibt es das gew\xe4hlte Teil schon.\nSoll es"},
         {40, 40, true, "gibt es alle 40 Teile des Datenbereichs schon.\nSollen sie"},
         {3, 40, true, "gibt es 3 der 40 Teile des Datenbereichs schon."},
@@ -340,13 +385,17 @@ TEST(Meldung, Questions) {
     Meldung m;
     meldungLeeren(m);
     frageKonverterBeenden(m, lit("VORDERTEIL          "), 10, false);
-    EXPECT_NE(textOf(m).find("pce2epn.exe konvertiert gerade das Teil VORDERTEIL.\nSoll es jetzt "
-                             "abgebrochen werden?"),
+    EXPECT_NE(textOf(m).find("pce2epn.exe konvertiert gerade das Teil VORDERTEIL.\nSoll "
+                             "pce2epn.exe jetzt abgebrochen werden?"),
               std::string::npos)
         << textOf(m);
     meldungLeeren(m);
     frageKonverterBeenden(m, lit(""), 0, true);
     EXPECT_NE(textOf(m).find("alle Teile des Datenbereichs"), std::string::npos) << textOf(m);
+    // A piece without a name is one piece, not the whole area.
+    meldungLeeren(m);
+    frageKonverterBeenden(m, lit("                    "), 0, false);
+    EXPECT_NE(textOf(m).find("gerade das Teil (ohne Namen).\n"), std::string::npos) << textOf(m);
 }
 
 TEST(Meldung, Captions) {
@@ -366,9 +415,9 @@ TEST(Meldung, Captions) {
          "Alle Konvertieren M:DATA"},
         {[](Meldung &m) { zeileLaufwerk(m, lit("V:")); }, "Laufwerk V: wird gelesen"},
         {[](Meldung &m) { zeileEndetDanach(m, lit("Konvertieren: 2 von 6"), false); },
-         "Konvertieren: 2 von 6 (wird nach diesem Teil beendet)"},
+         "Konvertieren: 2 von 6 (Programm endet nach diesem Teil)"},
         {[](Meldung &m) { zeileEndetDanach(m, lit("Alle Konvertieren M:DATA"), true); },
-         "Alle Konvertieren M:DATA (wird danach beendet)"},
+         "Alle Konvertieren M:DATA (Programm endet danach)"},
     };
     for (const auto &c : cases) {
         Meldung m;

@@ -112,7 +112,7 @@ TEST(Program, ScratchFileThatCannotBeDeletedAfterTheListingIsFatal) {
     EXPECT_EQ(GetWindow(box, GW_OWNER), dialog);
     const std::string text = staticTexts(box);
     EXPECT_NE(text.find("Die Hilfsdatei tmp.$$$ im Arbeitsordner " + work.path +
-                        " l\xe4sst sich nicht l\xf6schen. Das Programm wird beendet."),
+                        " l\xe4sst sich nicht l\xf6schen. zuvede.exe wird beendet."),
               std::string::npos)
         << text;
     EXPECT_NE(text.find("l\xf6schen Sie tmp.$$$ im Ordner " + work.path), std::string::npos)

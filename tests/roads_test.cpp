@@ -198,7 +198,7 @@ TEST(Messages, EachFailureIsToldOnceAndTheDialogWorksOn) {
          nullptr,
          listArea("GESPERRT"),
          {"Das Programm ctllist.exe hat f\xfcr den Datenbereich GESPERRT auf Laufwerk M: keine "
-          "Teileliste ausgegeben, sondern:",
+          "Teileliste geliefert, sondern Folgendes:",
           "Bereich GESPERRT ist gesperrt", "Benutzer TORVIN", "in der Gerber-Software"},
          nullptr},
         {"the listing tool prints nothing",
@@ -211,16 +211,17 @@ TEST(Messages, EachFailureIsToldOnceAndTheDialogWorksOn) {
          [](WorkDir &) {},
          "Z:\\proc",
          listArea("GUT"),
-         {"Die Teileliste f\xfcr den Datenbereich GUT auf Laufwerk M: fehlt",
-          "Der Befehl \x84" "command.com /c ctllist.exe M:GUT > tmp.$$$\x93 wurde ausgef\xfchrt",
+         {"Die Teileliste f\xfcr den Datenbereich GUT auf Laufwerk M: bleibt leer.",
+          "Der Aufruf \x84"
+          "command.com /c ctllist.exe M:GUT > tmp.$$$\x93 lief",
           "im Arbeitsordner Z:\\proc", "in dem Sie Dateien anlegen d\xfcrfen"},
          nullptr},
         {"no interpreter, and a folder that takes no files",
          [](WorkDir &) { DeleteFileA("command.com"); },
          "Z:\\proc",
          listArea("GUT"),
-         {"Die Teileliste f\xfcr den Datenbereich GUT auf Laufwerk M: kann nicht gelesen werden: "
-          "Im Arbeitsordner Z:\\proc l\xe4sst sich die Hilfsdatei tmp.$$$ nicht anlegen.",
+         {"Die Teileliste f\xfcr den Datenbereich GUT auf Laufwerk M: bleibt leer. Im "
+          "Arbeitsordner Z:\\proc l\xe4sst sich die Hilfsdatei tmp.$$$ nicht anlegen.",
           "(Windows-Fehler "},
          [](WorkDir &work) { EXPECT_TRUE(work.logOf("ctllist.exe").empty()); }},
         {"a folder named like the scratch file",
@@ -246,7 +247,7 @@ TEST(Messages, EachFailureIsToldOnceAndTheDialogWorksOn) {
          nullptr,
          convertLines("GUT"),
          {"Der Ausgabeordner %WORK%\\M_GUT kann nicht angelegt werden: Dort liegt schon eine "
-          "Datei dieses Namens. Es wurde nichts konvertiert.",
+          "Datei mit diesem Namen. Es wurde nichts konvertiert.",
           "Benennen Sie die Datei M_GUT im Ordner %WORK% um oder verschieben Sie sie"},
          [](WorkDir &work) { EXPECT_TRUE(work.logOf("pce2epn.exe").empty()); }},
         {"pieces that do not end under their names",
@@ -258,11 +259,16 @@ TEST(Messages, EachFailureIsToldOnceAndTheDialogWorksOn) {
          nullptr,
          convertLines("VIELE"),
          {"Ordner %WORK%\\M_VIELE: 1 von 24 Teilen konvertiert.",
-          "Nicht konvertiert, weil der Code ein Zeichen enth\xe4lt", "    CODE (Code \x84" "0&11\x93)",
-          "pce2epn.exe hat keine Datei erzeugt", "    VORDERTEIL (0123.epn)",
-          "    FEHLT-0 (0900.epn)", "Der Name taugt nicht als Dateiname", "    A/B (0003.epn)",
-          "Den Namen hat schon ein anderes Teil dieses Datenbereichs", "    VORDERTEIL (0459.epn)",
-          "... und 8 Teile mehr."},
+          "Nicht konvertiert, weil der Code nicht verwendbar ist",
+          "    CODE (Code \x84"
+          "0&11\x93)",
+          "pce2epn.exe hat keine neue Datei erzeugt",
+          "    VORDERTEIL (Code \x84"
+          "0123\x93)",
+          "    FEHLT-0 (Code \x84"
+          "0900\x93)",
+          "Der Name eignet sich nicht als Dateiname oder ist doppelt", "    A/B (0003.epn)",
+          "    VORDERTEIL (0459.epn, Name doppelt)", "... und 8 weitere Teile."},
          [](WorkDir &) {
              EXPECT_EQ(filesIn("M_VIELE"),
                        (std::vector<std::string>{"0003.epn", "0459.epn", "GUT.epn"}));

@@ -143,13 +143,13 @@ TEST(Stuck, AHangingConverterAndTheTwoCloseRequests) {
         {"Konvertieren",
          false,
          "0002",
-         "Konvertieren: 2 von 3 (wird nach diesem Teil beendet) - TORVIN",
+         "Konvertieren: 2 von 3 (Programm endet nach diesem Teil) - TORVIN",
          {"0002.epn", "T-0001.epn"},
          "    T-0002 (0002.epn)"},
         {"Alle Konvertieren",
          true,
          "0003",
-         "Alle Konvertieren M:DATA (wird danach beendet) - TORVIN",
+         "Alle Konvertieren M:DATA (Programm endet danach) - TORVIN",
          {"0003.epn", "T-0001.epn", "T-0002.epn"},
          "    T-0003 (0003.epn)"},
     };
@@ -182,7 +182,7 @@ TEST(Stuck, AHangingConverterAndTheTwoCloseRequests) {
         HWND question = messageBox(program, 5000);
         ASSERT_NE(question, nullptr) << c.how << ": no question at the second request";
         EXPECT_EQ(GetWindow(question, GW_OWNER), dialog) << c.how;
-        EXPECT_NE(staticTexts(question).find("Soll es jetzt abgebrochen werden?"),
+        EXPECT_NE(staticTexts(question).find("Soll pce2epn.exe jetzt abgebrochen werden?"),
                   std::string::npos)
             << c.how << staticTexts(question);
         PostMessageA(question, WM_COMMAND, IDNO, 0);
@@ -204,7 +204,7 @@ TEST(Stuck, AHangingConverterAndTheTwoCloseRequests) {
         }
         ASSERT_NE(box, nullptr) << c.how << ": the ended piece was not told";
         const std::string text = staticTexts(box);
-        EXPECT_NE(text.find("pce2epn.exe wurde w\xe4hrend dieses Teils beendet"), std::string::npos)
+        EXPECT_NE(text.find("Beim Abbruch nicht fertig geworden"), std::string::npos)
             << c.how << text;
         EXPECT_NE(text.find(c.incomplete), std::string::npos) << c.how << text;
         closeBox(box);
@@ -297,11 +297,10 @@ TEST(Stuck, CodesThatWouldChangeTheConvertersLineAreNotConverted) {
     ASSERT_NE(box, nullptr);
     const std::string text = staticTexts(box);
     for (const char *told :
-         {"1 von 5 Teilen konvertiert.", "Nicht konvertiert, weil der Code ein Zeichen",
+         {"1 von 5 Teilen konvertiert.", "Nicht konvertiert, weil der Code nicht verwendbar ist",
           "    BLANK (Code \x84"
           "01 1\x93)",
-          "    OPTION (Code \x84 -a1\x93)", "Der Code taugt nicht als Dateiname",
-          "    PFAD (Code \x84..\\1\x93)",
+          "    OPTION (Code \x84 -a1\x93)", "    PFAD (Code \x84..\\1\x93)",
           "    STROM (Code \x84"
           "ab:1\x93)"})
         EXPECT_NE(text.find(told), std::string::npos) << told << " in\n" << text;

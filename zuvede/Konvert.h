@@ -98,9 +98,10 @@ struct WerkzeugAufruf {
     int32_t showMode;
     bool ohneInterpreter;
     // The converter's piece of this run, for the question on a second close
-    // request: name[1..h]; h is 0 for "Alle Konvertieren".
+    // request: name[1..h]; for "Alle Konvertieren" (`alle`) the whole area.
     Text teil;
     int32_t h;
+    bool alle;
     // What came of the last run: it went through the interpreter; the
     // program ended the tool on the user's request.
     bool interpreterLief;

@@ -165,10 +165,10 @@ bool askToReplace(HWND dialog, const Ausgabe &a, TeilPlan *plan, const int32_t &
 // numbered file from before, its time stamp and size are kept. False when a
 // file that must be set aside cannot be: then nothing runs, and what was set
 // aside so far is back.
-bool guardNumberedFiles(const Ausgabe &a, TeilPlan *plan);
+bool guardNumberedFiles(const Ausgabe &a, TeilPlan *plan, int32_t &failed);
 void putBack(const Ausgabe &a, TeilPlan *plan);
 
-bool guardNumberedFiles(const Ausgabe &a, TeilPlan *plan) {
+bool guardNumberedFiles(const Ausgabe &a, TeilPlan *plan, int32_t &failed) {
     TempText name;
     DWORD served = GetTickCount();
     for (int32_t i = 1; i <= pieceTable.count; ++i) {
@@ -185,6 +185,7 @@ bool guardNumberedFiles(const Ausgabe &a, TeilPlan *plan) {
             continue;
         if (!setAside(a, name, owner.alt)) {
             putBack(a, plan);
+            failed = i;
             return false;
         }
         owner.ausloeser = i;
@@ -196,7 +197,7 @@ bool guardNumberedFiles(const Ausgabe &a, TeilPlan *plan) {
 
 // The converter's runs of one click, shown: the interpreter's line, or
 // where there is none the converter's own line in the same field.
-WerkzeugAufruf converterRuns(CommandField &command) {
+WerkzeugAufruf converterRuns(CommandField &command, const bool &all) {
     WerkzeugAufruf aufruf = {};
     aufruf.tool = WERKZEUG_KONVERTER;
     aufruf.interpreter = &command;
@@ -205,6 +206,7 @@ WerkzeugAufruf converterRuns(CommandField &command) {
     aufruf.showMode = 1;
     aufruf.teil = lit("");
     aufruf.h = 0;
+    aufruf.alle = all;
     return aufruf;
 }
 
@@ -221,7 +223,7 @@ void convertAll(HWND dialog, const int32_t &d, const Ausgabe &a, TeilPlan *plan,
                 bool &beendet) {
     CommandField command;
     buildConvertAllCommand(command, AreaSpec, a.folder, d);
-    WerkzeugAufruf aufruf = converterRuns(command);
+    WerkzeugAufruf aufruf = converterRuns(command, true);
     Meldung was;
     meldungLeeren(was);
     zeileAlleKonvertieren(was, AreaSpec, d);
@@ -237,7 +239,7 @@ void convertAll(HWND dialog, const int32_t &d, const Ausgabe &a, TeilPlan *plan,
 void convertEach(HWND dialog, const int32_t &d, const Ausgabe &a, TeilPlan *plan, Meldung &m) {
     CommandField command;
     const int32_t p = buildConvertPieceCommand(command, AreaSpec, a.folder, d);
-    WerkzeugAufruf aufruf = converterRuns(command);
+    WerkzeugAufruf aufruf = converterRuns(command, false);
     int32_t total = 0;
     for (int32_t i = 1; i <= pieceTable.count; ++i)
         total += plan[i - 1].lauf == 1 ? 1 : 0;
@@ -293,8 +295,15 @@ void judgeResults(const Ausgabe &a, TeilPlan *plan, const bool &allEnded) {
         }
         zwischendurchBedienen(served);
     }
-    if (allEnded && newest != 0)
-        plan[newest - 1].abgebrochen = 1;
+    if (allEnded) {
+        // The converter was ended: the file it wrote last may be incomplete,
+        // and the pieces without a file were never reached.
+        if (newest != 0)
+            plan[newest - 1].abgebrochen = 1;
+        for (int32_t i = 1; i <= pieceTable.count; ++i)
+            if (plan[i - 1].lauf == 1 && plan[i - 1].codeOk == 1 && plan[i - 1].neu == 0)
+                plan[i - 1].lauf = 2;
+    }
     for (int32_t i = 1; i <= pieceTable.count; ++i)
         if (plan[i - 1].lauf == 1)
             plan[i - 1].grund = endGrund(plan[i - 1]);
@@ -446,12 +455,15 @@ bool convertPlanned(HWND dialog, bool all, const int32_t &d, const Ausgabe &a, T
     findExisting(a, plan);
     if (!askToReplace(dialog, a, plan, gesamt, all))
         return false;
-    if (!guardNumberedFiles(a, plan)) {
-        meldeSchutzFehler(m, a.voll.text());
+    int32_t failed = 0;
+    if (!guardNumberedFiles(a, plan, failed)) {
+        meldeSchutzFehler(m, a.voll.text(), pieceEntry(pieceTable, failed).pieceCode);
         return false;
     }
     bool ended = false;
-    if (all)
+    if (abbruchVerlangt())
+        notReached(plan, 1); // closed before the converter's turn came
+    else if (all)
         convertAll(dialog, d, a, plan, m, ended);
     else
         convertEach(dialog, d, a, plan, m);

@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-// The texts are German in the Windows-1252 code page: \xe4 is "ä", \xf6
-// "ö", \xfc "ü", \xdf "ß", \xc4 "Ä", \xdc "Ü"; \x84 and \x93 are the German
-// quotation marks „ and “.
+// The texts are German in the Windows-1252 code page, written with escapes:
+// \xe4 \xf6 \xfc are the umlauts of a, o and u, \xc4 \xd6 \xdc their capitals,
+// \xdf the sharp s; \x84 and \x93 the German opening and closing quotes.
 
 const char meldungTitel[] = "TORVIN - Gerber Datenkonvertierung";
 const char laufzeitfehlerTitel[] = "*** Laufzeitfehler ***";
@@ -48,7 +48,7 @@ void addTrimmed(Meldung &m, const Text &t, const int32_t &n) {
     add(m, t, significant(t, n));
 }
 
-// "(Windows-Fehler 5)", with the system's own text before the number when
+// " (Windows-Fehler 5)", with the system's own text before the number when
 // `withText` and there is one.
 void addSystemError(Meldung &m, const Text &systemText, const int32_t &code, const bool &withText) {
     add(m, lit(" ("));
@@ -74,13 +74,8 @@ void addArea(Meldung &m, const AreaField &area, const int32_t &k) {
     add(m, area.text(1, 2));
 }
 
-const char *toolName(const Werkzeug &tool) {
-    return tool == WERKZEUG_LISTE ? "ctllist.exe" : "pce2epn.exe";
-}
-
 void addTool(Meldung &m, const Werkzeug &tool) {
-    const char *name = toolName(tool);
-    add(m, Text{name, 11});
+    add(m, tool == WERKZEUG_LISTE ? lit("ctllist.exe") : lit("pce2epn.exe"));
 }
 
 // What the user does once the cause is mended.
@@ -88,15 +83,7 @@ void addAgain(Meldung &m, const Werkzeug &tool) {
     if (tool == WERKZEUG_LISTE)
         add(m, lit(" und w\xe4hlen Sie den Datenbereich dann noch einmal."));
     else
-        add(m, lit(" und konvertieren Sie dann noch einmal."));
-}
-
-// "ctllist.exe in den Ordner C:\Konvert, in dem auch zuvede.exe liegt,"
-void addWhereTheProgramIs(Meldung &m, const Werkzeug &tool, const Text &programmOrdner) {
-    addTool(m, tool);
-    add(m, lit(" in den Ordner "));
-    add(m, programmOrdner);
-    add(m, lit(", in dem auch zuvede.exe liegt,"));
+        add(m, lit(" und konvertieren Sie die Teile dann noch einmal."));
 }
 
 enum StartUrsache { START_FEHLT, START_VERBOTEN, START_FALSCHES_PROGRAMM, START_ANDERS };
@@ -118,89 +105,101 @@ StartUrsache startUrsache(const int32_t &code) {
 }
 
 void addWorkingFolderHint(Meldung &m) {
-    add(m, lit("Starten Sie zuvede.exe in einem Ordner, in dem Sie Dateien anlegen d\xfc"
-               "rfen (bei einer Verkn\xfcpfung ist das der Ordner unter \x84"
-               "Ausf\xfchren in\x93),"));
+    add(m, lit("Starten Sie zuvede.exe aus einem Ordner, in dem Sie Dateien anlegen d\xfc"
+               "rfen (bei einer Verkn\xfcpfung: unter \x84"
+               "Ausf\xfchren in\x93 eintragen),"));
+}
+
+// The start of the messages on a piece list that stays empty.
+void addListStaysEmpty(Meldung &m, const AreaField &area, const int32_t &k) {
+    add(m, lit("Die Teileliste f\xfcr den Datenbereich "));
+    addArea(m, area, k);
+    add(m, lit(" bleibt leer. "));
 }
 
 // The parent folder of path[1..n] and its last part: "C:\Konvert" and
-// "M_GUT" for "C:\Konvert\M_GUT".
+// "M_GUT" for "C:\Konvert\M_GUT"; a drive's root keeps its backslash.
 void splitPath(const Text &path, Text &parent, Text &last) {
     int32_t at = path.len;
     while (at > 0 && path.at[at - 1] != '\\')
         --at;
-    parent = Text{path.at, at > 0 ? at - 1 : 0};
+    int32_t n = at > 0 ? at - 1 : 0;
+    if (n == 2 && path.at[1] == ':')
+        n = 3;
+    parent = Text{path.at, n};
     last = Text{path.at + at, path.len - at};
 }
 
-// The reason's heading in the pieces' report, with what to do.
-const char *const grundTexte[TEIL_GRUENDE] = {
-    "",
-    // TEIL_CODE_BEFEHLSZEILE
-    "Nicht konvertiert, weil der Code ein Zeichen enth\xe4lt, mit dem pce2epn.exe nicht "
-    "sicher aufgerufen werden kann (Code in der Gerber-Software pr\xfc"
-    "fen):",
-    // TEIL_CODE_ABGELEHNT
-    "Der Code taugt nicht als Dateiname, die Datei wird nicht umbenannt (Code in der "
-    "Gerber-Software pr\xfc"
-    "fen):",
-    // TEIL_KEINE_DATEI
-    "pce2epn.exe hat keine Datei erzeugt; eine bisherige Datei des Teils bleibt, wie sie "
-    "war (Teil pr\xfc"
-    "fen und noch einmal konvertieren):",
-    // TEIL_KEINE_NEUE_DATEI
-    "pce2epn.exe hat keine neue Datei erzeugt; die alte Datei bleibt unter ihrer Nummer "
-    "liegen (Teil pr\xfc"
-    "fen und noch einmal konvertieren):",
-    // TEIL_ABGEBROCHEN
-    "pce2epn.exe wurde w\xe4hrend dieses Teils beendet; seine Datei kann unvollst\xe4ndig "
-    "sein und bleibt unter ihrer Nummer (noch einmal konvertieren):",
-    // TEIL_NAME_ABGELEHNT
-    "Der Name taugt nicht als Dateiname, die Datei bleibt unter ihrer Nummer (Teil in der "
-    "Gerber-Software umbenennen):",
-    // TEIL_NAME_DOPPELT
-    "Den Namen hat schon ein anderes Teil dieses Datenbereichs, die Datei bleibt unter "
-    "ihrer Nummer (Teil in der Gerber-Software umbenennen):",
-    // TEIL_NAME_BELEGT
-    "Eine Datei dieses Namens ist schon da, die neue bleibt unter ihrer Nummer daneben "
-    "(alte Datei wegr\xe4umen und noch einmal konvertieren):",
-    // TEIL_UMBENENNEN_FEHLER
-    "Die Datei l\xe4sst sich nicht umbenennen und bleibt unter ihrer Nummer (ist sie in "
-    "einem anderen Programm ge\xf6"
-    "ffnet?):",
-    // TEIL_ABGELEGT
-    "Die bisherige Datei des Teils konnte nicht an ihren Platz zur\xfc"
-    "ck und liegt unter einem anderen Namen (bitte von Hand umbenennen):",
+// The pieces' report puts the reasons that call for the same step together:
+// a group's heading says what happened and what to do, each piece's line
+// what it needs besides its name.
+enum { TEIL_GRUPPEN = 6 };
+struct TeilGruppe {
+    const char *heading;
+    TeilGrund grund[2];
+};
+const TeilGruppe teilGruppen[TEIL_GRUPPEN] = {
+    {"Nicht konvertiert, weil der Code nicht verwendbar ist (Code in der Gerber-Software "
+     "\xe4ndern):",
+     {TEIL_CODE_BEFEHLSZEILE, TEIL_CODE_ABGELEHNT}},
+    {"pce2epn.exe hat keine neue Datei erzeugt; die bisherige bleibt (Teil pr\xfc"
+     "fen, noch einmal konvertieren):",
+     {TEIL_KEINE_DATEI, TEIL_KEINE_NEUE_DATEI}},
+    {"Beim Abbruch nicht fertig geworden; die Datei bleibt unter ihrer Nummer (noch einmal "
+     "konvertieren):",
+     {TEIL_ABGEBROCHEN, TEIL_OK}},
+    {"Der Name eignet sich nicht als Dateiname oder ist doppelt (Teil in der Gerber-Software "
+     "umbenennen):",
+     {TEIL_NAME_ABGELEHNT, TEIL_NAME_DOPPELT}},
+    {"Umbenennen nicht m\xf6glich (Datei des Teils in anderen Programmen schlie\xdf"
+     "en, noch einmal konvertieren):",
+     {TEIL_NAME_BELEGT, TEIL_UMBENENNEN_FEHLER}},
+    {"Die Datei liegt unter einem Hilfsnamen (von Hand in den Namen des Teils mit .epn "
+     "umbenennen):",
+     {TEIL_ABGELEGT, TEIL_OK}},
 };
 
-// "    VORDERTEIL (0123.epn)": the piece and what its reason needs.
-void addPiece(Meldung &m, const TeilGrund &grund, const TeilEintrag &t) {
-    add(m, lit("\n    "));
-    if (t.h > 0)
-        add(m, t.name.text(), t.h);
-    else
-        add(m, lit("(ohne Namen)"));
-    add(m, lit(" ("));
+// What a piece's line says besides its name.
+void addPieceDetail(Meldung &m, const TeilGrund &grund, const TeilEintrag &t) {
     switch (grund) {
     case TEIL_CODE_BEFEHLSZEILE:
     case TEIL_CODE_ABGELEHNT:
+    case TEIL_KEINE_DATEI:
         add(m, lit("Code \x84"));
         add(m, t.code.text());
         add(m, lit("\x93"));
-        break;
+        return;
     case TEIL_ABGELEGT:
         add(m, lit("jetzt "));
         addTrimmed(m, t.ablage.text(), 12);
-        break;
+        return;
     default:
-        add(m, t.code.text());
-        add(m, lit(".epn"));
-        if (grund == TEIL_UMBENENNEN_FEHLER) {
-            add(m, lit(", Windows-Fehler "));
-            addNumber(m, t.systemCode);
-        }
         break;
     }
+    add(m, t.code.text());
+    add(m, lit(".epn"));
+    if (grund == TEIL_KEINE_NEUE_DATEI)
+        add(m, lit(" von fr\xfcher"));
+    if (grund == TEIL_NAME_DOPPELT)
+        add(m, lit(", Name doppelt"));
+    if (grund == TEIL_NAME_BELEGT)
+        add(m, lit(", Name schon vergeben"));
+    if (grund == TEIL_UMBENENNEN_FEHLER) {
+        add(m, lit(", Windows-Fehler "));
+        addNumber(m, t.systemCode);
+    }
+}
+
+// "    VORDERTEIL (0123.epn)", "    (ohne Namen, 0123.epn)"
+void addPiece(Meldung &m, const TeilGrund &grund, const TeilEintrag &t) {
+    add(m, lit("\n    "));
+    if (t.h > 0) {
+        add(m, t.name.text(), t.h);
+        add(m, lit(" ("));
+    } else {
+        add(m, lit("(ohne Namen, "));
+    }
+    addPieceDetail(m, grund, t);
     add(m, lit(")"));
 }
 
@@ -215,6 +214,27 @@ int32_t teileZahlGesamt(const Meldung &m) {
 void addParts(Meldung &m, const int32_t &n) {
     addNumber(m, n);
     add(m, n == 1 ? lit(" Teil") : lit(" Teile"));
+}
+
+// "Kein Teil konvertiert", "24 Teile konvertiert" ("Alle 24 ..." with
+// `alle`), "3 von 24 Teilen konvertiert": how many of `gesamt` pieces were
+// converted.
+void addHowMany(Meldung &m, const int32_t &konvertiert, const int32_t &gesamt, const bool &alle) {
+    if (konvertiert <= 0) {
+        add(m, lit("Kein Teil konvertiert"));
+        return;
+    }
+    if (konvertiert >= gesamt) {
+        if (alle && gesamt > 1)
+            add(m, lit("Alle "));
+        addParts(m, konvertiert);
+        add(m, lit(" konvertiert"));
+        return;
+    }
+    addNumber(m, konvertiert);
+    add(m, lit(" von "));
+    addNumber(m, gesamt);
+    add(m, lit(" Teilen konvertiert"));
 }
 
 } // namespace
@@ -245,15 +265,15 @@ void meldeStartFehler(Meldung &m, const Werkzeug &tool, const Text &programmOrdn
         add(m, lit(", in dem auch zuvede.exe liegt,"));
         break;
     case START_VERBOTEN:
-        add(m, lit(" darf nicht gestartet werden: Windows verweigert den Zugriff.\n"
+        add(m, lit(" l\xe4sst sich nicht starten: Windows verweigert den Zugriff.\n"
                    "Bitten Sie Ihren Systembetreuer, Ihnen das Starten von "));
         addTool(m, tool);
         add(m, lit(" zu erlauben,"));
         break;
     case START_FALSCHES_PROGRAMM:
         add(m, lit(" l\xe4sst sich unter dieser Windows-Version nicht ausf\xfchren, zum "
-                   "Beispiel weil es ein 16-Bit-Programm ist und dieses Windows 64 Bit hat.\n"
-                   "Besorgen Sie eine Fassung von "));
+                   "Beispiel weil es ein 16-Bit-Programm ist, das unter 64-Bit-Windows nicht "
+                   "l\xe4uft.\nBesorgen Sie eine Fassung von "));
         addTool(m, tool);
         add(m, lit(" f\xfcr diese Windows-Version (etwa bei Ihrem Gerber-H\xe4ndler), kopieren "
                    "Sie sie in den Ordner "));
@@ -263,8 +283,10 @@ void meldeStartFehler(Meldung &m, const Werkzeug &tool, const Text &programmOrdn
     case START_ANDERS:
         add(m, lit(" konnte nicht gestartet werden.\nPr\xfc"
                    "fen Sie, ob "));
-        addWhereTheProgramIs(m, tool, programmOrdner);
-        add(m, lit(" und sich von Hand starten l\xe4sst,"));
+        addTool(m, tool);
+        add(m, lit(" im Ordner "));
+        add(m, programmOrdner);
+        add(m, lit(" neben zuvede.exe liegt und sich per Doppelklick starten l\xe4sst,"));
         break;
     }
     addAgain(m, tool);
@@ -274,9 +296,8 @@ void meldeStartFehler(Meldung &m, const Werkzeug &tool, const Text &programmOrdn
 void meldeHilfsdateiFehler(Meldung &m, const AreaField &area, const int32_t &k,
                            const Text &arbeitsOrdner, const Text &systemText, const int32_t &code) {
     startParagraph(m);
-    add(m, lit("Die Teileliste f\xfcr den Datenbereich "));
-    addArea(m, area, k);
-    add(m, lit(" kann nicht gelesen werden: Im Arbeitsordner "));
+    addListStaysEmpty(m, area, k);
+    add(m, lit("Im Arbeitsordner "));
     add(m, arbeitsOrdner);
     add(m, lit(" l\xe4sst sich die Hilfsdatei tmp.$$$ nicht anlegen.\n"));
     addWorkingFolderHint(m);
@@ -291,7 +312,9 @@ void meldeAlteHilfsdatei(Meldung &m, const Text &arbeitsOrdner, const Text &syst
     add(m, arbeitsOrdner);
     add(m, lit(" liegt noch eine alte Hilfsdatei tmp.$$$, die sich nicht l\xf6schen l\xe4sst. "
                "Die Teileliste bleibt deshalb leer.\n"
-               "Beenden Sie ein zweites laufendes zuvede.exe, l\xf6schen Sie tmp.$$$ in diesem "
+               "Schlie\xdf"
+               "en Sie das Programm, das tmp.$$$ noch ge\xf6"
+               "ffnet hat (etwa ein zweites zuvede.exe), l\xf6schen Sie tmp.$$$ in diesem "
                "Ordner (oder den Ordner tmp.$$$, wenn es einer ist)"));
     addAgain(m, WERKZEUG_LISTE);
     addSystemError(m, systemText, code, false);
@@ -300,26 +323,23 @@ void meldeAlteHilfsdatei(Meldung &m, const Text &arbeitsOrdner, const Text &syst
 void meldeKeineAusgabe(Meldung &m, const AreaField &area, const int32_t &k,
                        const Text &arbeitsOrdner, const Text &interpreterZeile) {
     startParagraph(m);
-    add(m, lit("Die Teileliste f\xfcr den Datenbereich "));
-    addArea(m, area, k);
-    add(m, lit(" fehlt: "));
+    addListStaysEmpty(m, area, k);
     if (interpreterZeile.len > 0) {
-        add(m, lit("Der Befehl \x84"));
+        add(m, lit("Der Aufruf \x84"));
         add(m, interpreterZeile);
-        add(m, lit("\x93 wurde ausgef\xfchrt, hat im Arbeitsordner "));
+        add(m, lit("\x93 lief, hat im Arbeitsordner "));
         add(m, arbeitsOrdner);
-        add(m, lit(" aber keine Datei tmp.$$$ hinterlassen.\n"
-                   "Meist darf in diesem Ordner keine Datei angelegt werden. "));
+        add(m, lit(" aber keine Hilfsdatei tmp.$$$ angelegt.\n"
+                   "Meist d\xfcrfen Sie in diesem Ordner keine Dateien anlegen. "));
         addWorkingFolderHint(m);
         addAgain(m, WERKZEUG_LISTE);
         return;
     }
-    add(m, lit("Nach dem Lauf von ctllist.exe gibt es im Arbeitsordner "));
+    add(m, lit("Nach dem Lauf von ctllist.exe ist die Hilfsdatei tmp.$$$ im Arbeitsordner "));
     add(m, arbeitsOrdner);
-    add(m, lit(" keine Datei tmp.$$$ mehr.\n"
-               "W\xe4hlen Sie den Datenbereich noch einmal. Kommt diese Meldung wieder, "
-               "pr\xfc"
-               "fen Sie, ob ein anderes Programm in diesem Ordner Dateien l\xf6scht."));
+    add(m, lit(" nicht mehr da oder nicht lesbar.\n"
+               "W\xe4hlen Sie den Datenbereich noch einmal. Kommt diese Meldung wieder, fragen "
+               "Sie Ihren Systembetreuer."));
 }
 
 void meldeKeineTeileliste(Meldung &m, const AreaField &area, const int32_t &k) {
@@ -333,7 +353,7 @@ void meldeAusgabeZeile(Meldung &m, const Text &line, const int32_t &n) {
     if (m.zeilen == MELDUNG_ZEILEN_MAX)
         return;
     if (m.zeilen == 0)
-        add(m, lit(" keine Teileliste ausgegeben, sondern:\n"));
+        add(m, lit(" keine Teileliste geliefert, sondern Folgendes:\n"));
     m.zeilen += 1;
     add(m, lit("    "));
     const int32_t shown = n < MELDUNG_ZEILE_BREITE ? n : MELDUNG_ZEILE_BREITE;
@@ -355,7 +375,7 @@ void meldeBereichAbgelehnt(Meldung &m, const AreaField &area, const int32_t &k, 
     addArea(m, area, k);
     const unsigned char c = static_cast<unsigned char>(area.pos(at));
     if (c < 0x20 || c == 0x7F) {
-        add(m, lit(" enth\xe4lt im Namen ein Steuerzeichen (Zeichen Nr. "));
+        add(m, lit(" enth\xe4lt im Namen ein unsichtbares Sonderzeichen (Zeichen Nr. "));
         addNumber(m, c);
         add(m, lit(")"));
     } else {
@@ -363,7 +383,7 @@ void meldeBereichAbgelehnt(Meldung &m, const AreaField &area, const int32_t &k, 
         add(m, Text{&area.pos(at), 1});
         add(m, lit("\x93"));
     }
-    add(m, lit(", mit dem sich die Gerber-Programme nicht sicher aufrufen lassen. Der "
+    add(m, lit(", mit dem sich die Gerber-Programme nicht sicher starten lassen. Der "
                "Datenbereich wird deshalb weder gelesen noch konvertiert.\n"
                "Geben Sie ihm in der Gerber-Software einen neuen Namen ohne dieses Zeichen."));
 }
@@ -377,34 +397,36 @@ void meldeOrdnerFehler(Meldung &m, const Text &ordner, const bool &istDatei, con
     Text parent, last;
     splitPath(ordner, parent, last);
     if (istDatei) {
-        add(m, lit(": Dort liegt schon eine Datei dieses Namens. Es wurde nichts "
+        add(m, lit(": Dort liegt schon eine Datei mit diesem Namen. Es wurde nichts "
                    "konvertiert.\nBenennen Sie die Datei "));
         add(m, last);
         add(m, lit(" im Ordner "));
         add(m, parent);
-        add(m, lit(" um oder verschieben Sie sie"));
+        add(m, lit(" um oder verschieben Sie sie,"));
         addAgain(m, WERKZEUG_KONVERTER);
         return;
     }
     add(m, lit(". Es wurde nichts konvertiert.\nPr\xfc"
                "fen Sie, ob Sie im Ordner "));
     add(m, parent);
-    add(m, lit(" Ordner anlegen d\xfcrfen,"));
+    add(m, lit(" Unterordner anlegen d\xfcrfen,"));
     addAgain(m, WERKZEUG_KONVERTER);
     addSystemError(m, systemText, code, false);
 }
 
-void meldeSchutzFehler(Meldung &m, const Text &ordner) {
+void meldeSchutzFehler(Meldung &m, const Text &ordner, const TextField<4> &code) {
     startParagraph(m);
     add(m, lit("Im Ordner "));
     add(m, ordner);
-    add(m, lit(" liegt die Datei eines Teils unter einem Namen, den pce2epn.exe beim "
-               "Konvertieren \xfc"
-               "berschreiben w\xfcrde, und sie l\xe4sst sich nicht beiseitelegen. Es wurde "
-               "nichts konvertiert.\nPr\xfc"
-               "fen Sie, ob Sie in diesem Ordner Dateien umbenennen d\xfcrfen und ob eine "
-               "seiner Dateien in einem anderen Programm ge\xf6"
-               "ffnet ist,"));
+    add(m, lit(" liegt die Datei "));
+    add(m, code.text());
+    add(m, lit(".epn eines anderen Teils, die pce2epn.exe \xfc"
+               "berschreiben w\xfcrde; sie l\xe4sst sich nicht vor\xfc"
+               "bergehend umbenennen. Es wurde nichts konvertiert.\nSchlie\xdf"
+               "en Sie "));
+    add(m, code.text());
+    add(m, lit(".epn in anderen Programmen, pr\xfc"
+               "fen Sie, ob Sie hier Dateien umbenennen d\xfcrfen,"));
     addAgain(m, WERKZEUG_KONVERTER);
 }
 
@@ -448,38 +470,48 @@ void meldeTeileEnde(Meldung &m, const Text &ordner, const int32_t &konvertiert,
     add(m, lit("Ordner "));
     add(m, ordner);
     add(m, lit(": "));
-    addNumber(m, konvertiert);
-    add(m, lit(" von "));
-    addNumber(m, gesamt);
-    add(m, gesamt == 1 ? lit(" Teil konvertiert.") : lit(" Teilen konvertiert."));
-    // Every reason gets its heading and at least one piece; the pieces left
-    // of the budget go to the reasons in their order.
-    int32_t reasons = 0;
-    for (int32_t g = 1; g < TEIL_GRUENDE; ++g)
-        reasons += m.teileZahl[g] > 0 ? 1 : 0;
-    int32_t spare = MELDUNG_TEILE_MAX - reasons;
-    int32_t named = 0;
-    for (int32_t g = 1; g < TEIL_GRUENDE; ++g) {
-        const int32_t count = m.teileZahl[g];
-        if (count == 0)
-            continue;
-        add(m, lit("\n\n"));
-        const char *heading = grundTexte[g];
-        add(m, Text{heading, static_cast<int32_t>(std::strlen(heading))});
-        int32_t shown = 1;
-        const int32_t held = count < MELDUNG_TEILE_MAX ? count : MELDUNG_TEILE_MAX;
-        while (shown < held && spare > 0) {
-            ++shown;
-            --spare;
+    addHowMany(m, konvertiert, gesamt, true);
+    add(m, lit(".\n"));
+    // The lines for the pieces go round the groups one at a time, so that a
+    // small group is named whole and a large one gets what is left.
+    int32_t slots[TEIL_GRUPPEN] = {};
+    int32_t budget = MELDUNG_TEILE_MAX;
+    for (bool more = true; more && budget > 0;) {
+        more = false;
+        for (int32_t k = 0; k < TEIL_GRUPPEN && budget > 0; ++k) {
+            int32_t held = 0;
+            for (const TeilGrund g : teilGruppen[k].grund)
+                if (g != TEIL_OK)
+                    held += m.teileZahl[g] < MELDUNG_TEILE_MAX ? m.teileZahl[g] : MELDUNG_TEILE_MAX;
+            if (slots[k] < held) {
+                ++slots[k];
+                --budget;
+                more = true;
+            }
         }
-        for (int32_t i = 0; i < shown; ++i)
-            addPiece(m, static_cast<TeilGrund>(g), m.teile[g][i]);
-        named += shown;
     }
-    if (reported > named) {
-        add(m, lit("\n\n... und "));
-        addParts(m, reported - named);
-        add(m, lit(" mehr."));
+    int32_t named = 0;
+    for (int32_t k = 0; k < TEIL_GRUPPEN; ++k) {
+        if (slots[k] == 0)
+            continue;
+        const TeilGruppe &gruppe = teilGruppen[k];
+        add(m, lit("\n"));
+        add(m, Text{gruppe.heading, static_cast<int32_t>(std::strlen(gruppe.heading))});
+        for (const TeilGrund g : gruppe.grund) {
+            if (g == TEIL_OK)
+                continue;
+            for (int32_t i = 0; i < m.teileZahl[g] && i < MELDUNG_TEILE_MAX && slots[k] > 0; ++i) {
+                addPiece(m, g, m.teile[g][i]);
+                --slots[k];
+                ++named;
+            }
+        }
+    }
+    const int32_t rest = reported - named;
+    if (rest > 0) {
+        add(m, lit("\n... und "));
+        addNumber(m, rest);
+        add(m, rest == 1 ? lit(" weiteres Teil.") : lit(" weitere Teile."));
     }
     for (int32_t g = 0; g < TEIL_GRUENDE; ++g)
         m.teileZahl[g] = 0;
@@ -490,14 +522,15 @@ void meldeLaufzeitfehler(Meldung &m, const bool &loeschen, const Text &arbeitsOr
     add(m, lit("Die Hilfsdatei tmp.$$$ im Arbeitsordner "));
     add(m, arbeitsOrdner);
     if (loeschen) {
-        add(m, lit(" l\xe4sst sich nicht l\xf6schen. Das Programm wird beendet.\n"
-                   "Beenden Sie das Programm, das tmp.$$$ noch ge\xf6"
+        add(m, lit(" l\xe4sst sich nicht l\xf6schen. zuvede.exe wird beendet.\n"
+                   "Schlie\xdf"
+                   "en Sie das Programm, das tmp.$$$ noch ge\xf6"
                    "ffnet hat (etwa ein zweites zuvede.exe), l\xf6schen Sie tmp.$$$ im Ordner "));
         add(m, arbeitsOrdner);
         add(m, lit(" und starten Sie zuvede.exe dann neu."));
         return;
     }
-    add(m, lit(" l\xe4sst sich nicht erneut lesen. Das Programm wird beendet.\n"
+    add(m, lit(" l\xe4sst sich nicht erneut lesen. zuvede.exe wird beendet.\n"
                "Starten Sie zuvede.exe neu und w\xe4hlen Sie den Datenbereich noch einmal."));
 }
 
@@ -509,13 +542,20 @@ void frageErsetzen(Meldung &m, const Text &ordner, const int32_t &vorhanden,
     add(m, lit(" gibt es "));
     const Text welche = alle ? lit(" Teile des Datenbereichs") : lit(" gew\xe4hlten Teile");
     if (gewaehlt == 1) {
-        add(m, alle ? lit("das Teil des Datenbereichs") : lit("das gew\xe4hlte Teil"));
+        add(m, alle ? lit("das einzige Teil des Datenbereichs") : lit("das gew\xe4hlte Teil"));
     } else if (vorhanden == gewaehlt) {
-        add(m, lit("alle "));
-        addNumber(m, gewaehlt);
+        if (gewaehlt == 2) {
+            add(m, lit("beide"));
+        } else {
+            add(m, lit("alle "));
+            addNumber(m, gewaehlt);
+        }
         add(m, welche);
     } else {
-        addNumber(m, vorhanden);
+        if (vorhanden == 1)
+            add(m, lit("eines"));
+        else
+            addNumber(m, vorhanden);
         add(m, lit(" der "));
         addNumber(m, gewaehlt);
         add(m, welche);
@@ -527,20 +567,24 @@ void frageErsetzen(Meldung &m, const Text &ordner, const int32_t &vorhanden,
 
 void frageKonverterBeenden(Meldung &m, const Text &name, const int32_t &h, const bool &alle) {
     startParagraph(m);
-    if (alle || h <= 0) {
+    if (alle) {
         add(m, lit("pce2epn.exe konvertiert gerade alle Teile des Datenbereichs.\n"
-                   "Soll es jetzt abgebrochen werden? Die Datei des Teils, an dem es gerade "
-                   "arbeitet, kann dann unvollst\xe4ndig sein und wird nicht umbenannt; die "
-                   "fertigen Teile werden umbenannt. Dann wird das Programm beendet.\n\n"
-                   "Bei \x84Nein\x93 endet das Programm, sobald pce2epn.exe fertig ist."));
+                   "Soll pce2epn.exe jetzt abgebrochen werden? Die Datei des Teils, an dem es "
+                   "gerade arbeitet, kann dann unvollst\xe4ndig sein und wird nicht umbenannt; "
+                   "die fertigen Teile werden unter ihrem Namen abgelegt. Danach wird "
+                   "zuvede.exe beendet.\n\n"
+                   "Bei \x84Nein\x93 endet zuvede.exe, sobald pce2epn.exe fertig ist."));
         return;
     }
     add(m, lit("pce2epn.exe konvertiert gerade das Teil "));
-    add(m, name, h);
-    add(m, lit(".\nSoll es jetzt abgebrochen werden? Die Datei dieses Teils kann dann "
+    if (h > 0)
+        add(m, name, h);
+    else
+        add(m, lit("(ohne Namen)"));
+    add(m, lit(".\nSoll pce2epn.exe jetzt abgebrochen werden? Die Datei dieses Teils kann dann "
                "unvollst\xe4ndig sein und wird nicht umbenannt; die schon konvertierten Teile "
-               "werden umbenannt. Dann wird das Programm beendet.\n\n"
-               "Bei \x84Nein\x93 endet das Programm, sobald dieses Teil fertig ist."));
+               "werden unter ihrem Namen abgelegt. Danach wird zuvede.exe beendet.\n\n"
+               "Bei \x84Nein\x93 endet zuvede.exe, sobald dieses Teil fertig ist."));
 }
 
 void zeileTeileliste(Meldung &m, const AreaField &area, const int32_t &k) {
@@ -575,21 +619,9 @@ void zeileUmbenennen(Meldung &m, const int32_t &done, const int32_t &total) {
 
 void zeileEndetDanach(Meldung &m, const Text &was, const bool &alle) {
     add(m, was);
-    add(m, alle ? lit(" (wird danach beendet)") : lit(" (wird nach diesem Teil beendet)"));
+    add(m, alle ? lit(" (Programm endet danach)") : lit(" (Programm endet nach diesem Teil)"));
 }
 
 void zeileErgebnis(Meldung &m, const int32_t &konvertiert, const int32_t &gesamt) {
-    if (konvertiert == 0) {
-        add(m, lit("Kein Teil konvertiert"));
-        return;
-    }
-    if (konvertiert < gesamt) {
-        addNumber(m, konvertiert);
-        add(m, lit(" von "));
-        addNumber(m, gesamt);
-        add(m, lit(" Teilen konvertiert"));
-        return;
-    }
-    addParts(m, konvertiert);
-    add(m, lit(" konvertiert"));
+    addHowMany(m, konvertiert, gesamt, false);
 }

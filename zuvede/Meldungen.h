@@ -111,9 +111,10 @@ void meldeBereichAbgelehnt(Meldung &m, const AreaField &area, const int32_t &k, 
 void meldeOrdnerFehler(Meldung &m, const Text &ordner, const bool &istDatei, const Text &systemText,
                        const int32_t &code);
 
-// A file of the output folder that the converter would write over cannot be
-// set aside for the run: nothing was converted.
-void meldeSchutzFehler(Meldung &m, const Text &ordner);
+// The file CODE.epn of the output folder, another piece's, which the
+// converter would write over, cannot be set aside for the run: nothing was
+// converted.
+void meldeSchutzFehler(Meldung &m, const Text &ordner, const TextField<4> &code);
 
 // The memory for planning the conversion cannot be had: nothing was
 // converted.
@@ -142,7 +143,8 @@ void frageErsetzen(Meldung &m, const Text &ordner, const int32_t &vorhanden,
                    const int32_t &gewaehlt, const bool &alle);
 
 // The question on the second close request while the converter runs: for
-// piece name[1..h], or for the whole area when h is 0 and `alle`.
+// piece name[1..h] (h 0: a piece without a name), or for the whole area
+// (`alle`).
 void frageKonverterBeenden(Meldung &m, const Text &name, const int32_t &h, const bool &alle);
 
 // Captions, without the dialog's title (the caller adds " - " and it).

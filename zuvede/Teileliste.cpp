@@ -104,7 +104,7 @@ bool removeStaleScratchFile(Meldung &m) {
 // Lists AreaSpec[1..k]: the tool through the interpreter, or by itself with
 // its output in the scratch file, then its output read into the table.
 void listArea(HWND dialog, const int32_t &k, Meldung &m) {
-    if (!removeStaleScratchFile(m))
+    if (!removeStaleScratchFile(m) || abbruchVerlangt())
         return;
     CommandField command;
     buildListCommand(command, AreaSpec, k);

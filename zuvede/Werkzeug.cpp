@@ -129,7 +129,7 @@ namespace {
 bool askToEndConverter(HWND dialog, WerkzeugAufruf &aufruf, ProgLauf &lauf) {
     Meldung frage;
     meldungLeeren(frage);
-    frageKonverterBeenden(frage, aufruf.teil, aufruf.h, aufruf.h == 0);
+    frageKonverterBeenden(frage, aufruf.teil, aufruf.h, aufruf.alle);
     if (!frageStellen(dialog, frage) || ProgLaufEnde(lauf))
         return false;
     ProgLaufBeenden(lauf);
