@@ -555,3 +555,39 @@ void pressEscape(HWND dialog) {
     GetGUIThreadInfo(GetWindowThreadProcessId(dialog, nullptr), &info);
     PostMessageA(info.hwndFocus != nullptr ? info.hwndFocus : dialog, WM_KEYDOWN, VK_ESCAPE, 0);
 }
+
+// The handles the test process holds. GetProcessHandleCount always says 0
+// under Wine; the system's list of every process's handles is right.
+unsigned long openHandles() {
+    typedef LONG(NTAPI * Query)(ULONG, PVOID, ULONG, PULONG);
+    // Through void (*)(), the type that any function pointer may be cast to.
+    const Query query = reinterpret_cast<Query>(reinterpret_cast<void (*)()>(
+        GetProcAddress(GetModuleHandleA("ntdll.dll"), "NtQuerySystemInformation")));
+    if (query == nullptr)
+        return 0;
+    struct Entry {
+        ULONG process;
+        UCHAR type;
+        UCHAR flags;
+        USHORT handle;
+        PVOID object;
+        ACCESS_MASK access;
+    };
+    const ULONG SYSTEM_HANDLE_INFORMATION = 16;
+    const LONG INFO_LENGTH_MISMATCH = LONG(0xC0000004);
+    std::vector<char> buffer(1 << 20);
+    LONG status = 0;
+    while ((status = query(SYSTEM_HANDLE_INFORMATION, buffer.data(), ULONG(buffer.size()),
+                           nullptr)) == INFO_LENGTH_MISMATCH &&
+           buffer.size() < (64u << 20))
+        buffer.resize(buffer.size() * 2);
+    if (status != 0)
+        return 0;
+    const ULONG count = *reinterpret_cast<const ULONG *>(buffer.data());
+    const Entry *entries = reinterpret_cast<const Entry *>(buffer.data() + sizeof(ULONG_PTR));
+    ULONG mine = 0;
+    for (ULONG i = 0; i < count; ++i)
+        if (entries[i].process == GetCurrentProcessId())
+            mine += 1;
+    return mine;
+}

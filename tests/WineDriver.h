@@ -113,3 +113,8 @@ BoxSeen clickAnswering(HWND dialog, int id, int answer);
 void selectLines(HWND dialog, const std::vector<int> &positions);
 // The Escape key, posted to the control that has the focus in the dialog's thread.
 void pressEscape(HWND dialog);
+
+// The handles the calling process holds, from the system's list of every
+// process's handles (GetProcessHandleCount says 0 under Wine); 0 when that
+// list cannot be had.
+unsigned long openHandles();

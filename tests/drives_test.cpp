@@ -72,42 +72,6 @@ bool serveUntilSlowDriveListed(HWND dialog, DWORD waitMs) {
     return false;
 }
 
-// The handles the test process holds. GetProcessHandleCount always says 0
-// under Wine; the system's list of every process's handles is right.
-ULONG openHandles() {
-    typedef LONG(NTAPI * Query)(ULONG, PVOID, ULONG, PULONG);
-    // Through void (*)(), the type that any function pointer may be cast to.
-    const Query query = reinterpret_cast<Query>(reinterpret_cast<void (*)()>(
-        GetProcAddress(GetModuleHandleA("ntdll.dll"), "NtQuerySystemInformation")));
-    if (query == nullptr)
-        return 0;
-    struct Entry {
-        ULONG process;
-        UCHAR type;
-        UCHAR flags;
-        USHORT handle;
-        PVOID object;
-        ACCESS_MASK access;
-    };
-    const ULONG SYSTEM_HANDLE_INFORMATION = 16;
-    const LONG INFO_LENGTH_MISMATCH = LONG(0xC0000004);
-    std::vector<char> buffer(1 << 20);
-    LONG status = 0;
-    while ((status = query(SYSTEM_HANDLE_INFORMATION, buffer.data(), ULONG(buffer.size()),
-                           nullptr)) == INFO_LENGTH_MISMATCH &&
-           buffer.size() < (64u << 20))
-        buffer.resize(buffer.size() * 2);
-    if (status != 0)
-        return 0;
-    const ULONG count = *reinterpret_cast<const ULONG *>(buffer.data());
-    const Entry *entries = reinterpret_cast<const Entry *>(buffer.data() + sizeof(ULONG_PTR));
-    ULONG mine = 0;
-    for (ULONG i = 0; i < count; ++i)
-        if (entries[i].process == GetCurrentProcessId())
-            mine += 1;
-    return mine;
-}
-
 // The drive box's notifications to the dialog, counted on their way in.
 WNDPROC dialogProcedure = nullptr;
 int driveNotifications = 0;
@@ -312,9 +276,16 @@ TEST(LateDrive, ProbesAndReadsLeaveNoHandleOpen) {
                         chooseDirect(dialog, IDC_LAUFWERK, drive);
                 DestroyWindow(dialog);
             }
-            // A thread's handle may go a moment after its end.
-            Sleep(200);
-            (round == 0 ? before : after) = openHandles();
+            // A probe may still run when its dialog is gone, and a thread's
+            // handle may go a moment after its end: counted once the count
+            // holds for half a second.
+            ULONG now = openHandles(), was = 0;
+            for (int i = 0; i < 40 && now != was; ++i) {
+                was = now;
+                Sleep(500);
+                now = openHandles();
+            }
+            (round == 0 ? before : after) = now;
         }
         ASSERT_GT(before, 0u) << "the handles cannot be counted";
         EXPECT_EQ(after, before) << c.what;
@@ -477,5 +448,46 @@ TEST(LateDrive, TheCloseBoxWhileTheSlowDriveIsReadEndsTheProgram) {
             << idle << " ms after it when idle";
         EXPECT_LT(reading, 3000u) << c.how;
     }
+    clearDrives();
+}
+
+// In the first moment of a read the controls still take input: a drive the
+// user chooses then is dropped with its notification, and once the read is
+// done the drive box shows the drive whose areas the area box shows.
+TEST(LateDrive, ADriveChosenWhileAnotherIsReadLeavesTheBoxOnTheDriveRead) {
+    slowAndFastDrives();
+    WorkDir work;
+    Program program;
+    program.start();
+    HWND dialog = program.window(kTitle);
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(listsSlowDrive(dialog)) << "V: does not answer at once without its delay";
+    choose(dialog, IDC_LAUFWERK, "M:");
+    ASSERT_FALSE(comboItems(dialog, IDC_DATENBEREICH).empty());
+    setSlowDelay(300);
+    postChoice(dialog, IDC_LAUFWERK, slowEntry());
+    // The read has begun once the area box is empty; M: chosen then, as a
+    // user picks it in the box that still takes input.
+    for (const DWORD wait = GetTickCount();
+         !comboItems(dialog, IDC_DATENBEREICH).empty() && GetTickCount() - wait < 5000;)
+        Sleep(5);
+    ASSERT_TRUE(comboItems(dialog, IDC_DATENBEREICH).empty()) << "the read did not begin";
+    postChoice(dialog, IDC_LAUFWERK, "M:");
+    bool done = false;
+    for (const DWORD wait = GetTickCount(); !done && GetTickCount() - wait < 60000;) {
+        done = comboItems(dialog, IDC_DATENBEREICH) == std::vector<std::string>{"SLOW"} &&
+               IsWindowEnabled(GetDlgItem(dialog, IDC_KONVERTIEREN));
+        if (!done)
+            Sleep(50);
+    }
+    setSlowDelay(0);
+    ASSERT_TRUE(done) << "the read of V: did not end; the area box holds "
+                      << comboItems(dialog, IDC_DATENBEREICH).size() << " entries";
+    Sleep(300); // the dropped choice has come and gone
+    EXPECT_EQ(selectedText(dialog, IDC_LAUFWERK), slowEntry());
+    EXPECT_EQ(comboItems(dialog, IDC_DATENBEREICH), std::vector<std::string>{"SLOW"});
+    PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
+    DWORD code = 99;
+    EXPECT_TRUE(program.ended(code));
     clearDrives();
 }

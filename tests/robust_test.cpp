@@ -194,22 +194,22 @@ TEST(Soak, FiveHundredRoundsLeaveHandlesAndMemoryAsTheyWere) {
     chooseDirect(dialog, IDC_LAUFWERK, "M:");
     // Every round converts again and replaces the file of the round before.
     frageAntwort = true;
-    DWORD handlesAfterWarmUp = 0;
+    unsigned long handlesAfterWarmUp = 0;
     SIZE_T memoryAfterWarmUp = 0;
     for (int round = 1; round <= 500; ++round) {
         chooseDirect(dialog, IDC_DATENBEREICH, round % 2 ? "GUT" : "ZWEI");
         selectLines(dialog, {1});
         click(dialog, IDC_KONVERTIEREN);
         if (round == 20) {
-            GetProcessHandleCount(GetCurrentProcess(), &handlesAfterWarmUp);
+            handlesAfterWarmUp = openHandles();
+            ASSERT_GT(handlesAfterWarmUp, 0u) << "the process's handles cannot be counted";
             PROCESS_MEMORY_COUNTERS_EX m = {};
             GetProcessMemoryInfo(GetCurrentProcess(),
                                  reinterpret_cast<PROCESS_MEMORY_COUNTERS *>(&m), sizeof m);
             memoryAfterWarmUp = m.PrivateUsage;
         }
     }
-    DWORD handles = 0;
-    GetProcessHandleCount(GetCurrentProcess(), &handles);
+    const unsigned long handles = openHandles();
     PROCESS_MEMORY_COUNTERS_EX m = {};
     GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS *>(&m),
                          sizeof m);

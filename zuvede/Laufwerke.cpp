@@ -27,9 +27,13 @@ typedef TextField<260> SearchText;
 typedef TextField<256> NameField;
 
 // How long the dialog's start waits for the probes, so that the drives that
-// answer at once are in the box when it first shows. A probe that takes
-// longer adds its drive when it answers.
+// answer at once are in the box when it first shows: at most 300 ms, and once
+// some have answered, no longer than a quiet spell after the last answer
+// (60 ms, or three times as long as the first answer took, on a busy
+// machine). The drives that answer at once do so close together; one still
+// silent after that is a slow one, and it adds its drive when it answers.
 const DWORD PROBE_WAIT_MS = 300;
+const DWORD PROBE_QUIET_MS = 60;
 
 // How long the read of the chosen drive may take before the dialog shows
 // that it is busy.
@@ -211,11 +215,33 @@ bool startProbe(HWND dialog, const TextField<3> &root, HANDLE &thread) {
     return false;
 }
 
-// Waits a moment for the probes and closes their handles; the probes run on.
-// The answers of those that are done meanwhile go into the box at once.
+// Waits a moment for the probes (see PROBE_WAIT_MS) and closes their
+// handles; the probes run on. The answers of those that are done meanwhile go
+// into the box at once.
 void awaitProbes(HWND dialog, HANDLE *threads, const DWORD &count) {
-    if (count > 0)
-        WaitForMultipleObjects(count, threads, TRUE, PROBE_WAIT_MS);
+    HANDLE running[26];
+    DWORD n = 0;
+    for (DWORD i = 0; i < count && i < 26; ++i)
+        running[n++] = threads[i];
+    const DWORD start = GetTickCount();
+    DWORD quiet = 0; // 0 until the first probe has answered
+    DWORD last = start;
+    while (n > 0) {
+        const DWORD now = GetTickCount();
+        if (now - start >= PROBE_WAIT_MS || (quiet != 0 && now - last >= quiet))
+            break;
+        DWORD limit = PROBE_WAIT_MS - (now - start);
+        if (quiet != 0 && quiet - (now - last) < limit)
+            limit = quiet - (now - last);
+        const DWORD r = WaitForMultipleObjects(n, running, FALSE, limit);
+        if (r >= WAIT_OBJECT_0 + n)
+            break; // the time is up, or the wait failed
+        running[r - WAIT_OBJECT_0] = running[n - 1];
+        n -= 1;
+        last = GetTickCount();
+        if (quiet == 0)
+            quiet = 3 * (last - start) > PROBE_QUIET_MS ? 3 * (last - start) : PROBE_QUIET_MS;
+    }
     for (DWORD i = 0; i < count; ++i)
         CloseHandle(threads[i]);
     MSG msg;
@@ -457,6 +483,21 @@ bool chosenDrive(HWND dialog, SearchText &search) {
                         reinterpret_cast<LPARAM>(search.ch)) != CB_ERR;
 }
 
+// The drive box shows the drive whose data areas the box below shows: in
+// the first moment of a read its controls still take input, and a drive
+// chosen then is dropped with its notification.
+void showDriveRead(HWND dialog, const SearchText &search) {
+    HWND box = GetDlgItem(dialog, IDC_LAUFWERK);
+    TextField<257> shown;
+    int16_t shownLength = 0;
+    if (selectionText(box, shown, shownLength) &&
+        textEquals(shown.text(), shownLength, search.text(), 2))
+        return;
+    TextField<257> read;
+    assignRange(read.ref(), 1, 257, search.text(), 1, 2);
+    selectEqual(box, read, 2);
+}
+
 } // namespace
 
 void listDrives(HWND dialog) {
@@ -517,6 +558,8 @@ INT_PTR onDriveChosen(HWND dialog) {
     lesen->groesse = 0;
     lesen->anzahl = 0;
     const bool done = awaitRead(dialog, *lesen, Text{search.ch, nlaenge(search.text(), 2)});
+    if (done)
+        showDriveRead(dialog, search);
     const INT_PTR result = done ? showRead(dialog, *lesen) : 1;
     abgeben(lesen);
     return result;
