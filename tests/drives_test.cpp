@@ -266,8 +266,12 @@ TEST(LateDrive, ProbesAndReadsLeaveNoHandleOpen) {
     };
     for (const auto &c : cases) {
         ULONG before = 0, after = 0;
-        for (int round = 0; round <= 2; ++round) {
-            // Round 0 warms up; the handles are counted after it and after round 2.
+        for (int round = 0; round <= 5; ++round) {
+            // Rounds 0 and 1 warm up; the handles are counted after them and
+            // after round 5. Wine takes a handle of its own now and then, once
+            // (a count seen here went from 33 to 34 in round 3 and stayed);
+            // a handle left by a probe or a read would come back with every
+            // dialog and every choice, forty times and more.
             for (int d = 0; d < c.dialogs; ++d) {
                 HWND dialog = openDialog();
                 ASSERT_NE(dialog, nullptr) << c.what;
@@ -285,10 +289,12 @@ TEST(LateDrive, ProbesAndReadsLeaveNoHandleOpen) {
                 Sleep(500);
                 now = openHandles();
             }
-            (round == 0 ? before : after) = now;
+            if (round == 1)
+                before = now;
+            after = now;
         }
         ASSERT_GT(before, 0u) << "the handles cannot be counted";
-        EXPECT_EQ(after, before) << c.what;
+        EXPECT_LE(after, before + 2) << c.what << ": " << before << " handles, then " << after;
     }
 }
 
