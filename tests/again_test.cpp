@@ -392,6 +392,66 @@ TEST(Again, AFileThatComesDuringTheRunIsNeverReplaced) {
     }
 }
 
+TEST(Again, APieceThatGetsNoFileIsToldWithoutTheOtherPiecesFile) {
+    // A's numbered file 0011.epn is the file of the piece named 0011, and
+    // the converter makes nothing for A: A is told as a piece without a file
+    // (not as one with an old file of its own), and 0011's file is back.
+    struct {
+        const char *how;
+        int button;
+        std::vector<int> lines;
+        bool asked;
+        const char *heading; // the report's first line, after the folder
+        const char *other;   // 0011.epn afterwards
+    } cases[] = {
+        {"Konvertieren A", IDC_KONVERTIEREN, {0}, false, "Kein Teil konvertiert.", "Teil 0011"},
+        {"Alle Konvertieren, Ja",
+         IDC_ALLE_KONVERTIEREN,
+         {},
+         true,
+         "1 von 2 Teilen konvertiert.",
+         "EPN M:DATA 0022\r\n"},
+    };
+    for (const auto &c : cases) {
+        clearDrives();
+        makeArea('M', "userroot\\storage", "DATA", listingOf({{"A", "0011"}, {"0011", "0022"}}));
+        WorkDir work;
+        makeDirs("M_DATA");
+        writeFile("M_DATA\\0011.epn", "Teil 0011");
+        SetEnvironmentVariableA("ZUVEDE_FIXTURE_SKIP", "0011");
+        Program program;
+        program.start(programIn(work));
+        SetEnvironmentVariableA("ZUVEDE_FIXTURE_SKIP", nullptr);
+        HWND dialog = program.window(kTitle);
+        ASSERT_NE(dialog, nullptr) << c.how;
+        choose(dialog, IDC_LAUFWERK, "M:");
+        choose(dialog, IDC_DATENBEREICH, "DATA");
+        selectLines(dialog, c.lines);
+        postClick(dialog, c.button);
+        if (c.asked) {
+            ASSERT_TRUE(answerQuestion(program, IDYES).came) << c.how << ": no question";
+        }
+        HWND box = messageBox(program);
+        ASSERT_NE(box, nullptr) << c.how << ": nothing was told";
+        const std::string text = staticTexts(box);
+        EXPECT_NE(text.find("M_DATA: " + std::string(c.heading)), std::string::npos)
+            << c.how << ": " << text;
+        EXPECT_NE(text.find("pce2epn.exe hat keine neue Datei erzeugt"), std::string::npos)
+            << c.how << ": " << text;
+        EXPECT_NE(text.find("    A (Code \x84"
+                            "0011\x93)"),
+                  std::string::npos)
+            << c.how << ": " << text;
+        closeBox(box);
+        waitIdle(dialog);
+        EXPECT_EQ(filesIn("M_DATA"), (std::vector<std::string>{"0011.epn"})) << c.how;
+        EXPECT_EQ(readFile("M_DATA\\0011.epn"), c.other) << c.how;
+        PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
+        DWORD code = 99;
+        EXPECT_TRUE(program.ended(code)) << c.how;
+    }
+}
+
 namespace {
 
 // WM_NCACTIVATE messages the dialog gets while it is not the foreground
