@@ -1,9 +1,10 @@
 // Converting again, the daily round, with the real program on both roads:
-// one question before any piece file is replaced, "Nein" changes nothing,
-// "Ja" leaves the new files under the pieces' names and nothing under a
-// code; a numbered file from before is never taken for this run's result; a
-// piece file that another piece's numbered file name would hit is kept; the
-// caption tells the result until the next action.
+// one question before any piece file is replaced, and none is replaced that
+// it did not cover; "Nein" changes nothing, "Ja" leaves the new files under
+// the pieces' names and nothing under a code; a numbered file from before is
+// never taken for this run's result; a piece file that another piece's
+// numbered file name would hit is kept; the caption tells the result until
+// the next action.
 #include "DialogHarness.h"
 #include "Konvert.h"
 #include "RealProgram.h"
@@ -322,6 +323,133 @@ TEST(Again, APieceNamedLikeAnotherPiecesCodeKeepsItsFile) {
     PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
     DWORD code = 99;
     EXPECT_TRUE(program.ended(code));
+}
+
+TEST(Again, AFileThatComesDuringTheRunIsNeverReplaced) {
+    // While the converter runs, another program saves RUECKENTEIL.epn: the
+    // user was never asked about that file, so it stays as it is, and the
+    // new file of the piece stays under its number and is told.
+    struct {
+        const char *how;
+        int button;
+        bool vorderteilThere; // VORDERTEIL.epn is there before: asked, "Ja"
+    } cases[] = {
+        {"Konvertieren, the first time", IDC_KONVERTIEREN, false},
+        {"Konvertieren again, Ja", IDC_KONVERTIEREN, true},
+        {"Alle Konvertieren, the first time", IDC_ALLE_KONVERTIEREN, false},
+        {"Alle Konvertieren again, Ja", IDC_ALLE_KONVERTIEREN, true},
+    };
+    for (const auto &c : cases) {
+        clearDrives();
+        makeArea('M', "userroot\\storage", "DATA", listingOf(kData));
+        WorkDir work;
+        writeFile("fremd.txt", "fremde Datei");
+        if (c.vorderteilThere) {
+            makeDirs("M_DATA");
+            writeFile("M_DATA\\VORDERTEIL.epn", "alt");
+        }
+        // The converter's first run puts the other program's file in place.
+        SetEnvironmentVariableA(
+            "ZUVEDE_FIXTURE_RESTORE",
+            (work.path + "\\fremd.txt|" + work.path + "\\M_DATA\\RUECKENTEIL.epn").c_str());
+        Program program;
+        program.start(programIn(work));
+        SetEnvironmentVariableA("ZUVEDE_FIXTURE_RESTORE", nullptr);
+        HWND dialog = program.window(kTitle);
+        ASSERT_NE(dialog, nullptr) << c.how;
+        choose(dialog, IDC_LAUFWERK, "M:");
+        choose(dialog, IDC_DATENBEREICH, "DATA");
+        selectLines(dialog, {0, 1, 2});
+        postClick(dialog, c.button);
+        if (c.vorderteilThere) {
+            const Question q = answerQuestion(program, IDYES);
+            ASSERT_TRUE(q.came) << c.how << ": no question";
+            EXPECT_NE(q.text.find("gibt es eines der 3 "), std::string::npos) << c.how << q.text;
+        }
+        HWND box = messageBox(program);
+        EXPECT_NE(box, nullptr) << c.how << ": the piece that was not renamed was not told";
+        if (box != nullptr) {
+            const std::string text = staticTexts(box);
+            EXPECT_NE(text.find("2 von 3 Teilen konvertiert."), std::string::npos) << c.how << text;
+            EXPECT_NE(text.find("    RUECKENTEIL (0459.epn, Name schon vergeben)"),
+                      std::string::npos)
+                << c.how << text;
+            closeBox(box);
+        }
+        waitIdle(dialog);
+        EXPECT_EQ(readFile("M_DATA\\RUECKENTEIL.epn"), "fremde Datei")
+            << c.how << ": replaced without being asked";
+        EXPECT_EQ(readFile("M_DATA\\0459.epn"), "EPN M:DATA 0459\r\n") << c.how;
+        EXPECT_EQ(readFile("M_DATA\\VORDERTEIL.epn"), "EPN M:DATA 0123\r\n") << c.how;
+        EXPECT_EQ(filesIn("M_DATA"),
+                  (std::vector<std::string>{"0459.epn", "AERMEL.epn", "RUECKENTEIL.epn",
+                                            "VORDERTEIL.epn"}))
+            << c.how;
+        EXPECT_EQ(caption(dialog), "2 von 3 Teilen konvertiert - " + std::string(kTitle)) << c.how;
+        PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
+        DWORD code = 99;
+        EXPECT_TRUE(program.ended(code)) << c.how;
+    }
+}
+
+TEST(Again, APieceThatGetsNoFileIsToldWithoutTheOtherPiecesFile) {
+    // A's numbered file 0011.epn is the file of the piece named 0011, and
+    // the converter makes nothing for A: A is told as a piece without a file
+    // (not as one with an old file of its own), and 0011's file is back.
+    struct {
+        const char *how;
+        int button;
+        std::vector<int> lines;
+        bool asked;
+        const char *heading; // the report's first line, after the folder
+        const char *other;   // 0011.epn afterwards
+    } cases[] = {
+        {"Konvertieren A", IDC_KONVERTIEREN, {0}, false, "Kein Teil konvertiert.", "Teil 0011"},
+        {"Alle Konvertieren, Ja",
+         IDC_ALLE_KONVERTIEREN,
+         {},
+         true,
+         "1 von 2 Teilen konvertiert.",
+         "EPN M:DATA 0022\r\n"},
+    };
+    for (const auto &c : cases) {
+        clearDrives();
+        makeArea('M', "userroot\\storage", "DATA", listingOf({{"A", "0011"}, {"0011", "0022"}}));
+        WorkDir work;
+        makeDirs("M_DATA");
+        writeFile("M_DATA\\0011.epn", "Teil 0011");
+        SetEnvironmentVariableA("ZUVEDE_FIXTURE_SKIP", "0011");
+        Program program;
+        program.start(programIn(work));
+        SetEnvironmentVariableA("ZUVEDE_FIXTURE_SKIP", nullptr);
+        HWND dialog = program.window(kTitle);
+        ASSERT_NE(dialog, nullptr) << c.how;
+        choose(dialog, IDC_LAUFWERK, "M:");
+        choose(dialog, IDC_DATENBEREICH, "DATA");
+        selectLines(dialog, c.lines);
+        postClick(dialog, c.button);
+        if (c.asked) {
+            ASSERT_TRUE(answerQuestion(program, IDYES).came) << c.how << ": no question";
+        }
+        HWND box = messageBox(program);
+        ASSERT_NE(box, nullptr) << c.how << ": nothing was told";
+        const std::string text = staticTexts(box);
+        EXPECT_NE(text.find("M_DATA: " + std::string(c.heading)), std::string::npos)
+            << c.how << ": " << text;
+        EXPECT_NE(text.find("pce2epn.exe hat keine neue Datei erzeugt"), std::string::npos)
+            << c.how << ": " << text;
+        EXPECT_NE(text.find("    A (Code \x84"
+                            "0011\x93)"),
+                  std::string::npos)
+            << c.how << ": " << text;
+        closeBox(box);
+        waitIdle(dialog);
+        EXPECT_EQ(filesIn("M_DATA"), (std::vector<std::string>{"0011.epn"})) << c.how;
+        EXPECT_EQ(readFile("M_DATA\\0011.epn"), c.other) << c.how;
+        PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
+        DWORD code = 99;
+        EXPECT_TRUE(program.ended(code)) << c.how;
+    }
 }
 
 namespace {

@@ -43,6 +43,8 @@ size_t count(const std::string &s, const std::string &part) {
 const std::string kProgram = "C:\\Konvert";
 const std::string kWork = "D:\\Arbeit";
 const std::string kFolder = "C:\\Konvert\\M_DATA";
+// The output folder of a program started at a drive's root.
+const std::string kRootFolder = "C:\\M_DATA";
 
 // Words that the person at the machine should not have to read.
 const char *const kJargon[] = {"Befehlsinterpreter",
@@ -139,6 +141,15 @@ TEST(Meldung, EachCauseInPlainWordsWithWhatToDoNext) {
          [&](Meldung &m) { meldeOrdnerFehler(m, text(kFolder), false, lit("Zugriff"), 5); },
          {"kann nicht angelegt werden. Es wurde nichts konvertiert.",
           "ob Sie im Ordner C:\\Konvert Unterordner anlegen d\xfcrfen", "(Windows-Fehler 5)"}},
+        // At a drive's root the parent folder keeps its backslash.
+        {"a file where the output folder must go, at a drive's root",
+         [&](Meldung &m) { meldeOrdnerFehler(m, text(kRootFolder), true, lit(""), 183); },
+         {"Der Ausgabeordner C:\\M_DATA kann nicht angelegt werden",
+          "Benennen Sie die Datei M_DATA im Ordner C:\\ um oder verschieben Sie sie"}},
+        {"a folder that cannot be made at a drive's root",
+         [&](Meldung &m) { meldeOrdnerFehler(m, text(kRootFolder), false, lit("Zugriff"), 5); },
+         {"kann nicht angelegt werden. Es wurde nichts konvertiert.",
+          "ob Sie im Ordner C:\\ Unterordner anlegen d\xfcrfen", "(Windows-Fehler 5)"}},
         {"the scratch file cannot be deleted",
          [&](Meldung &m) { meldeLaufzeitfehler(m, true, text(kWork)); },
          {"Die Hilfsdatei tmp.$$$ im Arbeitsordner D:\\Arbeit l\xe4sst sich nicht l\xf6schen.",

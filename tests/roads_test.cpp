@@ -235,6 +235,24 @@ TEST(Messages, EachFailureIsToldOnceAndTheDialogWorksOn) {
              EXPECT_TRUE(work.logOf("ctllist.exe").empty());
              EXPECT_TRUE(RemoveDirectoryA("tmp.$$$"));
          }},
+        // Started at a drive's root, where the folder's name keeps its backslash.
+        {"a folder named like the scratch file, at a drive's root",
+         [](WorkDir &) { CreateDirectoryA("S:\\tmp.$$$", nullptr); },
+         "S:\\",
+         listArea("GUT"),
+         {"Im Arbeitsordner S:\\ liegt noch eine alte Hilfsdatei tmp.$$$"},
+         [](WorkDir &work) {
+             EXPECT_TRUE(work.logOf("ctllist.exe").empty());
+             EXPECT_TRUE(RemoveDirectoryA("S:\\tmp.$$$"));
+         }},
+        {"a file has the output folder's name, at a drive's root",
+         [](WorkDir &) { writeFile("S:\\M_GUT", "eine Datei"); },
+         "S:\\",
+         convertLines("GUT"),
+         {"Der Ausgabeordner S:\\M_GUT kann nicht angelegt werden: Dort liegt schon eine "
+          "Datei mit diesem Namen.",
+          "Benennen Sie die Datei M_GUT im Ordner S:\\ um oder verschieben Sie sie"},
+         [](WorkDir &work) { EXPECT_TRUE(work.logOf("pce2epn.exe").empty()); }},
         {"an area the interpreter would read as syntax",
          [](WorkDir &) {},
          nullptr,

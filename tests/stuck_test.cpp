@@ -78,6 +78,20 @@ void waitIdle(HWND dialog) {
     answers(dialog, 5000, took);
 }
 
+// The Escape key as the keyboard gives it, to the foreground window's
+// focus: while the controls are disabled, it reaches the dialog only when
+// the dialog itself holds the focus.
+void typeEscape(HWND dialog) {
+    SetForegroundWindow(dialog);
+    Sleep(200);
+    INPUT keys[2] = {};
+    keys[0].type = INPUT_KEYBOARD;
+    keys[0].ki.wVk = VK_ESCAPE;
+    keys[1] = keys[0];
+    keys[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    SendInput(2, keys, sizeof(INPUT));
+}
+
 struct Env {
     const char *name;
     Env(const char *n, const std::string &value) : name(n) {
@@ -93,10 +107,12 @@ TEST(Stuck, AHangingListingToolIsEndedByACloseRequest) {
         const char *how;
         bool interpreter;
         bool escape;
+        bool typed; // Escape typed on the keyboard, not posted to the focus
     } cases[] = {
-        {"close box, through command.com", true, false},
-        {"Escape, through command.com", true, true},
-        {"close box, without command.com", false, false},
+        {"close box, through command.com", true, false, false},
+        {"Escape, through command.com", true, true, false},
+        {"close box, without command.com", false, false, false},
+        {"Escape typed, without command.com", false, true, true},
     };
     for (const auto &c : cases) {
         clearDrives();
@@ -117,7 +133,9 @@ TEST(Stuck, AHangingListingToolIsEndedByACloseRequest) {
         Sleep(300);
         ASSERT_EQ(processesOf(work.path + "\\ctllist.exe"), 1) << c.how << ": no hanging tool";
         const DWORD asked = GetTickCount();
-        if (c.escape)
+        if (c.typed)
+            typeEscape(dialog);
+        else if (c.escape)
             pressEscape(dialog);
         else
             PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
