@@ -228,7 +228,7 @@ std::string report(const std::vector<std::pair<TeilGrund, int>> &pieces, int kon
             char digits[8];
             std::snprintf(digits, sizeof digits, "%04d", c++);
             meldeTeil(m, text(name), int32_t(name.size()), code(digits), p.first, 32,
-                      lit("zuv1A2B.tmp"));
+                      p.first == TEIL_ABGELEGT ? lit("zuv1A2B.tmp") : lit(""));
         }
     meldeTeileEnde(m, text(kFolder), konvertiert, gesamt);
     EXPECT_FALSE(teileGemeldet(m)) << "the report was not closed";
@@ -251,34 +251,37 @@ TEST(Meldung, ReportGroupsThePiecesByReasonOneLineEach) {
     EXPECT_EQ(t, "Ordner C:\\Konvert\\M_DATA: 20 von 24 Teilen konvertiert.\n\n"
                  "pce2epn.exe hat keine neue Datei erzeugt; die bisherige bleibt (Teil pr\xfc"
                  "fen, noch einmal konvertieren):\n"
-                 "    T-3-0 (Code \x84"
+                 "    T-4-0 (Code \x84"
                  "0100\x93)\n"
-                 "    T-3-1 (Code \x84"
+                 "    T-4-1 (Code \x84"
                  "0101\x93)\n"
                  "Der Name eignet sich nicht als Dateiname oder ist doppelt (Teil in der "
                  "Gerber-Software umbenennen):\n"
-                 "    T-6-0 (0102.epn)\n"
-                 "    T-7-0 (0103.epn, Name doppelt)");
+                 "    T-7-0 (0102.epn)\n"
+                 "    T-8-0 (0103.epn, Name doppelt)");
     // What each reason's line names besides the piece, and under which heading.
     struct {
         TeilGrund grund;
         const char *heading;
         const char *line;
     } cases[] = {
-        {TEIL_CODE_BEFEHLSZEILE, "Nicht konvertiert, weil der Code",
+        {TEIL_CODE_BEFEHLSZEILE, "Der Code ist nicht verwendbar",
          "    T-1-0 (Code \x84"
          "0100\x93)"},
-        {TEIL_CODE_ABGELEHNT, "Nicht konvertiert, weil der Code",
+        {TEIL_CODE_ABGELEHNT, "Der Code ist nicht verwendbar",
          "    T-2-0 (Code \x84"
          "0100\x93)"},
+        {TEIL_CODE_DOPPELT, "Der Code ist nicht verwendbar",
+         "    T-3-0 (Code \x84"
+         "0100\x93 doppelt)"},
         {TEIL_KEINE_NEUE_DATEI, "pce2epn.exe hat keine neue Datei erzeugt",
-         "    T-4-0 (0100.epn von fr\xfcher)"},
-        {TEIL_ABGEBROCHEN, "Beim Abbruch nicht fertig geworden", "    T-5-0 (0100.epn)"},
+         "    T-5-0 (0100.epn von fr\xfcher)"},
+        {TEIL_ABGEBROCHEN, "Beim Abbruch nicht fertig geworden", "    T-6-0 (0100.epn)"},
         {TEIL_NAME_BELEGT, "Umbenennen nicht m\xf6glich",
-         "    T-8-0 (0100.epn, Name schon vergeben)"},
+         "    T-9-0 (0100.epn, Name schon vergeben)"},
         {TEIL_UMBENENNEN_FEHLER, "Umbenennen nicht m\xf6glich",
-         "    T-9-0 (0100.epn, Windows-Fehler 32)"},
-        {TEIL_ABGELEGT, "Die Datei liegt unter einem Hilfsnamen", "    T-10-0 (jetzt zuv1A2B.tmp)"},
+         "    T-10-0 (0100.epn, Windows-Fehler 32)"},
+        {TEIL_ABGELEGT, "Die Datei liegt unter einem Hilfsnamen", "    T-11-0 (jetzt zuv1A2B.tmp)"},
     };
     for (const auto &c : cases) {
         const std::string one = report({{c.grund, 1}}, 0, 1);
@@ -286,6 +289,16 @@ TEST(Meldung, ReportGroupsThePiecesByReasonOneLineEach) {
         EXPECT_NE(one.find(std::string("\n") + c.heading), std::string::npos) << one;
         EXPECT_EQ(one.substr(one.size() - std::strlen(c.line)), c.line) << c.grund;
     }
+    // A file that had to go out of another piece's way is named where it
+    // lies now, whatever the reason it is told for.
+    Meldung aside;
+    meldungLeeren(aside);
+    meldeTeil(aside, lit("CON"), 3, code("0100"), TEIL_NAME_ABGELEHNT, 0, lit("zuv1A2B.tmp"));
+    meldeTeileEnde(aside, text(kFolder), 0, 1);
+    const std::string asideText = textOf(aside);
+    EXPECT_NE(asideText.find("\nDer Name eignet sich nicht"), std::string::npos) << asideText;
+    EXPECT_EQ(asideText.substr(asideText.size() - 27), "    CON (jetzt zuv1A2B.tmp)") << asideText;
+
     Meldung none;
     meldungLeeren(none);
     meldeTeileEnde(none, text(kFolder), 3, 3);
@@ -326,6 +339,7 @@ TEST(Meldung, ReportNamesFifteenPiecesThenCounts) {
         // Every reason at once: the longest report there is.
         {{{TEIL_CODE_BEFEHLSZEILE, 30},
           {TEIL_CODE_ABGELEHNT, 30},
+          {TEIL_CODE_DOPPELT, 30},
           {TEIL_KEINE_DATEI, 30},
           {TEIL_KEINE_NEUE_DATEI, 30},
           {TEIL_ABGEBROCHEN, 1},
@@ -335,7 +349,7 @@ TEST(Meldung, ReportNamesFifteenPiecesThenCounts) {
           {TEIL_UMBENENNEN_FEHLER, 30},
           {TEIL_ABGELEGT, 30}},
          15,
-         "\n... und 256 weitere Teile."},
+         "\n... und 286 weitere Teile."},
     };
     for (const auto &c : cases) {
         int total = 0;
@@ -354,12 +368,12 @@ TEST(Meldung, ReportNamesFifteenPiecesThenCounts) {
     }
     // A small group is named whole; the large one gets the lines left.
     const std::string fair = report({{TEIL_KEINE_DATEI, 20}, {TEIL_NAME_ABGELEHNT, 3}}, 0, 23);
-    EXPECT_EQ(count(fair, "\n    T-6-"), 3u) << fair;
-    EXPECT_EQ(count(fair, "\n    T-3-"), 12u) << fair;
+    EXPECT_EQ(count(fair, "\n    T-7-"), 3u) << fair;
+    EXPECT_EQ(count(fair, "\n    T-4-"), 12u) << fair;
     // Every group has a line in the longest report.
-    const std::string longest = report(c_all(), 0, 271);
+    const std::string longest = report(c_all(), 0, 301);
     for (const char *heading :
-         {"\nNicht konvertiert, weil der Code", "\npce2epn.exe hat keine neue Datei erzeugt",
+         {"\nDer Code ist nicht verwendbar", "\npce2epn.exe hat keine neue Datei erzeugt",
           "\nBeim Abbruch nicht fertig geworden", "\nDer Name eignet sich nicht",
           "\nUmbenennen nicht m\xf6glich", "\nDie Datei liegt unter einem Hilfsnamen"}) {
         const size_t at = longest.find(heading);

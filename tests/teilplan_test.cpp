@@ -35,7 +35,7 @@ struct Tabelle {
     }
     void planen(bool alle) {
         planAuswahl(table, plan.data(), alle);
-        ASSERT_TRUE(planNamen(table, plan.data()));
+        ASSERT_TRUE(planNamen(table, plan.data(), alle));
     }
 };
 
@@ -118,7 +118,8 @@ TEST(Teilplan, NamesAndCodesThatMeet) {
     // and only after "Ja".
     for (size_t i = 0; i < t.plan.size(); ++i)
         t.plan[i].zielDa = 1;
-    EXPECT_EQ(planVorhanden(t.plan.data(), t.table.count), 5) << "E does not run";
+    EXPECT_EQ(planVorhanden(t.plan.data(), t.table.count), 4)
+        << "E does not run, and C's name is B's: asked once";
     planErsetzen(t.plan.data(), t.table.count, true);
     const int ersetzen[] = {1, 1, 0, 1, 0, 1};
     for (size_t i = 0; i < t.plan.size(); ++i)
@@ -126,6 +127,53 @@ TEST(Teilplan, NamesAndCodesThatMeet) {
     planErsetzen(t.plan.data(), t.table.count, false);
     for (size_t i = 0; i < t.plan.size(); ++i)
         EXPECT_EQ(t.plan[i].ersetzen, 0) << i + 1;
+}
+
+TEST(Teilplan, PiecesWithOneCode) {
+    // The converter writes one numbered file for a code: only the first
+    // piece of the run with it may take that file.
+    const std::vector<Teil> teile = {{"A", "0011", true}, {"B", "0011", true}, {"C", "0011", false},
+                                     {"D", "0022", true}, {"E", "ab12", true}, {"F", "AB12", true},
+                                     {"G", "01 1", true}, {"H", "01 1", true}};
+    struct {
+        bool alle;
+        int lauf[8];
+        int codeDoppelt[8];
+        TeilGrund grund[8]; // after the run, each with a new file
+    } cases[] = {
+        // "Konvertieren" does not run the later ones: their converter would
+        // write the earlier one's file again. G and H may not stand on the line.
+        {false,
+         {1, 0, 0, 1, 1, 0, 0, 0},
+         {0, 1, 0, 0, 0, 1, 0, 0},
+         {TEIL_OK, TEIL_CODE_DOPPELT, TEIL_OK, TEIL_OK, TEIL_OK, TEIL_CODE_DOPPELT,
+          TEIL_CODE_BEFEHLSZEILE, TEIL_CODE_BEFEHLSZEILE}},
+        // "Alle Konvertieren" runs once for all; the later ones are told.
+        {true,
+         {1, 1, 1, 1, 1, 1, 1, 1},
+         {0, 1, 1, 0, 0, 1, 0, 1},
+         {TEIL_OK, TEIL_CODE_DOPPELT, TEIL_CODE_DOPPELT, TEIL_OK, TEIL_OK, TEIL_CODE_DOPPELT,
+          TEIL_OK, TEIL_CODE_DOPPELT}},
+    };
+    for (const auto &c : cases) {
+        Tabelle t(teile);
+        for (PieceEntry &e : t.entries)
+            e.selected = c.alle || e.selected == 1 ? 1 : 0; // as the dialog marks them
+        t.planen(c.alle);
+        for (size_t i = 0; i < teile.size(); ++i) {
+            TeilPlan &p = t.plan[i];
+            const std::string what = std::string(teile[i].name) + (c.alle ? " alle" : "");
+            EXPECT_EQ(p.lauf, c.lauf[i]) << what;
+            EXPECT_EQ(p.codeDoppelt, c.codeDoppelt[i]) << what;
+            if (p.lauf == 1) {
+                p.neu = 1;
+                p.grund = endGrund(p);
+            }
+            if (t.entries[i].selected == 1) {
+                EXPECT_EQ(p.grund, c.grund[i]) << what;
+            }
+        }
+    }
 }
 
 TEST(Teilplan, ANumberedFileIsNewOnlyWhenTheRunWroteIt) {

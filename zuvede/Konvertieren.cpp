@@ -79,14 +79,18 @@ bool exists(const TempText &path) {
 }
 
 // Moves `from` to a new name of the folder's own ("zuvXXXX.tmp"), kept in
-// `kept`; never across volumes. False when it did not move.
-bool setAside(const Ausgabe &a, const TempText &from, TextField<12> &kept) {
+// `kept`; never across volumes. False, the system's code in `error`, when it
+// did not move.
+bool setAside(const Ausgabe &a, const TempText &from, TextField<12> &kept, int32_t &error) {
     TempText folder;
     concatTemp(folder, {a.folderPath.text(1, a.pathLength), litz("")});
     char temp[MAX_PATH];
-    if (folder.len == 0 || GetTempFileNameA(folder.ch, "zuv", 0, temp) == 0)
+    if (folder.len == 0 || GetTempFileNameA(folder.ch, "zuv", 0, temp) == 0) {
+        error = static_cast<int32_t>(GetLastError());
         return false;
+    }
     if (!MoveFileExA(from.ch, temp, MOVEFILE_REPLACE_EXISTING)) {
+        error = static_cast<int32_t>(GetLastError());
         DeleteFileA(temp);
         return false;
     }
@@ -183,7 +187,8 @@ bool guardNumberedFiles(const Ausgabe &a, TeilPlan *plan, int32_t &failed) {
         TeilPlan &owner = plan[p.besitzer - 1];
         if (owner.alt.pos(1) != '\0')
             continue;
-        if (!setAside(a, name, owner.alt)) {
+        int32_t error = 0;
+        if (!setAside(a, name, owner.alt, error)) {
             putBack(a, plan);
             failed = i;
             return false;
@@ -326,27 +331,38 @@ void showRenames(HWND dialog, const int32_t &done, const int32_t &total, DWORD &
 }
 
 // Moves FOLDER\CODE.epn to FOLDER\NAME.epn for every piece whose new file
-// is to be renamed. A numbered file that another piece's name needs goes to a
-// name of its own first, so that no rename lands on a file still to be moved.
+// is to be renamed. A new numbered file that another piece's name needs goes
+// out of its way first, so that no rename lands on a file still to be moved:
+// to a name of its own when it is to be renamed, or kept there under that
+// name (and told) when not; a file the converter was ended on is deleted,
+// as it is incomplete.
+void clearTheWay(const Ausgabe &a, TeilPlan *plan) {
+    TempText from;
+    for (int32_t i = 1; i <= pieceTable.count; ++i) {
+        TeilPlan &p = plan[i - 1];
+        if (p.lauf != 1 || p.umweg != 1 || p.neu != 1 || p.codeDoppelt == 1)
+            continue;
+        codeFile(from, a, pieceEntry(pieceTable, i));
+        if (p.abgebrochen == 1) {
+            DeleteFileA(from.ch);
+            continue;
+        }
+        if (setAside(a, from, p.ablage, p.fehler))
+            continue;
+        if (p.grund == TEIL_OK)
+            p.grund = TEIL_UMBENENNEN_FEHLER;
+    }
+}
+
 void renameOutputs(HWND dialog, const Ausgabe &a, TeilPlan *plan) {
     TempText from;
     TempText to;
     DWORD served = GetTickCount();
     DWORD shown = served;
     int32_t total = 0;
-    for (int32_t i = 1; i <= pieceTable.count; ++i) {
-        TeilPlan &p = plan[i - 1];
-        if (p.lauf != 1 || p.grund != TEIL_OK)
-            continue;
-        total += 1;
-        if (p.umweg != 1)
-            continue;
-        codeFile(from, a, pieceEntry(pieceTable, i));
-        if (!setAside(a, from, p.ablage)) {
-            p.grund = TEIL_UMBENENNEN_FEHLER;
-            p.fehler = static_cast<int32_t>(GetLastError());
-        }
-    }
+    for (int32_t i = 1; i <= pieceTable.count; ++i)
+        total += plan[i - 1].lauf == 1 && plan[i - 1].grund == TEIL_OK ? 1 : 0;
+    clearTheWay(a, plan);
     int32_t done = 0;
     for (int32_t i = 1; i <= pieceTable.count; ++i) {
         TeilPlan &p = plan[i - 1];
@@ -380,15 +396,14 @@ void renameOutputs(HWND dialog, const Ausgabe &a, TeilPlan *plan) {
         codeFile(to, a, entry);
         if (MoveFileExA(from.ch, to.ch, 0))
             std::memset(p.ablage.ch, 0, sizeof p.ablage.ch);
-        else
-            p.grund = TEIL_ABGELEGT;
     }
 }
 
 // Puts every file set aside for the run back under its name, unless a piece
 // of the run replaced it there with the user's consent: the old file is
 // deleted then. A numbered file that stands in its way (its piece could not
-// be renamed) goes to a name of the folder's own.
+// be renamed) goes to a name of the folder's own and is told there; one the
+// converter was ended on is deleted, as it is incomplete.
 void putBack(const Ausgabe &a, TeilPlan *plan) {
     TempText kept;
     TempText name;
@@ -406,10 +421,10 @@ void putBack(const Ausgabe &a, TeilPlan *plan) {
         bool back = MoveFileExA(kept.ch, name.ch, 0) != FALSE;
         if (!back && owner.ausloeser != 0 && exists(name)) {
             TeilPlan &in = plan[owner.ausloeser - 1];
-            if (setAside(a, name, in.ablage)) {
-                in.grund = TEIL_ABGELEGT;
+            const bool cleared = in.abgebrochen == 1 ? DeleteFileA(name.ch) != FALSE
+                                                     : setAside(a, name, in.ablage, in.fehler);
+            if (cleared)
                 back = MoveFileExA(kept.ch, name.ch, 0) != FALSE;
-            }
         }
         if (back) {
             std::memset(owner.alt.ch, 0, sizeof owner.alt.ch);
@@ -453,17 +468,20 @@ int32_t selectedCount() {
 bool convertPlanned(HWND dialog, bool all, const int32_t &d, const Ausgabe &a, TeilPlan *plan,
                     const int32_t &gesamt, Meldung &m) {
     findExisting(a, plan);
-    if (!askToReplace(dialog, a, plan, gesamt, all))
+    // Closed before the converter's turn came: nothing runs, nothing is told.
+    if (!askToReplace(dialog, a, plan, gesamt, all) || abbruchVerlangt())
         return false;
     int32_t failed = 0;
     if (!guardNumberedFiles(a, plan, failed)) {
         meldeSchutzFehler(m, a.voll.text(), pieceEntry(pieceTable, failed).pieceCode);
         return false;
     }
+    if (abbruchVerlangt()) {
+        putBack(a, plan);
+        return false;
+    }
     bool ended = false;
-    if (abbruchVerlangt())
-        notReached(plan, 1); // closed before the converter's turn came
-    else if (all)
+    if (all)
         convertAll(dialog, d, a, plan, m, ended);
     else
         convertEach(dialog, d, a, plan, m);
@@ -504,7 +522,7 @@ void convertPieces(HWND dialog, bool all) {
         return;
     }
     planAuswahl(pieceTable, plan, all);
-    if (!planNamen(pieceTable, plan)) {
+    if (!planNamen(pieceTable, plan, all)) {
         releasePlan(plan);
         meldeSpeicherFehler(m);
         meldungZeigen(dialog, m);

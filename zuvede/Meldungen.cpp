@@ -136,27 +136,27 @@ void splitPath(const Text &path, Text &parent, Text &last) {
 enum { TEIL_GRUPPEN = 6 };
 struct TeilGruppe {
     const char *heading;
-    TeilGrund grund[2];
+    TeilGrund grund[3];
 };
 const TeilGruppe teilGruppen[TEIL_GRUPPEN] = {
-    {"Nicht konvertiert, weil der Code nicht verwendbar ist (Code in der Gerber-Software "
-     "\xe4ndern):",
-     {TEIL_CODE_BEFEHLSZEILE, TEIL_CODE_ABGELEHNT}},
+    {"Der Code ist nicht verwendbar, die Datei wird nicht umbenannt (Code in der "
+     "Gerber-Software \xe4ndern):",
+     {TEIL_CODE_BEFEHLSZEILE, TEIL_CODE_ABGELEHNT, TEIL_CODE_DOPPELT}},
     {"pce2epn.exe hat keine neue Datei erzeugt; die bisherige bleibt (Teil pr\xfc"
      "fen, noch einmal konvertieren):",
-     {TEIL_KEINE_DATEI, TEIL_KEINE_NEUE_DATEI}},
+     {TEIL_KEINE_DATEI, TEIL_KEINE_NEUE_DATEI, TEIL_OK}},
     {"Beim Abbruch nicht fertig geworden; die Datei bleibt unter ihrer Nummer (noch einmal "
      "konvertieren):",
-     {TEIL_ABGEBROCHEN, TEIL_OK}},
+     {TEIL_ABGEBROCHEN, TEIL_OK, TEIL_OK}},
     {"Der Name eignet sich nicht als Dateiname oder ist doppelt (Teil in der Gerber-Software "
      "umbenennen):",
-     {TEIL_NAME_ABGELEHNT, TEIL_NAME_DOPPELT}},
+     {TEIL_NAME_ABGELEHNT, TEIL_NAME_DOPPELT, TEIL_OK}},
     {"Umbenennen nicht m\xf6glich (Datei des Teils in anderen Programmen schlie\xdf"
      "en, noch einmal konvertieren):",
-     {TEIL_NAME_BELEGT, TEIL_UMBENENNEN_FEHLER}},
+     {TEIL_NAME_BELEGT, TEIL_UMBENENNEN_FEHLER, TEIL_OK}},
     {"Die Datei liegt unter einem Hilfsnamen (von Hand in den Namen des Teils mit .epn "
      "umbenennen):",
-     {TEIL_ABGELEGT, TEIL_OK}},
+     {TEIL_ABGELEGT, TEIL_OK, TEIL_OK}},
 };
 
 // What a piece's line says besides its name.
@@ -164,17 +164,21 @@ void addPieceDetail(Meldung &m, const TeilGrund &grund, const TeilEintrag &t) {
     switch (grund) {
     case TEIL_CODE_BEFEHLSZEILE:
     case TEIL_CODE_ABGELEHNT:
+    case TEIL_CODE_DOPPELT:
     case TEIL_KEINE_DATEI:
         add(m, lit("Code \x84"));
         add(m, t.code.text());
         add(m, lit("\x93"));
-        return;
-    case TEIL_ABGELEGT:
-        add(m, lit("jetzt "));
-        addTrimmed(m, t.ablage.text(), 12);
+        if (grund == TEIL_CODE_DOPPELT)
+            add(m, lit(" doppelt"));
         return;
     default:
         break;
+    }
+    if (t.ablage.pos(1) != '\0' && t.ablage.pos(1) != ' ') {
+        add(m, lit("jetzt "));
+        addTrimmed(m, t.ablage.text(), 12);
+        return;
     }
     add(m, t.code.text());
     add(m, lit(".epn"));

@@ -31,6 +31,7 @@ enum TeilGrund {
     TEIL_OK = 0,
     TEIL_CODE_BEFEHLSZEILE, // the code may not stand on the converter's line: not converted
     TEIL_CODE_ABGELEHNT,    // the code is no file name in the folder
+    TEIL_CODE_DOPPELT,      // an earlier piece of the run has the same code
     TEIL_KEINE_DATEI,       // the converter made no numbered file
     TEIL_KEINE_NEUE_DATEI,  // the numbered file there is one from before, not of this run
     TEIL_ABGEBROCHEN,       // the converter was ended while it made this piece
@@ -43,7 +44,8 @@ enum TeilGrund {
 };
 
 // One reported piece: its name[1..h], code, and what the reason needs: the
-// system's number, or the file name it lies under now.
+// system's number, or the file name it lies under now (where its file had
+// to go out of another's way, whatever the reason).
 struct TeilEintrag {
     TextField<20> name;
     int16_t h;

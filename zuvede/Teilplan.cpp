@@ -82,8 +82,40 @@ void planAuswahl(PieceTable &table, TeilPlan *plan, const bool &alle) {
     }
 }
 
-bool planNamen(PieceTable &table, TeilPlan *plan) {
+namespace {
+
+// Marks the pieces of the run whose code an earlier piece of the run has;
+// for "Konvertieren" they do not run. False when the memory cannot be had.
+bool markDoubleCodes(PieceTable &table, TeilPlan *plan, const bool &alle) {
     const int32_t count = table.count;
+    Schluessel *codes = new (std::nothrow) Schluessel[static_cast<size_t>(count > 0 ? count : 1)];
+    if (codes == nullptr)
+        return false;
+    int32_t n = 0;
+    for (int32_t i = 1; i <= count; ++i)
+        if (plan[i - 1].lauf == 1 && plan[i - 1].codeOk == 1)
+            schluessel(codes[n++], pieceEntry(table, i).pieceCode.text(), 4, i);
+    std::sort(codes, codes + n, vor);
+    for (int32_t k = 1; k < n; ++k) {
+        if (!gleicherName(codes[k], codes[k - 1]))
+            continue;
+        TeilPlan &p = plan[codes[k].index - 1];
+        p.codeDoppelt = 1;
+        if (!alle) {
+            p.lauf = 0;
+            p.grund = TEIL_CODE_DOPPELT;
+        }
+    }
+    delete[] codes;
+    return true;
+}
+
+} // namespace
+
+bool planNamen(PieceTable &table, TeilPlan *plan, const bool &alle) {
+    const int32_t count = table.count;
+    if (!markDoubleCodes(table, plan, alle))
+        return false;
     Schluessel *namen = new (std::nothrow) Schluessel[static_cast<size_t>(count > 0 ? count : 1)];
     if (namen == nullptr)
         return false;
@@ -134,7 +166,9 @@ bool planNamen(PieceTable &table, TeilPlan *plan) {
 int32_t planVorhanden(const TeilPlan *plan, const int32_t &count) {
     int32_t n = 0;
     for (int32_t i = 0; i < count; ++i)
-        n += plan[i].lauf == 1 && plan[i].nameOk == 1 && plan[i].zielDa == 1 ? 1 : 0;
+        n += plan[i].lauf == 1 && plan[i].nameOk == 1 && plan[i].doppelt == 0 && plan[i].zielDa == 1
+                 ? 1
+                 : 0;
     return n;
 }
 
@@ -158,6 +192,8 @@ TeilGrund endGrund(const TeilPlan &p) {
         return TEIL_ABGEBROCHEN;
     if (p.codeOk != 1)
         return TEIL_CODE_ABGELEHNT;
+    if (p.codeDoppelt == 1)
+        return TEIL_CODE_DOPPELT;
     if (p.neu != 1)
         return p.vorher.da ? TEIL_KEINE_NEUE_DATEI : TEIL_KEINE_DATEI;
     if (p.nameOk != 1)

@@ -23,6 +23,7 @@ struct TeilPlan {
     uint8_t codeOk;      // CODE.epn is a file name in the folder
     uint8_t gleich;      // NAME.epn and CODE.epn are one file name
     uint8_t doppelt;     // an earlier piece of the run has the same NAME.epn
+    uint8_t codeDoppelt; // an earlier piece of the run has the same CODE.epn
     uint8_t umweg;       // CODE.epn is the NAME.epn of another piece of the run
     int32_t besitzer;    // the first piece of the table whose NAME.epn is this CODE.epn, or 0
     int32_t erster;      // the first piece of the table with this NAME.epn (itself, often)
@@ -60,9 +61,11 @@ bool codeArgumentsSafe(const TextField<4> &code);
 // are file names in the folder.
 void planAuswahl(PieceTable &table, TeilPlan *plan, const bool &alle);
 
-// Which names and codes of the run meet: doppelt, umweg, gleich, besitzer
-// and erster. False when the memory for it cannot be had.
-bool planNamen(PieceTable &table, TeilPlan *plan);
+// Which names and codes of the run meet: doppelt, codeDoppelt, umweg,
+// gleich, besitzer and erster. For "Konvertieren" a piece whose code an
+// earlier piece of the run has is not run: its converter would write that
+// piece's numbered file again. False when the memory for it cannot be had.
+bool planNamen(PieceTable &table, TeilPlan *plan, const bool &alle);
 
 // How many pieces of the run, with a usable name, have their NAME.epn there
 // already (zielDa filled in).
