@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -449,6 +450,119 @@ TEST(Again, APieceThatGetsNoFileIsToldWithoutTheOtherPiecesFile) {
         PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
         DWORD code = 99;
         EXPECT_TRUE(program.ended(code)) << c.how;
+    }
+}
+
+TEST(Again, OfPiecesWithOneCodeOnlyTheFirstTakesTheFile) {
+    // The converter writes one 0011.epn for A and B: it is A's, and B is
+    // told; "Konvertieren" does not run B's converter, which would write
+    // A's file again.
+    struct {
+        const char *how;
+        int button;
+        std::vector<std::string> runs;
+    } cases[] = {
+        {"Konvertieren",
+         IDC_KONVERTIEREN,
+         {"pce2epn.exe M:DATA 001 2 .\\M_DATA\\", "pce2epn.exe M:DATA 002 3 .\\M_DATA\\"}},
+        {"Alle Konvertieren", IDC_ALLE_KONVERTIEREN, {"pce2epn.exe M:DATA -a -a .\\M_DATA\\"}},
+    };
+    for (const auto &c : cases) {
+        clearDrives();
+        makeArea('M', "userroot\\storage", "DATA",
+                 listingOf({{"A", "0011"}, {"B", "0011"}, {"C", "0022"}}));
+        WorkDir work;
+        Program program;
+        program.start(programIn(work));
+        HWND dialog = program.window(kTitle);
+        ASSERT_NE(dialog, nullptr) << c.how;
+        choose(dialog, IDC_LAUFWERK, "M:");
+        choose(dialog, IDC_DATENBEREICH, "DATA");
+        selectLines(dialog, {0, 1, 2});
+        work.clearLog();
+        const BoxSeen told = clickAnswering(dialog, c.button, IDOK);
+        EXPECT_NE(told.text.find("M_DATA: 2 von 3 Teilen konvertiert."), std::string::npos)
+            << c.how << told.text;
+        EXPECT_NE(told.text.find("Nicht konvertiert, weil der Code nicht verwendbar oder doppelt"),
+                  std::string::npos)
+            << c.how << told.text;
+        EXPECT_NE(told.text.find("    B (Code \x84"
+                                 "0011\x93 doppelt)"),
+                  std::string::npos)
+            << c.how << told.text;
+        EXPECT_EQ(converterRuns(work), c.runs) << c.how;
+        EXPECT_EQ(filesIn("M_DATA"), (std::vector<std::string>{"A.epn", "C.epn"})) << c.how;
+        EXPECT_EQ(readFile("M_DATA\\A.epn"), "EPN M:DATA 0011\r\n") << c.how;
+        PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
+        DWORD code = 99;
+        EXPECT_TRUE(program.ended(code)) << c.how;
+    }
+}
+
+namespace {
+
+// The files of a folder whose names the program chose for files in the way.
+std::vector<std::string> asideIn(const std::string &dir) {
+    std::vector<std::string> aside;
+    for (const std::string &f : filesIn(dir))
+        if (f.size() == 11 && f.compare(0, 3, "zuv") == 0 && f.compare(7, 4, ".tmp") == 0)
+            aside.push_back(f);
+    return aside;
+}
+
+} // namespace
+
+TEST(Again, AFileWithARefusedNameIsNotLeftOnAnotherPiecesName) {
+    // The name A/B is no file name, so A's new 0011.epn keeps no name of
+    // its own; but 0011.epn is the piece 0011's file. A's file goes to a name
+    // of the folder's own and is told there; 0011 gets its new file, and a
+    // second run loses nothing either.
+    for (const bool all : {false, true}) {
+        const char *how = all ? "Alle Konvertieren" : "Konvertieren";
+        clearDrives();
+        makeArea('M', "userroot\\storage", "DATA", listingOf({{"A/B", "0011"}, {"0011", "0022"}}));
+        WorkDir work;
+        makeDirs("M_DATA");
+        writeFile("M_DATA\\0011.epn", "Teil 0011");
+        Program program;
+        program.start(programIn(work));
+        HWND dialog = program.window(kTitle);
+        ASSERT_NE(dialog, nullptr) << how;
+        choose(dialog, IDC_LAUFWERK, "M:");
+        choose(dialog, IDC_DATENBEREICH, "DATA");
+        for (int round = 1; round <= 2; ++round) {
+            const std::string what = std::string(how) + ", run " + std::to_string(round);
+            const std::vector<std::string> before = asideIn("M_DATA");
+            selectLines(dialog, {0, 1});
+            postClick(dialog, all ? IDC_ALLE_KONVERTIEREN : IDC_KONVERTIEREN);
+            const Question q = answerQuestion(program, IDYES);
+            ASSERT_TRUE(q.came) << what << ": no question about 0011.epn";
+            EXPECT_NE(q.text.find("gibt es eines der 2 "), std::string::npos) << what << q.text;
+            HWND box = messageBox(program);
+            ASSERT_NE(box, nullptr) << what << ": A was not told";
+            const std::string text = staticTexts(box);
+            closeBox(box);
+            waitIdle(dialog);
+            EXPECT_EQ(readFile("M_DATA\\0011.epn"), "EPN M:DATA 0022\r\n") << what;
+            const std::vector<std::string> aside = asideIn("M_DATA");
+            ASSERT_EQ(aside.size(), before.size() + 1) << what;
+            std::string added;
+            for (const std::string &f : aside)
+                if (std::find(before.begin(), before.end(), f) == before.end())
+                    added = f;
+            EXPECT_EQ(readFile("M_DATA\\" + added), "EPN M:DATA 0011\r\n") << what;
+            EXPECT_EQ(filesIn("M_DATA").size(), aside.size() + 1) << what;
+            EXPECT_NE(text.find("1 von 2 Teilen konvertiert."), std::string::npos) << what << text;
+            EXPECT_NE(text.find("Der Name eignet sich nicht"), std::string::npos) << what << text;
+            EXPECT_NE(text.find("    A/B (jetzt " + added + ")"), std::string::npos)
+                << what << text;
+            for (const std::string &f : before)
+                EXPECT_EQ(readFile("M_DATA\\" + f), "EPN M:DATA 0011\r\n") << what << f;
+            writeFile("M_DATA\\0011.epn", "Teil 0011");
+        }
+        PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
+        DWORD code = 99;
+        EXPECT_TRUE(program.ended(code)) << how;
     }
 }
 

@@ -235,11 +235,11 @@ std::string report(const std::vector<std::pair<TeilGrund, int>> &pieces, int kon
     return textOf(m);
 }
 
-// Thirty pieces of every reason, one of TEIL_ABGEBROCHEN.
+// Thirty pieces of every reason, one of each the converter was ended on.
 std::vector<std::pair<TeilGrund, int>> c_all() {
     std::vector<std::pair<TeilGrund, int>> all;
     for (int g = 1; g < TEIL_GRUENDE; ++g)
-        all.push_back({TeilGrund(g), g == TEIL_ABGEBROCHEN ? 1 : 30});
+        all.push_back({TeilGrund(g), g == TEIL_ABGEBROCHEN || g == TEIL_ABGEBROCHEN_WEG ? 1 : 30});
     return all;
 }
 
@@ -265,18 +265,21 @@ TEST(Meldung, ReportGroupsThePiecesByReasonOneLineEach) {
         const char *heading;
         const char *line;
     } cases[] = {
-        {TEIL_CODE_BEFEHLSZEILE, "Der Code ist nicht verwendbar",
+        {TEIL_CODE_BEFEHLSZEILE, "Nicht konvertiert, weil der Code",
          "    T-1-0 (Code \x84"
          "0100\x93)"},
-        {TEIL_CODE_ABGELEHNT, "Der Code ist nicht verwendbar",
+        {TEIL_CODE_ABGELEHNT, "Nicht konvertiert, weil der Code",
          "    T-2-0 (Code \x84"
          "0100\x93)"},
-        {TEIL_CODE_DOPPELT, "Der Code ist nicht verwendbar",
+        {TEIL_CODE_DOPPELT, "Nicht konvertiert, weil der Code",
          "    T-3-0 (Code \x84"
          "0100\x93 doppelt)"},
         {TEIL_KEINE_NEUE_DATEI, "pce2epn.exe hat keine neue Datei erzeugt",
          "    T-5-0 (0100.epn von fr\xfcher)"},
-        {TEIL_ABGEBROCHEN, "Beim Abbruch nicht fertig geworden", "    T-6-0 (0100.epn)"},
+        {TEIL_ABGEBROCHEN, "Beim Abbruch nicht fertig geworden",
+         "    T-6-0 (0100.epn, vielleicht unvollst\xe4ndig)"},
+        {TEIL_ABGEBROCHEN_WEG, "Beim Abbruch nicht fertig geworden",
+         "    T-12-0 (unvollst\xe4ndige Datei gel\xf6scht)"},
         {TEIL_NAME_BELEGT, "Umbenennen nicht m\xf6glich",
          "    T-9-0 (0100.epn, Name schon vergeben)"},
         {TEIL_UMBENENNEN_FEHLER, "Umbenennen nicht m\xf6glich",
@@ -347,9 +350,10 @@ TEST(Meldung, ReportNamesFifteenPiecesThenCounts) {
           {TEIL_NAME_DOPPELT, 30},
           {TEIL_NAME_BELEGT, 30},
           {TEIL_UMBENENNEN_FEHLER, 30},
-          {TEIL_ABGELEGT, 30}},
+          {TEIL_ABGELEGT, 30},
+          {TEIL_ABGEBROCHEN_WEG, 1}},
          15,
-         "\n... und 286 weitere Teile."},
+         "\n... und 287 weitere Teile."},
     };
     for (const auto &c : cases) {
         int total = 0;
@@ -371,9 +375,9 @@ TEST(Meldung, ReportNamesFifteenPiecesThenCounts) {
     EXPECT_EQ(count(fair, "\n    T-7-"), 3u) << fair;
     EXPECT_EQ(count(fair, "\n    T-4-"), 12u) << fair;
     // Every group has a line in the longest report.
-    const std::string longest = report(c_all(), 0, 301);
+    const std::string longest = report(c_all(), 0, 302);
     for (const char *heading :
-         {"\nDer Code ist nicht verwendbar", "\npce2epn.exe hat keine neue Datei erzeugt",
+         {"\nNicht konvertiert, weil der Code", "\npce2epn.exe hat keine neue Datei erzeugt",
           "\nBeim Abbruch nicht fertig geworden", "\nDer Name eignet sich nicht",
           "\nUmbenennen nicht m\xf6glich", "\nDie Datei liegt unter einem Hilfsnamen"}) {
         const size_t at = longest.find(heading);

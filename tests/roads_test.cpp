@@ -277,7 +277,7 @@ TEST(Messages, EachFailureIsToldOnceAndTheDialogWorksOn) {
          nullptr,
          convertLines("VIELE"),
          {"Ordner %WORK%\\M_VIELE: 1 von 24 Teilen konvertiert.",
-          "Nicht konvertiert, weil der Code nicht verwendbar ist",
+          "Nicht konvertiert, weil der Code nicht verwendbar oder doppelt ist",
           "    CODE (Code \x84"
           "0&11\x93)",
           "pce2epn.exe hat keine neue Datei erzeugt",

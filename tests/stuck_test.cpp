@@ -163,13 +163,13 @@ TEST(Stuck, AHangingConverterAndTheTwoCloseRequests) {
          "0002",
          "Konvertieren: 2 von 3 (Programm endet nach diesem Teil) - TORVIN",
          {"0002.epn", "T-0001.epn"},
-         "    T-0002 (0002.epn)"},
+         "    T-0002 (0002.epn, vielleicht unvollst\xe4ndig)"},
         {"Alle Konvertieren",
          true,
          "0003",
          "Alle Konvertieren M:DATA (Programm endet danach) - TORVIN",
          {"0003.epn", "T-0001.epn", "T-0002.epn"},
-         "    T-0003 (0003.epn)"},
+         "    T-0003 (0003.epn, vielleicht unvollst\xe4ndig)"},
     };
     for (const auto &c : cases) {
         clearDrives();
@@ -231,6 +231,62 @@ TEST(Stuck, AHangingConverterAndTheTwoCloseRequests) {
         EXPECT_EQ(code, 0u) << c.how;
         EXPECT_TRUE(noneLeft(work.path + "\\pce2epn.exe")) << c.how;
         EXPECT_EQ(filesIn("M_DATA"), c.files) << c.how;
+    }
+}
+
+TEST(Stuck, AnEndedPiecesFileInAnotherPiecesWayIsDeleted) {
+    // A's numbered file 0011.epn is the file of the piece named 0011. The
+    // converter hangs in A's file and is ended: that file is incomplete and
+    // goes, and 0011's own file is back under its name.
+    for (const bool all : {false, true}) {
+        const char *how = all ? "Alle Konvertieren" : "Konvertieren";
+        clearDrives();
+        makeArea('M', "userroot\\storage", "DATA", listingOf({{"A", "0011"}, {"0011", "0022"}}));
+        WorkDir work;
+        makeDirs("M_DATA");
+        writeFile("M_DATA\\0011.epn", "Teil 0011");
+        Program program;
+        {
+            Env hang("ZUVEDE_FIXTURE_HANG", "0011");
+            program.start(programIn(work));
+        }
+        HWND dialog = program.window(kTitle);
+        ASSERT_NE(dialog, nullptr) << how;
+        choose(dialog, IDC_LAUFWERK, "M:");
+        choose(dialog, IDC_DATENBEREICH, "DATA");
+        selectLines(dialog, {0, 1});
+        postClick(dialog, all ? IDC_ALLE_KONVERTIEREN : IDC_KONVERTIEREN);
+        HWND asked = messageBox(program);
+        ASSERT_NE(asked, nullptr) << how << ": no question about 0011.epn";
+        PostMessageA(asked, WM_COMMAND, IDYES, 0);
+        for (int i = 0; i < 200 && readFile("M_DATA\\0011.epn") != "EPN-ANFANG"; ++i)
+            Sleep(50);
+        ASSERT_EQ(readFile("M_DATA\\0011.epn"), "EPN-ANFANG") << how << ": no hang in A's file";
+        PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
+        ASSERT_TRUE(captionShows(dialog, "(Programm endet", 5000)) << how << caption(dialog);
+        PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
+        HWND question = messageBox(program, 5000);
+        ASSERT_NE(question, nullptr) << how << ": no question at the second request";
+        PostMessageA(question, WM_COMMAND, IDYES, 0);
+        HWND box = nullptr;
+        for (int i = 0; i < 100; ++i) {
+            box = messageBox(program, 100);
+            if (box != nullptr && box != question && IsWindow(box))
+                break;
+            box = nullptr;
+        }
+        ASSERT_NE(box, nullptr) << how << ": the ended piece was not told";
+        const std::string text = staticTexts(box);
+        EXPECT_NE(text.find("Beim Abbruch nicht fertig geworden"), std::string::npos)
+            << how << text;
+        EXPECT_NE(text.find("    A (unvollst\xe4ndige Datei gel\xf6scht)"), std::string::npos)
+            << how << text;
+        EXPECT_EQ(text.find("Hilfsnamen"), std::string::npos) << how << text;
+        closeBox(box);
+        DWORD code = 99;
+        ASSERT_TRUE(program.ended(code, 10000)) << how << ": the program did not end";
+        EXPECT_EQ(filesIn("M_DATA"), (std::vector<std::string>{"0011.epn"})) << how;
+        EXPECT_EQ(readFile("M_DATA\\0011.epn"), "Teil 0011") << how;
     }
 }
 
@@ -314,13 +370,13 @@ TEST(Stuck, CodesThatWouldChangeTheConvertersLineAreNotConverted) {
     HWND box = messageBox(program);
     ASSERT_NE(box, nullptr);
     const std::string text = staticTexts(box);
-    for (const char *told :
-         {"1 von 5 Teilen konvertiert.", "Nicht konvertiert, weil der Code nicht verwendbar ist",
-          "    BLANK (Code \x84"
-          "01 1\x93)",
-          "    OPTION (Code \x84 -a1\x93)", "    PFAD (Code \x84..\\1\x93)",
-          "    STROM (Code \x84"
-          "ab:1\x93)"})
+    for (const char *told : {"1 von 5 Teilen konvertiert.",
+                             "Nicht konvertiert, weil der Code nicht verwendbar oder doppelt ist",
+                             "    BLANK (Code \x84"
+                             "01 1\x93)",
+                             "    OPTION (Code \x84 -a1\x93)", "    PFAD (Code \x84..\\1\x93)",
+                             "    STROM (Code \x84"
+                             "ab:1\x93)"})
         EXPECT_NE(text.find(told), std::string::npos) << told << " in\n" << text;
     closeBox(box);
     waitIdle(dialog);

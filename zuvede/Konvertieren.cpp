@@ -344,7 +344,8 @@ void clearTheWay(const Ausgabe &a, TeilPlan *plan) {
             continue;
         codeFile(from, a, pieceEntry(pieceTable, i));
         if (p.abgebrochen == 1) {
-            DeleteFileA(from.ch);
+            if (DeleteFileA(from.ch))
+                p.grund = TEIL_ABGEBROCHEN_WEG;
             continue;
         }
         if (setAside(a, from, p.ablage, p.fehler))
@@ -421,8 +422,13 @@ void putBack(const Ausgabe &a, TeilPlan *plan) {
         bool back = MoveFileExA(kept.ch, name.ch, 0) != FALSE;
         if (!back && owner.ausloeser != 0 && exists(name)) {
             TeilPlan &in = plan[owner.ausloeser - 1];
-            const bool cleared = in.abgebrochen == 1 ? DeleteFileA(name.ch) != FALSE
-                                                     : setAside(a, name, in.ablage, in.fehler);
+            bool cleared = false;
+            if (in.abgebrochen != 1) {
+                cleared = setAside(a, name, in.ablage, in.fehler);
+            } else if (DeleteFileA(name.ch)) {
+                cleared = true;
+                in.grund = TEIL_ABGEBROCHEN_WEG;
+            }
             if (cleared)
                 back = MoveFileExA(kept.ch, name.ch, 0) != FALSE;
         }

@@ -139,15 +139,14 @@ struct TeilGruppe {
     TeilGrund grund[3];
 };
 const TeilGruppe teilGruppen[TEIL_GRUPPEN] = {
-    {"Der Code ist nicht verwendbar, die Datei wird nicht umbenannt (Code in der "
+    {"Nicht konvertiert, weil der Code nicht verwendbar oder doppelt ist (Code in der "
      "Gerber-Software \xe4ndern):",
      {TEIL_CODE_BEFEHLSZEILE, TEIL_CODE_ABGELEHNT, TEIL_CODE_DOPPELT}},
     {"pce2epn.exe hat keine neue Datei erzeugt; die bisherige bleibt (Teil pr\xfc"
      "fen, noch einmal konvertieren):",
      {TEIL_KEINE_DATEI, TEIL_KEINE_NEUE_DATEI, TEIL_OK}},
-    {"Beim Abbruch nicht fertig geworden; die Datei bleibt unter ihrer Nummer (noch einmal "
-     "konvertieren):",
-     {TEIL_ABGEBROCHEN, TEIL_OK, TEIL_OK}},
+    {"Beim Abbruch nicht fertig geworden (noch einmal konvertieren):",
+     {TEIL_ABGEBROCHEN, TEIL_ABGEBROCHEN_WEG, TEIL_OK}},
     {"Der Name eignet sich nicht als Dateiname oder ist doppelt (Teil in der Gerber-Software "
      "umbenennen):",
      {TEIL_NAME_ABGELEHNT, TEIL_NAME_DOPPELT, TEIL_OK}},
@@ -172,18 +171,23 @@ void addPieceDetail(Meldung &m, const TeilGrund &grund, const TeilEintrag &t) {
         if (grund == TEIL_CODE_DOPPELT)
             add(m, lit(" doppelt"));
         return;
+    case TEIL_ABGEBROCHEN_WEG:
+        add(m, lit("unvollst\xe4ndige Datei gel\xf6scht"));
+        return;
     default:
         break;
     }
     if (t.ablage.pos(1) != '\0' && t.ablage.pos(1) != ' ') {
         add(m, lit("jetzt "));
         addTrimmed(m, t.ablage.text(), 12);
-        return;
+    } else {
+        add(m, t.code.text());
+        add(m, lit(".epn"));
     }
-    add(m, t.code.text());
-    add(m, lit(".epn"));
     if (grund == TEIL_KEINE_NEUE_DATEI)
         add(m, lit(" von fr\xfcher"));
+    if (grund == TEIL_ABGEBROCHEN)
+        add(m, lit(", vielleicht unvollst\xe4ndig"));
     if (grund == TEIL_NAME_DOPPELT)
         add(m, lit(", Name doppelt"));
     if (grund == TEIL_NAME_BELEGT)
