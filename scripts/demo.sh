@@ -48,6 +48,10 @@ fi
 [ "$headless" = yes ] && export ZUVEDE_SCREENSHOTS=1
 zuvede_install
 zuvede_build win32
+if why=$(zuvede_no_32bit); then
+    echo "demo: the program cannot run under Wine here: $why." >&2
+    exit 1
+fi
 
 build=$ZUVEDE_TOP/build/win32
 demo=$build/demo

@@ -70,6 +70,33 @@ zuvede_install() {
     echo "Still not found after installing: ${missing[*]}" >&2
 }
 
+# Why this machine cannot run the 32-bit program under Wine, printed, or
+# nothing (and false) when it can. Wine runs a 32-bit program's code on the
+# processor itself, in the processor's 32-bit mode; some virtual machines'
+# kernels have no such mode and refuse every 32-bit Linux program ("Exec
+# format error"), Wine's own 32-bit loader among them. An emulator
+# registered for such programs (qemu-i386) starts them, but each Wine
+# process then takes about a minute to start: far beyond the tests' waits.
+zuvede_no_32bit() {
+    local loader=/lib/ld-linux.so.2 entry
+    for entry in /proc/sys/fs/binfmt_misc/*; do
+        if [ -f "$entry" ] && grep -qx enabled "$entry" 2>/dev/null &&
+            grep -q '^interpreter .*qemu-i386' "$entry" 2>/dev/null; then
+            echo "32-bit programs run here only through the emulator $(sed -n 's/^interpreter //p' "$entry")"
+            return 0
+        fi
+    done
+    # Without the loader the Wine steps themselves say what is missing.
+    [ -x "$loader" ] || return 1
+    local rc=0
+    "$loader" --version >/dev/null 2>&1 || rc=$?
+    if [ "$rc" -eq 126 ]; then
+        echo "this machine's kernel does not run 32-bit programs ($loader: Exec format error)"
+        return 0
+    fi
+    return 1
+}
+
 # Configures (once, with Ninja when there is one) and builds a preset.
 zuvede_build() {
     local preset=$1

@@ -37,6 +37,14 @@ tail -1 build/fuzz/fuzz.log
 
 echo "== Windows program and tests under Wine"
 zuvede_build win32
+if why=$(zuvede_no_32bit); then
+    # What needs no Wine still runs: the package's check.
+    cmake -DBUILD_DIR="$ZUVEDE_TOP/build/win32" -P tests/check_package.cmake
+    echo "== NOT RUN: the Windows program's tests under Wine: $why." >&2
+    echo "   The program and its tests are built and the package is checked; run this" >&2
+    echo "   script on a machine that runs 32-bit programs to test the program itself." >&2
+    exit 0
+fi
 trap zuvede_wine_stop EXIT
 zuvede_display
 drives=()
