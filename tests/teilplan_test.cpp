@@ -173,6 +173,14 @@ TEST(Teilplan, PiecesWithOneCode) {
                 EXPECT_EQ(p.grund, c.grund[i]) << what;
             }
         }
+        // Asked about, and replaced, only where the piece takes the file.
+        for (TeilPlan &p : t.plan)
+            p.zielDa = 1;
+        EXPECT_EQ(planVorhanden(t.plan.data(), t.table.count), c.alle ? 4 : 3) << c.alle;
+        planErsetzen(t.plan.data(), t.table.count, true);
+        for (size_t i = 0; i < teile.size(); ++i)
+            EXPECT_EQ(t.plan[i].ersetzen, t.plan[i].lauf == 1 && t.plan[i].codeDoppelt == 0)
+                << teile[i].name << (c.alle ? " alle" : "");
     }
 }
 

@@ -281,7 +281,8 @@ void convertEach(HWND dialog, const int32_t &d, const Ausgabe &a, TeilPlan *plan
 
 // After the run: which numbered files are new, and why each piece does not
 // end under its name. When "Alle Konvertieren" was ended, the file written
-// last may be incomplete.
+// last may be incomplete. A piece whose code an earlier piece has takes no
+// file: the one file of that code is the earlier piece's.
 void judgeResults(const Ausgabe &a, TeilPlan *plan, const bool &allEnded) {
     TempText name;
     DWORD served = GetTickCount();
@@ -289,7 +290,7 @@ void judgeResults(const Ausgabe &a, TeilPlan *plan, const bool &allEnded) {
     uint64_t newestTime = 0;
     for (int32_t i = 1; i <= pieceTable.count; ++i) {
         TeilPlan &p = plan[i - 1];
-        if (p.lauf != 1 || p.codeOk != 1)
+        if (p.lauf != 1 || p.codeOk != 1 || p.codeDoppelt == 1)
             continue;
         codeFile(name, a, pieceEntry(pieceTable, i));
         const DateiStand after = fileState(name);
@@ -306,7 +307,8 @@ void judgeResults(const Ausgabe &a, TeilPlan *plan, const bool &allEnded) {
         if (newest != 0)
             plan[newest - 1].abgebrochen = 1;
         for (int32_t i = 1; i <= pieceTable.count; ++i)
-            if (plan[i - 1].lauf == 1 && plan[i - 1].codeOk == 1 && plan[i - 1].neu == 0)
+            if (plan[i - 1].lauf == 1 && plan[i - 1].codeOk == 1 && plan[i - 1].neu == 0 &&
+                plan[i - 1].codeDoppelt == 0)
                 plan[i - 1].lauf = 2;
     }
     for (int32_t i = 1; i <= pieceTable.count; ++i)

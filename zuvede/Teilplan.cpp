@@ -163,19 +163,27 @@ bool planNamen(PieceTable &table, TeilPlan *plan, const bool &alle) {
     return true;
 }
 
+namespace {
+
+// A piece of the run whose new file would go to its NAME.epn: not one whose
+// name or code an earlier piece of the run has.
+bool takesItsName(const TeilPlan &p) {
+    return p.lauf == 1 && p.nameOk == 1 && p.doppelt == 0 && p.codeDoppelt == 0;
+}
+
+} // namespace
+
 int32_t planVorhanden(const TeilPlan *plan, const int32_t &count) {
     int32_t n = 0;
     for (int32_t i = 0; i < count; ++i)
-        n += plan[i].lauf == 1 && plan[i].nameOk == 1 && plan[i].doppelt == 0 && plan[i].zielDa == 1
-                 ? 1
-                 : 0;
+        n += takesItsName(plan[i]) && plan[i].zielDa == 1 ? 1 : 0;
     return n;
 }
 
 void planErsetzen(TeilPlan *plan, const int32_t &count, const bool &ja) {
     for (int32_t i = 0; i < count; ++i) {
         TeilPlan &p = plan[i];
-        p.ersetzen = ja && p.lauf == 1 && p.nameOk == 1 && p.zielDa == 1 && p.doppelt == 0 ? 1 : 0;
+        p.ersetzen = ja && takesItsName(p) && p.zielDa == 1 ? 1 : 0;
     }
 }
 
