@@ -234,39 +234,70 @@ TEST(Stuck, AHangingConverterAndTheTwoCloseRequests) {
     }
 }
 
-TEST(Stuck, AnEndedPiecesFileInAnotherPiecesWayIsDeleted) {
-    // A's numbered file 0011.epn is the file of the piece named 0011. The
-    // converter hangs in A's file and is ended: that file is incomplete and
-    // goes, and 0011's own file is back under its name.
-    for (const bool all : {false, true}) {
-        const char *how = all ? "Alle Konvertieren" : "Konvertieren";
+TEST(Stuck, AnEndedPiecesFileIsNeverTakenForAnotherPiece) {
+    // The converter hangs in 0011.epn and is ended: that file is incomplete.
+    // Where it is in the way of the piece named 0011, it goes and 0011's own
+    // file is back; where B has A's code, B does not take it either.
+    struct {
+        const char *how;
+        bool all;
+        std::vector<Piece> pieces;
+        bool oldFile; // 0011.epn is the piece 0011's file before: asked, "Ja"
+        std::vector<std::string> told;
+        const char *left; // 0011.epn afterwards, the only file
+    } cases[] = {
+        {"Konvertieren, in the way",
+         false,
+         {{"A", "0011"}, {"0011", "0022"}},
+         true,
+         {"    A (unvollst\xe4ndige Datei gel\xf6scht)"},
+         "Teil 0011"},
+        {"Alle Konvertieren, in the way",
+         true,
+         {{"A", "0011"}, {"0011", "0022"}},
+         true,
+         {"    A (unvollst\xe4ndige Datei gel\xf6scht)"},
+         "Teil 0011"},
+        {"Alle Konvertieren, one code",
+         true,
+         {{"A", "0011"}, {"B", "0011"}, {"C", "0022"}},
+         false,
+         {"    A (0011.epn, vielleicht unvollst\xe4ndig)", "    B (Code \x84"
+                                                           "0011\x93 doppelt)"},
+         "EPN-ANFANG"},
+    };
+    for (const auto &c : cases) {
         clearDrives();
-        makeArea('M', "userroot\\storage", "DATA", listingOf({{"A", "0011"}, {"0011", "0022"}}));
+        makeArea('M', "userroot\\storage", "DATA", listingOf(c.pieces));
         WorkDir work;
-        makeDirs("M_DATA");
-        writeFile("M_DATA\\0011.epn", "Teil 0011");
+        if (c.oldFile) {
+            makeDirs("M_DATA");
+            writeFile("M_DATA\\0011.epn", "Teil 0011");
+        }
         Program program;
         {
             Env hang("ZUVEDE_FIXTURE_HANG", "0011");
             program.start(programIn(work));
         }
         HWND dialog = program.window(kTitle);
-        ASSERT_NE(dialog, nullptr) << how;
+        ASSERT_NE(dialog, nullptr) << c.how;
         choose(dialog, IDC_LAUFWERK, "M:");
         choose(dialog, IDC_DATENBEREICH, "DATA");
         selectLines(dialog, {0, 1});
-        postClick(dialog, all ? IDC_ALLE_KONVERTIEREN : IDC_KONVERTIEREN);
-        HWND asked = messageBox(program);
-        ASSERT_NE(asked, nullptr) << how << ": no question about 0011.epn";
-        PostMessageA(asked, WM_COMMAND, IDYES, 0);
+        postClick(dialog, c.all ? IDC_ALLE_KONVERTIEREN : IDC_KONVERTIEREN);
+        if (c.oldFile) {
+            HWND asked = messageBox(program);
+            ASSERT_NE(asked, nullptr) << c.how << ": no question about 0011.epn";
+            PostMessageA(asked, WM_COMMAND, IDYES, 0);
+        }
         for (int i = 0; i < 200 && readFile("M_DATA\\0011.epn") != "EPN-ANFANG"; ++i)
             Sleep(50);
-        ASSERT_EQ(readFile("M_DATA\\0011.epn"), "EPN-ANFANG") << how << ": no hang in A's file";
+        ASSERT_EQ(readFile("M_DATA\\0011.epn"), "EPN-ANFANG") << c.how << ": no hang in 0011";
         PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
-        ASSERT_TRUE(captionShows(dialog, "(Programm endet", 5000)) << how << caption(dialog);
+        ASSERT_TRUE(captionShows(dialog, "(Programm endet", 5000)) << c.how << caption(dialog);
         PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
         HWND question = messageBox(program, 5000);
-        ASSERT_NE(question, nullptr) << how << ": no question at the second request";
+        ASSERT_NE(question, nullptr) << c.how << ": no question at the second request";
         PostMessageA(question, WM_COMMAND, IDYES, 0);
         HWND box = nullptr;
         for (int i = 0; i < 100; ++i) {
@@ -275,18 +306,18 @@ TEST(Stuck, AnEndedPiecesFileInAnotherPiecesWayIsDeleted) {
                 break;
             box = nullptr;
         }
-        ASSERT_NE(box, nullptr) << how << ": the ended piece was not told";
+        ASSERT_NE(box, nullptr) << c.how << ": the ended piece was not told";
         const std::string text = staticTexts(box);
         EXPECT_NE(text.find("Beim Abbruch nicht fertig geworden"), std::string::npos)
-            << how << text;
-        EXPECT_NE(text.find("    A (unvollst\xe4ndige Datei gel\xf6scht)"), std::string::npos)
-            << how << text;
-        EXPECT_EQ(text.find("Hilfsnamen"), std::string::npos) << how << text;
+            << c.how << text;
+        for (const std::string &line : c.told)
+            EXPECT_NE(text.find(line), std::string::npos) << c.how << line << " in\n" << text;
+        EXPECT_EQ(text.find("Hilfsnamen"), std::string::npos) << c.how << text;
         closeBox(box);
         DWORD code = 99;
-        ASSERT_TRUE(program.ended(code, 10000)) << how << ": the program did not end";
-        EXPECT_EQ(filesIn("M_DATA"), (std::vector<std::string>{"0011.epn"})) << how;
-        EXPECT_EQ(readFile("M_DATA\\0011.epn"), "Teil 0011") << how;
+        ASSERT_TRUE(program.ended(code, 10000)) << c.how << ": the program did not end";
+        EXPECT_EQ(filesIn("M_DATA"), (std::vector<std::string>{"0011.epn"})) << c.how;
+        EXPECT_EQ(readFile("M_DATA\\0011.epn"), c.left) << c.how;
     }
 }
 
