@@ -453,6 +453,40 @@ TEST(Again, APieceThatGetsNoFileIsToldWithoutTheOtherPiecesFile) {
     }
 }
 
+TEST(Again, ClosedWhileTheQuestionIsOpenNothingRuns) {
+    // The close request waits for the answer; then the program ends without
+    // converting, whatever the answer was.
+    for (const int answer : {IDYES, IDNO}) {
+        const char *how = answer == IDYES ? "Ja" : "Nein";
+        clearDrives();
+        makeArea('M', "userroot\\storage", "DATA", listingOf(kData));
+        WorkDir work;
+        makeDirs("M_DATA");
+        writeFile("M_DATA\\VORDERTEIL.epn", "alt");
+        Program program;
+        program.start(programIn(work));
+        HWND dialog = program.window(kTitle);
+        ASSERT_NE(dialog, nullptr) << how;
+        choose(dialog, IDC_LAUFWERK, "M:");
+        choose(dialog, IDC_DATENBEREICH, "DATA");
+        selectLines(dialog, {0, 1, 2});
+        work.clearLog();
+        postClick(dialog, IDC_KONVERTIEREN);
+        HWND box = messageBox(program);
+        ASSERT_NE(box, nullptr) << how << ": no question";
+        PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
+        Sleep(300);
+        DWORD code = 99;
+        EXPECT_FALSE(program.ended(code, 0)) << how << ": ended under the question";
+        PostMessageA(box, WM_COMMAND, answer, 0);
+        ASSERT_TRUE(program.ended(code)) << how << ": the close request was lost";
+        EXPECT_EQ(code, 0u) << how;
+        EXPECT_TRUE(converterRuns(work).empty()) << how;
+        EXPECT_EQ(filesIn("M_DATA"), (std::vector<std::string>{"VORDERTEIL.epn"})) << how;
+        EXPECT_EQ(readFile("M_DATA\\VORDERTEIL.epn"), "alt") << how;
+    }
+}
+
 TEST(Again, OfPiecesWithOneCodeOnlyTheFirstTakesTheFile) {
     // The converter writes one 0011.epn for A and B: it is A's, and B is
     // told; "Konvertieren" does not run B's converter, which would write
