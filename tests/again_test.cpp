@@ -535,11 +535,14 @@ TEST(Again, OfPiecesWithOneCodeOnlyTheFirstTakesTheFile) {
 
 namespace {
 
-// The files of a folder whose names the program chose for files in the way.
+// The files of a folder whose names the program had the system choose for
+// files in the way: "zuv", up to four hexadecimal digits (Wine writes them
+// without leading zeros), ".tmp".
 std::vector<std::string> asideIn(const std::string &dir) {
     std::vector<std::string> aside;
     for (const std::string &f : filesIn(dir))
-        if (f.size() == 11 && f.compare(0, 3, "zuv") == 0 && f.compare(7, 4, ".tmp") == 0)
+        if (f.size() >= 8 && f.size() <= 11 && lstrcmpiA(f.substr(0, 3).c_str(), "zuv") == 0 &&
+            lstrcmpiA(f.substr(f.size() - 4).c_str(), ".tmp") == 0)
             aside.push_back(f);
     return aside;
 }

@@ -290,9 +290,15 @@ TEST(Stuck, AnEndedPiecesFileIsNeverTakenForAnotherPiece) {
             ASSERT_NE(asked, nullptr) << c.how << ": no question about 0011.epn";
             PostMessageA(asked, WM_COMMAND, IDYES, 0);
         }
-        for (int i = 0; i < 200 && readFile("M_DATA\\0011.epn") != "EPN-ANFANG"; ++i)
+        // The converter has begun 0011.epn: the old file of that name was set
+        // aside first, and the converter holds the new one open for itself.
+        const auto begun = []() {
+            return fileExists("M_DATA\\0011.epn") && readFile("M_DATA\\0011.epn") != "Teil 0011";
+        };
+        for (int i = 0; i < 200 && !begun(); ++i)
             Sleep(50);
-        ASSERT_EQ(readFile("M_DATA\\0011.epn"), "EPN-ANFANG") << c.how << ": no hang in 0011";
+        ASSERT_TRUE(begun()) << c.how << ": the converter did not begin 0011.epn";
+        Sleep(500);
         PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
         ASSERT_TRUE(captionShows(dialog, "(Programm endet", 5000)) << c.how << caption(dialog);
         PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
