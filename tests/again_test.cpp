@@ -474,7 +474,9 @@ TEST(Again, ClosedWhileTheQuestionIsOpenNothingRuns) {
         postClick(dialog, IDC_KONVERTIEREN);
         HWND box = messageBox(program);
         ASSERT_NE(box, nullptr) << how << ": no question";
-        PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
+        // The dialog is disabled under its box: the Cancel id, as the
+        // system's end of session or another program may send it.
+        PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
         Sleep(300);
         DWORD code = 99;
         EXPECT_FALSE(program.ended(code, 0)) << how << ": ended under the question";
@@ -487,19 +489,34 @@ TEST(Again, ClosedWhileTheQuestionIsOpenNothingRuns) {
     }
 }
 
-TEST(Again, OfPiecesWithOneCodeOnlyTheFirstTakesTheFile) {
-    // The converter writes one 0011.epn for A and B: it is A's, and B is
-    // told; "Konvertieren" does not run B's converter, which would write
-    // A's file again.
+TEST(Again, PiecesWithOneCodeTakeNoFileThatIsNotTheirs) {
+    // A and B have one code, 0011. "Konvertieren" runs A alone, which takes
+    // 0011.epn; B's converter would write it again. "Alle Konvertieren"
+    // writes it for both, the last one's standing: neither takes it.
     struct {
         const char *how;
         int button;
         std::vector<std::string> runs;
+        const char *result;
+        std::vector<std::string> told;
+        std::vector<std::string> files;
     } cases[] = {
         {"Konvertieren",
          IDC_KONVERTIEREN,
-         {"pce2epn.exe M:DATA 001 2 .\\M_DATA\\", "pce2epn.exe M:DATA 002 3 .\\M_DATA\\"}},
-        {"Alle Konvertieren", IDC_ALLE_KONVERTIEREN, {"pce2epn.exe M:DATA -a -a .\\M_DATA\\"}},
+         {"pce2epn.exe M:DATA 001 2 .\\M_DATA\\", "pce2epn.exe M:DATA 002 3 .\\M_DATA\\"},
+         "M_DATA: 2 von 3 Teilen konvertiert.",
+         {"    B (Code \x84"
+          "0011\x93 doppelt)"},
+         {"A.epn", "C.epn"}},
+        {"Alle Konvertieren",
+         IDC_ALLE_KONVERTIEREN,
+         {"pce2epn.exe M:DATA -a -a .\\M_DATA\\"},
+         "M_DATA: 1 von 3 Teilen konvertiert.",
+         {"    A (Code \x84"
+          "0011\x93 doppelt)",
+          "    B (Code \x84"
+          "0011\x93 doppelt)"},
+         {"0011.epn", "C.epn"}},
     };
     for (const auto &c : cases) {
         clearDrives();
@@ -515,18 +532,15 @@ TEST(Again, OfPiecesWithOneCodeOnlyTheFirstTakesTheFile) {
         selectLines(dialog, {0, 1, 2});
         work.clearLog();
         const BoxSeen told = clickAnswering(dialog, c.button, IDOK);
-        EXPECT_NE(told.text.find("M_DATA: 2 von 3 Teilen konvertiert."), std::string::npos)
-            << c.how << told.text;
+        EXPECT_NE(told.text.find(c.result), std::string::npos) << c.how << told.text;
         EXPECT_NE(told.text.find("Nicht konvertiert, weil der Code nicht verwendbar oder doppelt"),
                   std::string::npos)
             << c.how << told.text;
-        EXPECT_NE(told.text.find("    B (Code \x84"
-                                 "0011\x93 doppelt)"),
-                  std::string::npos)
-            << c.how << told.text;
+        for (const std::string &line : c.told)
+            EXPECT_NE(told.text.find(line), std::string::npos) << c.how << told.text;
         EXPECT_EQ(converterRuns(work), c.runs) << c.how;
-        EXPECT_EQ(filesIn("M_DATA"), (std::vector<std::string>{"A.epn", "C.epn"})) << c.how;
-        EXPECT_EQ(readFile("M_DATA\\A.epn"), "EPN M:DATA 0011\r\n") << c.how;
+        EXPECT_EQ(filesIn("M_DATA"), c.files) << c.how;
+        EXPECT_EQ(readFile("M_DATA\\" + c.files[0]), "EPN M:DATA 0011\r\n") << c.how;
         PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
         DWORD code = 99;
         EXPECT_TRUE(program.ended(code)) << c.how;
@@ -597,6 +611,47 @@ TEST(Again, AFileWithARefusedNameIsNotLeftOnAnotherPiecesName) {
                 EXPECT_EQ(readFile("M_DATA\\" + f), "EPN M:DATA 0011\r\n") << what << f;
             writeFile("M_DATA\\0011.epn", "Teil 0011");
         }
+        PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
+        DWORD code = 99;
+        EXPECT_TRUE(program.ended(code)) << how;
+    }
+}
+
+TEST(Again, AFileSetAsideThatCannotTakeItsNameStaysAside) {
+    // A's new 0011.epn goes aside, out of the way of the piece named 0011;
+    // a folder stands at A.epn, so A's file cannot take its name. It stays
+    // aside and is told there: back at 0011.epn, 0011's new file would
+    // replace it.
+    for (const bool all : {false, true}) {
+        const char *how = all ? "Alle Konvertieren" : "Konvertieren";
+        clearDrives();
+        makeArea('M', "userroot\\storage", "DATA", listingOf({{"A", "0011"}, {"0011", "0022"}}));
+        WorkDir work;
+        makeDirs("M_DATA\\A.epn");
+        writeFile("M_DATA\\0011.epn", "Teil 0011");
+        Program program;
+        program.start(programIn(work));
+        HWND dialog = program.window(kTitle);
+        ASSERT_NE(dialog, nullptr) << how;
+        choose(dialog, IDC_LAUFWERK, "M:");
+        choose(dialog, IDC_DATENBEREICH, "DATA");
+        selectLines(dialog, {0, 1});
+        postClick(dialog, all ? IDC_ALLE_KONVERTIEREN : IDC_KONVERTIEREN);
+        ASSERT_TRUE(answerQuestion(program, IDYES).came) << how << ": no question";
+        HWND box = messageBox(program);
+        ASSERT_NE(box, nullptr) << how << ": A was not told";
+        const std::string text = staticTexts(box);
+        closeBox(box);
+        waitIdle(dialog);
+        const std::vector<std::string> aside = asideIn("M_DATA");
+        ASSERT_EQ(aside.size(), 1u) << how << ": A's new file is lost";
+        EXPECT_EQ(readFile("M_DATA\\" + aside[0]), "EPN M:DATA 0011\r\n") << how;
+        EXPECT_EQ(readFile("M_DATA\\0011.epn"), "EPN M:DATA 0022\r\n") << how;
+        EXPECT_EQ(filesIn("M_DATA"), (std::vector<std::string>{"0011.epn", aside[0]})) << how;
+        EXPECT_NE(text.find("1 von 2 Teilen konvertiert."), std::string::npos) << how << text;
+        EXPECT_NE(text.find("Umbenennen nicht m\xf6glich"), std::string::npos) << how << text;
+        EXPECT_NE(text.find("    A (jetzt " + aside[0] + ", Windows-Fehler "), std::string::npos)
+            << how << text;
         PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
         DWORD code = 99;
         EXPECT_TRUE(program.ended(code)) << how;

@@ -294,13 +294,24 @@ TEST(Meldung, ReportGroupsThePiecesByReasonOneLineEach) {
     }
     // A file that had to go out of another piece's way is named where it
     // lies now, whatever the reason it is told for.
-    Meldung aside;
-    meldungLeeren(aside);
-    meldeTeil(aside, lit("CON"), 3, code("0100"), TEIL_NAME_ABGELEHNT, 0, lit("zuv1A2B.tmp"));
-    meldeTeileEnde(aside, text(kFolder), 0, 1);
-    const std::string asideText = textOf(aside);
-    EXPECT_NE(asideText.find("\nDer Name eignet sich nicht"), std::string::npos) << asideText;
-    EXPECT_EQ(asideText.substr(asideText.size() - 27), "    CON (jetzt zuv1A2B.tmp)") << asideText;
+    struct {
+        TeilGrund grund;
+        const char *line;
+    } aside[] = {
+        {TEIL_NAME_ABGELEHNT, "    CON (jetzt zuv1a2b.tmp)"},
+        {TEIL_NAME_BELEGT, "    CON (jetzt zuv1a2b.tmp, Name schon vergeben)"},
+        {TEIL_ABGEBROCHEN, "    CON (jetzt zuv1a2b.tmp, vielleicht unvollst\xe4ndig)"},
+        {TEIL_CODE_DOPPELT, "    CON (Code \x84"
+                            "0100\x93 doppelt, jetzt zuv1a2b.tmp)"},
+    };
+    for (const auto &c : aside) {
+        Meldung m;
+        meldungLeeren(m);
+        meldeTeil(m, lit("CON"), 3, code("0100"), c.grund, 0, lit("zuv1a2b.tmp"));
+        meldeTeileEnde(m, text(kFolder), 0, 1);
+        const std::string told = textOf(m);
+        EXPECT_EQ(told.substr(told.size() - std::strlen(c.line)), c.line) << c.grund;
+    }
 
     Meldung none;
     meldungLeeren(none);

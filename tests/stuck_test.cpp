@@ -237,7 +237,8 @@ TEST(Stuck, AHangingConverterAndTheTwoCloseRequests) {
 TEST(Stuck, AnEndedPiecesFileIsNeverTakenForAnotherPiece) {
     // The converter hangs in 0011.epn and is ended: that file is incomplete.
     // Where it is in the way of the piece named 0011, it goes and 0011's own
-    // file is back; where B has A's code, B does not take it either.
+    // file is back; where A and B have one code, it is told as A's, and
+    // neither takes it.
     struct {
         const char *how;
         bool all;
@@ -290,10 +291,13 @@ TEST(Stuck, AnEndedPiecesFileIsNeverTakenForAnotherPiece) {
             ASSERT_NE(asked, nullptr) << c.how << ": no question about 0011.epn";
             PostMessageA(asked, WM_COMMAND, IDYES, 0);
         }
-        // The converter has begun 0011.epn: the old file of that name was set
-        // aside first, and the converter holds the new one open for itself.
+        // The converter has written the beginning of 0011.epn ("EPN-ANFANG",
+        // 10 bytes; the old file of that name, set aside first, has 9). Looked
+        // at by its size: a file opened here could not be set aside meanwhile.
         const auto begun = []() {
-            return fileExists("M_DATA\\0011.epn") && readFile("M_DATA\\0011.epn") != "Teil 0011";
+            WIN32_FILE_ATTRIBUTE_DATA data = {};
+            return GetFileAttributesExA("M_DATA\\0011.epn", GetFileExInfoStandard, &data) &&
+                   data.nFileSizeHigh == 0 && data.nFileSizeLow == 10;
         };
         for (int i = 0; i < 200 && !begun(); ++i)
             Sleep(50);

@@ -130,8 +130,9 @@ TEST(Teilplan, NamesAndCodesThatMeet) {
 }
 
 TEST(Teilplan, PiecesWithOneCode) {
-    // The converter writes one numbered file for a code: only the first
-    // piece of the run with it may take that file.
+    // The converter writes one numbered file for a code. "Konvertieren" runs
+    // only the first piece with it, which takes the file; "Alle Konvertieren"
+    // writes it for each of them, the last one's standing, so none takes it.
     const std::vector<Teil> teile = {{"A", "0011", true}, {"B", "0011", true}, {"C", "0011", false},
                                      {"D", "0022", true}, {"E", "ab12", true}, {"F", "AB12", true},
                                      {"G", "01 1", true}, {"H", "01 1", true}};
@@ -139,21 +140,25 @@ TEST(Teilplan, PiecesWithOneCode) {
         bool alle;
         int lauf[8];
         int codeDoppelt[8];
+        int codeErster[8];
         TeilGrund grund[8]; // after the run, each with a new file
+        int vorhanden;      // with every NAME.epn there
     } cases[] = {
-        // "Konvertieren" does not run the later ones: their converter would
-        // write the earlier one's file again. G and H may not stand on the line.
+        // G and H may not stand on the converter's line.
         {false,
          {1, 0, 0, 1, 1, 0, 0, 0},
          {0, 1, 0, 0, 0, 1, 0, 0},
+         {1, 1, 0, 4, 5, 5, 0, 0},
          {TEIL_OK, TEIL_CODE_DOPPELT, TEIL_OK, TEIL_OK, TEIL_OK, TEIL_CODE_DOPPELT,
-          TEIL_CODE_BEFEHLSZEILE, TEIL_CODE_BEFEHLSZEILE}},
-        // "Alle Konvertieren" runs once for all; the later ones are told.
+          TEIL_CODE_BEFEHLSZEILE, TEIL_CODE_BEFEHLSZEILE},
+         3},
         {true,
          {1, 1, 1, 1, 1, 1, 1, 1},
-         {0, 1, 1, 0, 0, 1, 0, 1},
-         {TEIL_OK, TEIL_CODE_DOPPELT, TEIL_CODE_DOPPELT, TEIL_OK, TEIL_OK, TEIL_CODE_DOPPELT,
-          TEIL_OK, TEIL_CODE_DOPPELT}},
+         {1, 1, 1, 0, 1, 1, 1, 1},
+         {1, 1, 1, 4, 5, 5, 7, 7},
+         {TEIL_CODE_DOPPELT, TEIL_CODE_DOPPELT, TEIL_CODE_DOPPELT, TEIL_OK, TEIL_CODE_DOPPELT,
+          TEIL_CODE_DOPPELT, TEIL_CODE_DOPPELT, TEIL_CODE_DOPPELT},
+         1},
     };
     for (const auto &c : cases) {
         Tabelle t(teile);
@@ -165,6 +170,7 @@ TEST(Teilplan, PiecesWithOneCode) {
             const std::string what = std::string(teile[i].name) + (c.alle ? " alle" : "");
             EXPECT_EQ(p.lauf, c.lauf[i]) << what;
             EXPECT_EQ(p.codeDoppelt, c.codeDoppelt[i]) << what;
+            EXPECT_EQ(p.codeErster, c.codeErster[i]) << what;
             if (p.lauf == 1) {
                 p.neu = 1;
                 p.grund = endGrund(p);
@@ -176,7 +182,7 @@ TEST(Teilplan, PiecesWithOneCode) {
         // Asked about, and replaced, only where the piece takes the file.
         for (TeilPlan &p : t.plan)
             p.zielDa = 1;
-        EXPECT_EQ(planVorhanden(t.plan.data(), t.table.count), c.alle ? 4 : 3) << c.alle;
+        EXPECT_EQ(planVorhanden(t.plan.data(), t.table.count), c.vorhanden) << c.alle;
         planErsetzen(t.plan.data(), t.table.count, true);
         for (size_t i = 0; i < teile.size(); ++i)
             EXPECT_EQ(t.plan[i].ersetzen, t.plan[i].lauf == 1 && t.plan[i].codeDoppelt == 0)

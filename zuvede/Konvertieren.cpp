@@ -281,8 +281,7 @@ void convertEach(HWND dialog, const int32_t &d, const Ausgabe &a, TeilPlan *plan
 
 // After the run: which numbered files are new, and why each piece does not
 // end under its name. When "Alle Konvertieren" was ended, the file written
-// last may be incomplete. A piece whose code an earlier piece has takes no
-// file: the one file of that code is the earlier piece's.
+// last may be incomplete; of pieces with one code, the first is told so.
 void judgeResults(const Ausgabe &a, TeilPlan *plan, const bool &allEnded) {
     TempText name;
     DWORD served = GetTickCount();
@@ -290,7 +289,7 @@ void judgeResults(const Ausgabe &a, TeilPlan *plan, const bool &allEnded) {
     uint64_t newestTime = 0;
     for (int32_t i = 1; i <= pieceTable.count; ++i) {
         TeilPlan &p = plan[i - 1];
-        if (p.lauf != 1 || p.codeOk != 1 || p.codeDoppelt == 1)
+        if (p.lauf != 1 || p.codeOk != 1)
             continue;
         codeFile(name, a, pieceEntry(pieceTable, i));
         const DateiStand after = fileState(name);
@@ -304,11 +303,12 @@ void judgeResults(const Ausgabe &a, TeilPlan *plan, const bool &allEnded) {
     if (allEnded) {
         // The converter was ended: the file it wrote last may be incomplete,
         // and the pieces without a file were never reached.
-        if (newest != 0)
-            plan[newest - 1].abgebrochen = 1;
+        if (newest != 0) {
+            const int32_t first = plan[newest - 1].codeErster;
+            plan[(first != 0 ? first : newest) - 1].abgebrochen = 1;
+        }
         for (int32_t i = 1; i <= pieceTable.count; ++i)
-            if (plan[i - 1].lauf == 1 && plan[i - 1].codeOk == 1 && plan[i - 1].neu == 0 &&
-                plan[i - 1].codeDoppelt == 0)
+            if (plan[i - 1].lauf == 1 && plan[i - 1].codeOk == 1 && plan[i - 1].neu == 0)
                 plan[i - 1].lauf = 2;
     }
     for (int32_t i = 1; i <= pieceTable.count; ++i)
@@ -334,20 +334,20 @@ void showRenames(HWND dialog, const int32_t &done, const int32_t &total, DWORD &
 
 // Moves FOLDER\CODE.epn to FOLDER\NAME.epn for every piece whose new file
 // is to be renamed. A new numbered file that another piece's name needs goes
-// out of its way first, so that no rename lands on a file still to be moved:
-// to a name of its own when it is to be renamed, or kept there under that
-// name (and told) when not; a file the converter was ended on is deleted,
-// as it is incomplete.
+// out of its way first (once, where pieces share its code), so that no
+// rename lands on a file still to be moved: to a name of its own when it is
+// to be renamed, or kept there under that name (and told) when not. A file
+// the converter was ended on is deleted, as it is incomplete; where it cannot
+// be, it goes aside too.
 void clearTheWay(const Ausgabe &a, TeilPlan *plan) {
     TempText from;
     for (int32_t i = 1; i <= pieceTable.count; ++i) {
         TeilPlan &p = plan[i - 1];
-        if (p.lauf != 1 || p.umweg != 1 || p.neu != 1 || p.codeDoppelt == 1)
+        if (p.lauf != 1 || p.umweg != 1 || p.neu != 1 || p.codeErster != i)
             continue;
         codeFile(from, a, pieceEntry(pieceTable, i));
-        if (p.abgebrochen == 1) {
-            if (DeleteFileA(from.ch))
-                p.grund = TEIL_ABGEBROCHEN_WEG;
+        if (p.abgebrochen == 1 && DeleteFileA(from.ch)) {
+            p.grund = TEIL_ABGEBROCHEN_WEG;
             continue;
         }
         if (setAside(a, from, p.ablage, p.fehler))
@@ -391,14 +391,10 @@ void renameOutputs(HWND dialog, const Ausgabe &a, TeilPlan *plan) {
             std::memset(p.ablage.ch, 0, sizeof p.ablage.ch);
             continue;
         }
+        // A file set aside stays under its name of the folder's own: the
+        // name of its code is another piece's.
         p.fehler = static_cast<int32_t>(GetLastError());
         p.grund = renameFailure(to, replace);
-        if (p.umweg != 1)
-            continue;
-        // Back under its code, where that is free; else it stays where it is.
-        codeFile(to, a, entry);
-        if (MoveFileExA(from.ch, to.ch, 0))
-            std::memset(p.ablage.ch, 0, sizeof p.ablage.ch);
     }
 }
 

@@ -158,6 +158,11 @@ const TeilGruppe teilGruppen[TEIL_GRUPPEN] = {
      {TEIL_ABGELEGT, TEIL_OK, TEIL_OK}},
 };
 
+// The piece's file lies under a name of the folder's own now.
+bool setAside(const TeilEintrag &t) {
+    return t.ablage.pos(1) != '\0' && t.ablage.pos(1) != ' ';
+}
+
 // What a piece's line says besides its name.
 void addPieceDetail(Meldung &m, const TeilGrund &grund, const TeilEintrag &t) {
     switch (grund) {
@@ -170,6 +175,10 @@ void addPieceDetail(Meldung &m, const TeilGrund &grund, const TeilEintrag &t) {
         add(m, lit("\x93"));
         if (grund == TEIL_CODE_DOPPELT)
             add(m, lit(" doppelt"));
+        if (setAside(t)) {
+            add(m, lit(", jetzt "));
+            addTrimmed(m, t.ablage.text(), 12);
+        }
         return;
     case TEIL_ABGEBROCHEN_WEG:
         add(m, lit("unvollst\xe4ndige Datei gel\xf6scht"));
@@ -177,7 +186,7 @@ void addPieceDetail(Meldung &m, const TeilGrund &grund, const TeilEintrag &t) {
     default:
         break;
     }
-    if (t.ablage.pos(1) != '\0' && t.ablage.pos(1) != ' ') {
+    if (setAside(t)) {
         add(m, lit("jetzt "));
         addTrimmed(m, t.ablage.text(), 12);
     } else {

@@ -84,8 +84,11 @@ void planAuswahl(PieceTable &table, TeilPlan *plan, const bool &alle) {
 
 namespace {
 
-// Marks the pieces of the run whose code an earlier piece of the run has;
-// for "Konvertieren" they do not run. False when the memory cannot be had.
+// Marks the pieces of the run whose code another piece of the run has. For
+// "Konvertieren" the first of them runs and takes its file, the later ones do
+// not run. "Alle Konvertieren" writes the one file of that code for each of
+// them, the last one's standing: whose it is cannot be known, and none of
+// them takes it. False when the memory cannot be had.
 bool markDoubleCodes(PieceTable &table, TeilPlan *plan, const bool &alle) {
     const int32_t count = table.count;
     Schluessel *codes = new (std::nothrow) Schluessel[static_cast<size_t>(count > 0 ? count : 1)];
@@ -96,9 +99,15 @@ bool markDoubleCodes(PieceTable &table, TeilPlan *plan, const bool &alle) {
         if (plan[i - 1].lauf == 1 && plan[i - 1].codeOk == 1)
             schluessel(codes[n++], pieceEntry(table, i).pieceCode.text(), 4, i);
     std::sort(codes, codes + n, vor);
-    for (int32_t k = 1; k < n; ++k) {
-        if (!gleicherName(codes[k], codes[k - 1]))
+    int32_t first = 0;
+    for (int32_t k = 0; k < n; ++k) {
+        if (k == 0 || !gleicherName(codes[k], codes[k - 1]))
+            first = codes[k].index;
+        plan[codes[k].index - 1].codeErster = first;
+        if (k == 0 || !gleicherName(codes[k], codes[k - 1]))
             continue;
+        if (alle)
+            plan[codes[k - 1].index - 1].codeDoppelt = 1;
         TeilPlan &p = plan[codes[k].index - 1];
         p.codeDoppelt = 1;
         if (!alle) {
@@ -166,7 +175,7 @@ bool planNamen(PieceTable &table, TeilPlan *plan, const bool &alle) {
 namespace {
 
 // A piece of the run whose new file would go to its NAME.epn: not one whose
-// name or code an earlier piece of the run has.
+// name an earlier piece of the run has, nor one whose file is in doubt.
 bool takesItsName(const TeilPlan &p) {
     return p.lauf == 1 && p.nameOk == 1 && p.doppelt == 0 && p.codeDoppelt == 0;
 }

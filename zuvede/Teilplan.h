@@ -23,7 +23,8 @@ struct TeilPlan {
     uint8_t codeOk;      // CODE.epn is a file name in the folder
     uint8_t gleich;      // NAME.epn and CODE.epn are one file name
     uint8_t doppelt;     // an earlier piece of the run has the same NAME.epn
-    uint8_t codeDoppelt; // an earlier piece of the run has the same CODE.epn
+    uint8_t codeDoppelt; // another piece of the run has this CODE.epn: it takes no file
+    int32_t codeErster;  // the first piece of the run with this CODE.epn (itself, often), or 0
     uint8_t umweg;       // CODE.epn is the NAME.epn of another piece of the run
     int32_t besitzer;    // the first piece of the table whose NAME.epn is this CODE.epn, or 0
     int32_t erster;      // the first piece of the table with this NAME.epn (itself, often)
@@ -61,10 +62,12 @@ bool codeArgumentsSafe(const TextField<4> &code);
 // are file names in the folder.
 void planAuswahl(PieceTable &table, TeilPlan *plan, const bool &alle);
 
-// Which names and codes of the run meet: doppelt, codeDoppelt, umweg,
-// gleich, besitzer and erster. For "Konvertieren" a piece whose code an
+// Which names and codes of the run meet: doppelt, codeDoppelt, codeErster,
+// umweg, gleich, besitzer and erster. For "Konvertieren" a piece whose code an
 // earlier piece of the run has is not run: its converter would write that
-// piece's numbered file again. False when the memory for it cannot be had.
+// piece's numbered file again. For "Alle Konvertieren" every piece of such a
+// code is codeDoppelt: the one file is any of theirs. False when the memory
+// for it cannot be had.
 bool planNamen(PieceTable &table, TeilPlan *plan, const bool &alle);
 
 // How many pieces of the run, with a usable name, have their NAME.epn there
