@@ -190,6 +190,24 @@ TEST(Teilplan, PiecesWithOneCode) {
     }
 }
 
+TEST(Teilplan, TheFileOfPiecesWithOneCodeGoesOutOfTheWayByTheFirst) {
+    // After "Alle Konvertieren" 0011.epn, the file of P and Q, is P's name:
+    // P, the first of them, moves it out of P's way, though only for Q is it
+    // another piece's name.
+    Tabelle t({{"0011", "0011", true}, {"Q", "0011", true}});
+    t.planen(true);
+    struct {
+        int index; // 1-based
+        int umweg, codeErster, besitzer;
+    } cases[] = {{1, 1, 1, 1}, {2, 1, 1, 1}};
+    for (const auto &c : cases) {
+        const TeilPlan &p = t.plan[size_t(c.index - 1)];
+        EXPECT_EQ(p.umweg, c.umweg) << c.index;
+        EXPECT_EQ(p.codeErster, c.codeErster) << c.index;
+        EXPECT_EQ(p.besitzer, c.besitzer) << c.index;
+    }
+}
+
 TEST(Teilplan, ANumberedFileIsNewOnlyWhenTheRunWroteIt) {
     const DateiStand none = {false, 0, 0};
     const DateiStand old = {true, 1000, 40};

@@ -354,6 +354,11 @@ void clearTheWay(const Ausgabe &a, TeilPlan *plan) {
             continue;
         if (p.grund == TEIL_OK)
             p.grund = TEIL_UMBENENNEN_FEHLER;
+        // The file stays on the other piece's name: that piece is not renamed
+        // onto it.
+        if (p.besitzer != 0 && plan[p.besitzer - 1].lauf == 1 &&
+            plan[p.besitzer - 1].grund == TEIL_OK)
+            plan[p.besitzer - 1].grund = TEIL_NAME_BELEGT;
     }
 }
 
@@ -402,7 +407,8 @@ void renameOutputs(HWND dialog, const Ausgabe &a, TeilPlan *plan) {
 // of the run replaced it there with the user's consent: the old file is
 // deleted then. A numbered file that stands in its way (its piece could not
 // be renamed) goes to a name of the folder's own and is told there; one the
-// converter was ended on is deleted, as it is incomplete.
+// converter was ended on is deleted, as it is incomplete, or set aside where
+// it cannot be.
 void putBack(const Ausgabe &a, TeilPlan *plan) {
     TempText kept;
     TempText name;
@@ -421,11 +427,11 @@ void putBack(const Ausgabe &a, TeilPlan *plan) {
         if (!back && owner.ausloeser != 0 && exists(name)) {
             TeilPlan &in = plan[owner.ausloeser - 1];
             bool cleared = false;
-            if (in.abgebrochen != 1) {
-                cleared = setAside(a, name, in.ablage, in.fehler);
-            } else if (DeleteFileA(name.ch)) {
+            if (in.abgebrochen == 1 && DeleteFileA(name.ch)) {
                 cleared = true;
                 in.grund = TEIL_ABGEBROCHEN_WEG;
+            } else {
+                cleared = setAside(a, name, in.ablage, in.fehler);
             }
             if (cleared)
                 back = MoveFileExA(kept.ch, name.ch, 0) != FALSE;

@@ -31,7 +31,7 @@ enum TeilGrund {
     TEIL_OK = 0,
     TEIL_CODE_BEFEHLSZEILE, // the code may not stand on the converter's line: not converted
     TEIL_CODE_ABGELEHNT,    // the code is no file name in the folder
-    TEIL_CODE_DOPPELT,      // an earlier piece of the run has the same code
+    TEIL_CODE_DOPPELT,      // another piece of the run has the same code: the file is not its own
     TEIL_KEINE_DATEI,       // the converter made no numbered file
     TEIL_KEINE_NEUE_DATEI,  // the numbered file there is one from before, not of this run
     TEIL_ABGEBROCHEN,       // the converter was ended while it made this piece

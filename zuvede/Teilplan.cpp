@@ -168,6 +168,11 @@ bool planNamen(PieceTable &table, TeilPlan *plan, const bool &alle) {
             if (at->index != i && plan[at->index - 1].lauf == 1)
                 p.umweg = 1;
     }
+    // Pieces with one code share its file, which the first of them moves:
+    // where it is in another piece's way for one of them, it is for that one.
+    for (int32_t i = 1; i <= count; ++i)
+        if (plan[i - 1].lauf == 1 && plan[i - 1].umweg == 1 && plan[i - 1].codeErster > 0)
+            plan[plan[i - 1].codeErster - 1].umweg = 1;
     delete[] namen;
     return true;
 }

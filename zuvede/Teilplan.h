@@ -23,9 +23,11 @@ struct TeilPlan {
     uint8_t codeOk;      // CODE.epn is a file name in the folder
     uint8_t gleich;      // NAME.epn and CODE.epn are one file name
     uint8_t doppelt;     // an earlier piece of the run has the same NAME.epn
-    uint8_t codeDoppelt; // another piece of the run has this CODE.epn: it takes no file
+    uint8_t codeDoppelt; // another piece of the run has this CODE.epn: this one takes no file
+                         // (after "Konvertieren" the first of them does, and is not marked)
     int32_t codeErster;  // the first piece of the run with this CODE.epn (itself, often), or 0
-    uint8_t umweg;       // CODE.epn is the NAME.epn of another piece of the run
+    uint8_t umweg;       // CODE.epn is the NAME.epn of another piece of the run (for the
+                         // first of pieces with one code: for any of them)
     int32_t besitzer;    // the first piece of the table whose NAME.epn is this CODE.epn, or 0
     int32_t erster;      // the first piece of the table with this NAME.epn (itself, often)
     uint8_t zielDa;      // NAME.epn was there before the run
