@@ -92,6 +92,17 @@ void typeEscape(HWND dialog) {
     SendInput(2, keys, sizeof(INPUT));
 }
 
+// The box that comes after `question` has gone, within 10 s; nullptr when
+// none comes.
+HWND boxAfter(const Program &program, HWND question) {
+    for (int i = 0; i < 100; ++i) {
+        HWND box = messageBox(program, 100);
+        if (box != nullptr && box != question && IsWindow(box))
+            return box;
+    }
+    return nullptr;
+}
+
 struct Env {
     const char *name;
     Env(const char *n, const std::string &value) : name(n) {
@@ -213,13 +224,7 @@ TEST(Stuck, AHangingConverterAndTheTwoCloseRequests) {
         ASSERT_NE(question, nullptr) << c.how << ": no question at the third request";
         PostMessageA(question, WM_COMMAND, IDYES, 0);
         // The converter is ended; the piece it was at is told, not renamed.
-        HWND box = nullptr;
-        for (int i = 0; i < 100; ++i) {
-            box = messageBox(program, 100);
-            if (box != nullptr && box != question && IsWindow(box))
-                break;
-            box = nullptr;
-        }
+        HWND box = boxAfter(program, question);
         ASSERT_NE(box, nullptr) << c.how << ": the ended piece was not told";
         const std::string text = staticTexts(box);
         EXPECT_NE(text.find("Beim Abbruch nicht fertig geworden"), std::string::npos)
@@ -309,13 +314,7 @@ TEST(Stuck, AnEndedPiecesFileIsNeverTakenForAnotherPiece) {
         HWND question = messageBox(program, 5000);
         ASSERT_NE(question, nullptr) << c.how << ": no question at the second request";
         PostMessageA(question, WM_COMMAND, IDYES, 0);
-        HWND box = nullptr;
-        for (int i = 0; i < 100; ++i) {
-            box = messageBox(program, 100);
-            if (box != nullptr && box != question && IsWindow(box))
-                break;
-            box = nullptr;
-        }
+        HWND box = boxAfter(program, question);
         ASSERT_NE(box, nullptr) << c.how << ": the ended piece was not told";
         const std::string text = staticTexts(box);
         EXPECT_NE(text.find("Beim Abbruch nicht fertig geworden"), std::string::npos)
