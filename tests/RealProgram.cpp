@@ -84,3 +84,31 @@ bool answers(HWND w, DWORD ms, DWORD &took) {
     took = GetTickCount() - start;
     return answered;
 }
+
+std::string caption(HWND w) {
+    char text[256] = "";
+    GetWindowTextA(w, text, sizeof text);
+    return text;
+}
+
+bool captionShows(HWND dialog, const std::string &part, DWORD waitMs) {
+    for (DWORD waited = 0; waited < waitMs; waited += 20) {
+        if (caption(dialog).find(part) != std::string::npos)
+            return true;
+        Sleep(20);
+    }
+    return false;
+}
+
+void waitIdle(HWND dialog) {
+    for (int i = 0; i < 400 && !IsWindowEnabled(GetDlgItem(dialog, IDC_KONVERTIEREN)); ++i)
+        Sleep(50);
+    DWORD took = 0;
+    answers(dialog, 5000, took);
+}
+
+std::string programIn(const WorkDir &work) {
+    const std::string exe = work.path + "\\zuvede.exe";
+    CopyFileA(PROGRAM_EXE, exe.c_str(), FALSE);
+    return exe;
+}

@@ -33,3 +33,14 @@ void closeBox(HWND box);
 // True when the window answered WM_NULL within `ms` milliseconds; the time it
 // took in took.
 bool answers(HWND w, DWORD ms, DWORD &took);
+
+// The window's caption.
+std::string caption(HWND w);
+// Waits until the caption holds `part`; false after waitMs.
+bool captionShows(HWND dialog, const std::string &part, DWORD waitMs = 20000);
+// Waits until the controls take input again after a posted action, and the
+// click's handler, which ends just after they come back, has ended.
+void waitIdle(HWND dialog);
+// The program copied into the work folder, so that the work folder is the
+// program's folder, where the system looks for command.com first.
+std::string programIn(const WorkDir &work);

@@ -23,18 +23,6 @@ namespace {
 const std::vector<Piece> kData = {
     {"VORDERTEIL", "0123"}, {"RUECKENTEIL", "0459"}, {"AERMEL", "0007"}};
 
-std::string caption(HWND w) {
-    char text[256] = "";
-    GetWindowTextA(w, text, sizeof text);
-    return text;
-}
-
-std::string programIn(const WorkDir &work) {
-    const std::string exe = work.path + "\\zuvede.exe";
-    CopyFileA(PROGRAM_EXE, exe.c_str(), FALSE);
-    return exe;
-}
-
 // The question the program asks, as the user sees it: its text, the text of
 // the button that has the focus (the default one), and its owner. The answer
 // is given with `answer`.
@@ -69,15 +57,6 @@ Question answerQuestion(const Program &program, int answer) {
     for (int i = 0; i < 100 && IsWindow(box); ++i)
         Sleep(50);
     return q;
-}
-
-// Waits until the controls take input again after a posted action.
-void waitIdle(HWND dialog) {
-    for (int i = 0; i < 400 && !IsWindowEnabled(GetDlgItem(dialog, IDC_KONVERTIEREN)); ++i)
-        Sleep(50);
-    // The click's handler ends just after the controls come back.
-    DWORD took = 0;
-    answers(dialog, 5000, took);
 }
 
 struct Ablauf {

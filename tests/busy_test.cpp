@@ -16,26 +16,10 @@
 
 namespace {
 
-std::string caption(HWND w) {
-    char text[256] = "";
-    GetWindowTextA(w, text, sizeof text);
-    return text;
-}
-
 // The controls take input again once the work is done; the caption is the
 // title, or what came of a conversion before it.
 bool idle(HWND dialog) {
     return IsWindowEnabled(GetDlgItem(dialog, IDC_KONVERTIEREN)) != FALSE;
-}
-
-// Waits until the caption holds `part`; false after waitMs.
-bool captionShows(HWND dialog, const std::string &part, DWORD waitMs = 20000) {
-    for (DWORD waited = 0; waited < waitMs; waited += 20) {
-        if (caption(dialog).find(part) != std::string::npos)
-            return true;
-        Sleep(20);
-    }
-    return false;
 }
 
 std::vector<std::string> pieceFiles(int count) {

@@ -39,12 +39,6 @@ bool holds(const std::string &text, const std::string &part) {
     return text.find(part) != std::string::npos;
 }
 
-std::string caption(HWND w) {
-    char text[256] = "";
-    GetWindowTextA(w, text, sizeof text);
-    return text;
-}
-
 // The time sent actions may take, for one test's actions.
 struct ActionWait {
     DWORD before;

@@ -88,13 +88,7 @@ void countDriveNotifications(HWND dialog) {
         SetWindowLongPtrA(dialog, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(countingProcedure)));
 }
 
-std::string caption(HWND w) {
-    char text[256] = "";
-    GetWindowTextA(w, text, sizeof text);
-    return text;
-}
-
-bool captionShows(HWND dialog, const std::string &text, DWORD waitMs) {
+bool captionIs(HWND dialog, const std::string &text, DWORD waitMs) {
     for (DWORD waited = 0; waited < waitMs; waited += 20) {
         if (caption(dialog) == text)
             return true;
@@ -410,7 +404,7 @@ DWORD closeTime(void (*close)(HWND), bool whileReading, const std::string &what)
         setSlowDelay(SLOW_MS);
         postChoice(dialog, IDC_LAUFWERK, slowEntry());
         const std::string reading = "Laufwerk V: wird gelesen - " + std::string(kTitle);
-        if (!captionShows(dialog, reading, 2000)) {
+        if (!captionIs(dialog, reading, 2000)) {
             ADD_FAILURE() << what << ": the caption says " << caption(dialog);
             return 0;
         }

@@ -19,14 +19,6 @@ namespace {
 const std::vector<Piece> kData = {
     {"VORDERTEIL", "0123"}, {"RUECKENTEIL", "0459"}, {"LINKER AERMEL", "0007"}};
 
-// The program copied into the work folder, so that the work folder is the
-// program's folder, where the system looks for command.com first.
-std::string programIn(const WorkDir &work) {
-    const std::string exe = work.path + "\\zuvede.exe";
-    CopyFileA(PROGRAM_EXE, exe.c_str(), FALSE);
-    return exe;
-}
-
 // Visible message boxes of the program; none after a run that worked.
 bool noBox(const Program &program) {
     return messageBox(program, 300) == nullptr;

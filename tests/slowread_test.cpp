@@ -27,12 +27,6 @@ namespace {
 const char *const kTitle = "TORVIN - Gerber Datenkonvertierung V1.01";
 const DWORD ANSWER_MS = 250;
 
-std::string caption(HWND w) {
-    char text[256] = "";
-    GetWindowTextA(w, text, sizeof text);
-    return text;
-}
-
 // A span of time, in GetTickCount milliseconds.
 struct Span {
     DWORD start;

@@ -16,27 +16,6 @@
 
 namespace {
 
-std::string caption(HWND w) {
-    char text[256] = "";
-    GetWindowTextA(w, text, sizeof text);
-    return text;
-}
-
-bool captionShows(HWND dialog, const std::string &part, DWORD waitMs = 20000) {
-    for (DWORD waited = 0; waited < waitMs; waited += 20) {
-        if (caption(dialog).find(part) != std::string::npos)
-            return true;
-        Sleep(20);
-    }
-    return false;
-}
-
-std::string programIn(const WorkDir &work) {
-    const std::string exe = work.path + "\\zuvede.exe";
-    CopyFileA(PROGRAM_EXE, exe.c_str(), FALSE);
-    return exe;
-}
-
 // Running processes started from `exe` (a full path), by the name of their
 // program file.
 int processesOf(const std::string &exe) {
@@ -69,13 +48,6 @@ bool noneLeft(const std::string &exe, DWORD waitMs = 5000) {
         Sleep(100);
     }
     return false;
-}
-
-void waitIdle(HWND dialog) {
-    for (int i = 0; i < 400 && !IsWindowEnabled(GetDlgItem(dialog, IDC_KONVERTIEREN)); ++i)
-        Sleep(50);
-    DWORD took = 0;
-    answers(dialog, 5000, took);
 }
 
 // The Escape key as the keyboard gives it, to the foreground window's

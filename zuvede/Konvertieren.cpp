@@ -332,13 +332,22 @@ void showRenames(HWND dialog, const int32_t &done, const int32_t &total, DWORD &
     werkzeugFortschritt(dialog, was);
 }
 
-// Moves FOLDER\CODE.epn to FOLDER\NAME.epn for every piece whose new file
-// is to be renamed. A new numbered file that another piece's name needs goes
-// out of its way first (once, where pieces share its code), so that no
-// rename lands on a file still to be moved: to a name of its own when it is
-// to be renamed, or kept there under that name (and told) when not. A file
-// the converter was ended on is deleted, as it is incomplete; where it cannot
-// be, it goes aside too.
+// Takes piece p's new file `file` out of another piece's way: deleted when
+// the converter was ended on it, as it is incomplete; else, or where it
+// cannot be deleted, to a name of the folder's own. Either is told. False
+// when it is still there.
+bool outOfTheWay(const Ausgabe &a, const TempText &file, TeilPlan &p) {
+    if (p.abgebrochen == 1 && DeleteFileA(file.ch)) {
+        p.grund = TEIL_ABGEBROCHEN_WEG;
+        return true;
+    }
+    return setAside(a, file, p.ablage, p.fehler);
+}
+
+// Before the renames, every new numbered file that another piece's name
+// needs goes out of its way (once, where pieces share its code), so that no
+// rename lands on a file still to be moved. One that cannot go keeps that
+// piece from being renamed onto it.
 void clearTheWay(const Ausgabe &a, TeilPlan *plan) {
     TempText from;
     for (int32_t i = 1; i <= pieceTable.count; ++i) {
@@ -346,11 +355,7 @@ void clearTheWay(const Ausgabe &a, TeilPlan *plan) {
         if (p.lauf != 1 || p.umweg != 1 || p.neu != 1 || p.codeErster != i)
             continue;
         codeFile(from, a, pieceEntry(pieceTable, i));
-        if (p.abgebrochen == 1 && DeleteFileA(from.ch)) {
-            p.grund = TEIL_ABGEBROCHEN_WEG;
-            continue;
-        }
-        if (setAside(a, from, p.ablage, p.fehler))
+        if (outOfTheWay(a, from, p))
             continue;
         if (p.grund == TEIL_OK)
             p.grund = TEIL_UMBENENNEN_FEHLER;
@@ -362,6 +367,8 @@ void clearTheWay(const Ausgabe &a, TeilPlan *plan) {
     }
 }
 
+// Moves FOLDER\CODE.epn, or the name it went aside under, to
+// FOLDER\NAME.epn for every piece whose new file is to be renamed.
 void renameOutputs(HWND dialog, const Ausgabe &a, TeilPlan *plan) {
     TempText from;
     TempText to;
@@ -425,15 +432,7 @@ void putBack(const Ausgabe &a, TeilPlan *plan) {
         nameFile(name, a, pieceEntry(pieceTable, q));
         bool back = MoveFileExA(kept.ch, name.ch, 0) != FALSE;
         if (!back && owner.ausloeser != 0 && exists(name)) {
-            TeilPlan &in = plan[owner.ausloeser - 1];
-            bool cleared = false;
-            if (in.abgebrochen == 1 && DeleteFileA(name.ch)) {
-                cleared = true;
-                in.grund = TEIL_ABGEBROCHEN_WEG;
-            } else {
-                cleared = setAside(a, name, in.ablage, in.fehler);
-            }
-            if (cleared)
+            if (outOfTheWay(a, name, plan[owner.ausloeser - 1]))
                 back = MoveFileExA(kept.ch, name.ch, 0) != FALSE;
         }
         if (back) {

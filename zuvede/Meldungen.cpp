@@ -159,7 +159,7 @@ const TeilGruppe teilGruppen[TEIL_GRUPPEN] = {
 };
 
 // The piece's file lies under a name of the folder's own now.
-bool setAside(const TeilEintrag &t) {
+bool underHelperName(const TeilEintrag &t) {
     return t.ablage.pos(1) != '\0' && t.ablage.pos(1) != ' ';
 }
 
@@ -175,7 +175,7 @@ void addPieceDetail(Meldung &m, const TeilGrund &grund, const TeilEintrag &t) {
         add(m, lit("\x93"));
         if (grund == TEIL_CODE_DOPPELT)
             add(m, lit(" doppelt"));
-        if (setAside(t)) {
+        if (underHelperName(t)) {
             add(m, lit(", jetzt "));
             addTrimmed(m, t.ablage.text(), 12);
         }
@@ -186,7 +186,7 @@ void addPieceDetail(Meldung &m, const TeilGrund &grund, const TeilEintrag &t) {
     default:
         break;
     }
-    if (setAside(t)) {
+    if (underHelperName(t)) {
         add(m, lit("jetzt "));
         addTrimmed(m, t.ablage.text(), 12);
     } else {

@@ -101,10 +101,11 @@ bool markDoubleCodes(PieceTable &table, TeilPlan *plan, const bool &alle) {
     std::sort(codes, codes + n, vor);
     int32_t first = 0;
     for (int32_t k = 0; k < n; ++k) {
-        if (k == 0 || !gleicherName(codes[k], codes[k - 1]))
+        const bool another = k == 0 || !gleicherName(codes[k], codes[k - 1]);
+        if (another)
             first = codes[k].index;
         plan[codes[k].index - 1].codeErster = first;
-        if (k == 0 || !gleicherName(codes[k], codes[k - 1]))
+        if (another)
             continue;
         if (alle)
             plan[codes[k - 1].index - 1].codeDoppelt = 1;
