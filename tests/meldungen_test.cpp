@@ -216,15 +216,18 @@ TEST(Meldung, ToolOutputIsQuotedByItsFirstLines) {
 namespace {
 
 // A report of `n` pieces for each reason given, named T-<reason>-<i>, codes
-// counting from 0100.
+// counting from 0100. With `longNames` each name is as long as a name can be,
+// in words, as the box wraps them.
 std::string report(const std::vector<std::pair<TeilGrund, int>> &pieces, int konvertiert,
-                   int gesamt) {
+                   int gesamt, bool longNames = false) {
     Meldung m;
     meldungLeeren(m);
     int c = 100;
     for (const auto &p : pieces)
         for (int i = 0; i < p.second; ++i) {
-            const std::string name = "T-" + std::to_string(int(p.first)) + "-" + std::to_string(i);
+            std::string name = "T-" + std::to_string(int(p.first)) + "-" + std::to_string(i);
+            if (longNames)
+                name = (name + " Vorderteil Gr. 52").substr(0, 20);
             char digits[8];
             std::snprintf(digits, sizeof digits, "%04d", c++);
             meldeTeil(m, text(name), int32_t(name.size()), code(digits), p.first, 32,
@@ -239,7 +242,10 @@ std::string report(const std::vector<std::pair<TeilGrund, int>> &pieces, int kon
 std::vector<std::pair<TeilGrund, int>> c_all() {
     std::vector<std::pair<TeilGrund, int>> all;
     for (int g = 1; g < TEIL_GRUENDE; ++g)
-        all.push_back({TeilGrund(g), g == TEIL_ABGEBROCHEN || g == TEIL_ABGEBROCHEN_WEG ? 1 : 30});
+        all.push_back({TeilGrund(g), g == TEIL_ABGEBROCHEN || g == TEIL_ABGEBROCHEN_WEG ||
+                                             g == TEIL_ABGEBROCHEN_LEER
+                                         ? 1
+                                         : 30});
     return all;
 }
 
@@ -276,10 +282,12 @@ TEST(Meldung, ReportGroupsThePiecesByReasonOneLineEach) {
          "0100\x93 doppelt)"},
         {TEIL_KEINE_NEUE_DATEI, "pce2epn.exe hat keine neue Datei erzeugt",
          "    T-5-0 (0100.epn von fr\xfcher)"},
-        {TEIL_ABGEBROCHEN, "Beim Abbruch nicht fertig geworden",
-         "    T-6-0 (0100.epn, vielleicht unvollst\xe4ndig)"},
+        {TEIL_ABGEBROCHEN, "Beim Abbruch nicht fertig geworden; die Datei kann unvollst\xe4ndig",
+         "    T-6-0 (0100.epn)"},
         {TEIL_ABGEBROCHEN_WEG, "Beim Abbruch nicht fertig geworden",
-         "    T-12-0 (unvollst\xe4ndige Datei gel\xf6scht)"},
+         "    T-12-0 (0100.epn gel\xf6scht)"},
+        {TEIL_ABGEBROCHEN_LEER, "Beim Abbruch nicht fertig geworden",
+         "    T-13-0 (keine neue Datei)"},
         {TEIL_NAME_BELEGT, "Umbenennen nicht m\xf6glich",
          "    T-9-0 (0100.epn, Name schon vergeben)"},
         {TEIL_UMBENENNEN_FEHLER, "Umbenennen nicht m\xf6glich",
@@ -300,7 +308,7 @@ TEST(Meldung, ReportGroupsThePiecesByReasonOneLineEach) {
     } aside[] = {
         {TEIL_NAME_ABGELEHNT, "    CON (jetzt zuv1a2b.tmp)"},
         {TEIL_NAME_BELEGT, "    CON (jetzt zuv1a2b.tmp, Name schon vergeben)"},
-        {TEIL_ABGEBROCHEN, "    CON (jetzt zuv1a2b.tmp, vielleicht unvollst\xe4ndig)"},
+        {TEIL_ABGEBROCHEN, "    CON (jetzt zuv1a2b.tmp)"},
         {TEIL_CODE_DOPPELT, "    CON (Code \x84"
                             "0100\x93 doppelt, jetzt zuv1a2b.tmp)"},
     };
@@ -321,14 +329,27 @@ TEST(Meldung, ReportGroupsThePiecesByReasonOneLineEach) {
 
 namespace {
 
-// The lines a text takes in a box whose lines hold about `width` characters.
+// The lines a text takes in a box whose lines hold about `width` characters,
+// broken between words as the box breaks them.
 size_t boxLines(const std::string &t, size_t width) {
     size_t lines = 0;
     size_t at = 0;
     for (;;) {
         const size_t lf = t.find('\n', at);
-        const size_t n = (lf == std::string::npos ? t.size() : lf) - at;
-        lines += n == 0 ? 1 : (n + width - 1) / width;
+        const std::string line = t.substr(at, (lf == std::string::npos ? t.size() : lf) - at);
+        size_t held = 0; // characters on the box line so far
+        lines += 1;
+        for (size_t w = 0; w < line.size();) {
+            const size_t blank = line.find(' ', w);
+            const size_t end = blank == std::string::npos ? line.size() : blank;
+            const size_t word = end - w;
+            if (held > 0 && held + 1 + word > width) {
+                lines += 1;
+                held = 0;
+            }
+            held += (held > 0 ? 1 : 0) + word;
+            w = end + 1;
+        }
         if (lf == std::string::npos)
             return lines;
         at = lf + 1;
@@ -362,31 +383,41 @@ TEST(Meldung, ReportNamesFifteenPiecesThenCounts) {
           {TEIL_NAME_BELEGT, 30},
           {TEIL_UMBENENNEN_FEHLER, 30},
           {TEIL_ABGELEGT, 30},
-          {TEIL_ABGEBROCHEN_WEG, 1}},
+          {TEIL_ABGEBROCHEN_WEG, 1},
+          {TEIL_ABGEBROCHEN_LEER, 1}},
          15,
-         "\n... und 287 weitere Teile."},
+         "\n... und 288 weitere Teile."},
     };
     for (const auto &c : cases) {
         int total = 0;
         for (const auto &p : c.pieces)
             total += p.second;
-        const std::string t = report(c.pieces, 0, total);
+        const std::string t = report(c.pieces, 0, total, true);
         EXPECT_EQ(count(t, "\n    T-"), size_t(c.named)) << total << "\n" << t;
         if (c.tail != nullptr) {
             EXPECT_EQ(t.substr(t.size() - std::strlen(c.tail)), c.tail) << total;
         } else {
             EXPECT_EQ(t.find(" weitere"), std::string::npos) << total;
         }
-        // A box under Wine wraps its lines at about 50 characters; 34 such
-        // lines fit a 1920 x 1080 screen at 192 DPI.
-        EXPECT_LE(boxLines(t, 50), 34u) << t;
+        // A box under Wine breaks its lines at about 50 characters. At 192
+        // DPI 38 such lines took 1017 pixels, 17 more than a 1920 x 1080
+        // screen has above its taskbar; 36 fit.
+        EXPECT_LE(boxLines(t, 50), 36u) << boxLines(t, 50) << " lines:\n" << t;
     }
+    // The box's worst: thirty pieces of every reason, even of those only one
+    // piece of a run can have.
+    std::vector<std::pair<TeilGrund, int>> worst;
+    for (int g = 1; g < TEIL_GRUENDE; ++g)
+        worst.push_back({TeilGrund(g), 30});
+    const std::string w = report(worst, 0, 30 * (TEIL_GRUENDE - 1), true);
+    EXPECT_EQ(count(w, "\n    T-"), 15u) << w;
+    EXPECT_LE(boxLines(w, 50), 36u) << boxLines(w, 50) << " lines:\n" << w;
     // A small group is named whole; the large one gets the lines left.
     const std::string fair = report({{TEIL_KEINE_DATEI, 20}, {TEIL_NAME_ABGELEHNT, 3}}, 0, 23);
     EXPECT_EQ(count(fair, "\n    T-7-"), 3u) << fair;
     EXPECT_EQ(count(fair, "\n    T-4-"), 12u) << fair;
     // Every group has a line in the longest report.
-    const std::string longest = report(c_all(), 0, 302);
+    const std::string longest = report(c_all(), 0, 303);
     for (const char *heading :
          {"\nNicht konvertiert, weil der Code", "\npce2epn.exe hat keine neue Datei erzeugt",
           "\nBeim Abbruch nicht fertig geworden", "\nDer Name eignet sich nicht",

@@ -137,22 +137,32 @@ TEST(Stuck, AHangingConverterAndTheTwoCloseRequests) {
         const char *how;
         bool all;
         const char *hang;               // the code at which the converter hangs
+        bool early;                     // before it has made the file
         const char *firstCaption;       // after the first close request
         std::vector<std::string> files; // afterwards
-        const char *incomplete;         // told as possibly incomplete
+        const char *incomplete;         // told as not finished
     } cases[] = {
         {"Konvertieren",
          false,
          "0002",
+         false,
          "Konvertieren: 2 von 3 (Programm endet nach diesem Teil) - TORVIN",
          {"0002.epn", "T-0001.epn"},
-         "    T-0002 (0002.epn, vielleicht unvollst\xe4ndig)"},
+         "    T-0002 (0002.epn)"},
+        {"Konvertieren, before the file",
+         false,
+         "0002",
+         true,
+         "Konvertieren: 2 von 3 (Programm endet nach diesem Teil) - TORVIN",
+         {"T-0001.epn"},
+         "    T-0002 (keine neue Datei)"},
         {"Alle Konvertieren",
          true,
          "0003",
+         false,
          "Alle Konvertieren M:DATA (Programm endet danach) - TORVIN",
          {"0003.epn", "T-0001.epn", "T-0002.epn"},
-         "    T-0003 (0003.epn, vielleicht unvollst\xe4ndig)"},
+         "    T-0003 (0003.epn)"},
     };
     for (const auto &c : cases) {
         clearDrives();
@@ -160,7 +170,7 @@ TEST(Stuck, AHangingConverterAndTheTwoCloseRequests) {
         WorkDir work;
         Program program;
         {
-            Env hang("ZUVEDE_FIXTURE_HANG", c.hang);
+            Env hang(c.early ? "ZUVEDE_FIXTURE_HANG_EARLY" : "ZUVEDE_FIXTURE_HANG", c.hang);
             program.start(programIn(work));
         }
         HWND dialog = program.window(kTitle);
@@ -169,10 +179,17 @@ TEST(Stuck, AHangingConverterAndTheTwoCloseRequests) {
         choose(dialog, IDC_DATENBEREICH, "DATA");
         selectLines(dialog, {0, 1, 2});
         postClick(dialog, c.all ? IDC_ALLE_KONVERTIEREN : IDC_KONVERTIEREN);
-        const std::string hungFile = "M_DATA\\" + std::string(c.hang) + ".epn";
-        for (int i = 0; i < 200 && !fileExists(hungFile); ++i)
-            Sleep(50);
-        ASSERT_TRUE(fileExists(hungFile)) << c.how << ": the converter did not begin the piece";
+        if (c.early) {
+            ASSERT_TRUE(captionShows(dialog, "Konvertieren: 2 von 3", 10000))
+                << c.how << ": " << caption(dialog);
+            Sleep(500);
+            ASSERT_FALSE(fileExists("M_DATA\\0002.epn")) << c.how;
+        } else {
+            const std::string hungFile = "M_DATA\\" + std::string(c.hang) + ".epn";
+            for (int i = 0; i < 200 && !fileExists(hungFile); ++i)
+                Sleep(50);
+            ASSERT_TRUE(fileExists(hungFile)) << c.how << ": the converter did not begin the piece";
+        }
 
         // The first request is shown, the run goes on.
         PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
@@ -228,20 +245,20 @@ TEST(Stuck, AnEndedPiecesFileIsNeverTakenForAnotherPiece) {
          false,
          {{"A", "0011"}, {"0011", "0022"}},
          true,
-         {"    A (unvollst\xe4ndige Datei gel\xf6scht)"},
+         {"    A (0011.epn gel\xf6scht)"},
          "Teil 0011"},
         {"Alle Konvertieren, in the way",
          true,
          {{"A", "0011"}, {"0011", "0022"}},
          true,
-         {"    A (unvollst\xe4ndige Datei gel\xf6scht)"},
+         {"    A (0011.epn gel\xf6scht)"},
          "Teil 0011"},
         {"Alle Konvertieren, one code",
          true,
          {{"A", "0011"}, {"B", "0011"}, {"C", "0022"}},
          false,
-         {"    A (0011.epn, vielleicht unvollst\xe4ndig)", "    B (Code \x84"
-                                                           "0011\x93 doppelt)"},
+         {"    A (0011.epn)", "    B (Code \x84"
+                              "0011\x93 doppelt)"},
          "EPN-ANFANG"},
     };
     for (const auto &c : cases) {

@@ -145,8 +145,9 @@ const TeilGruppe teilGruppen[TEIL_GRUPPEN] = {
     {"pce2epn.exe hat keine neue Datei erzeugt; die bisherige bleibt (Teil pr\xfc"
      "fen, noch einmal konvertieren):",
      {TEIL_KEINE_DATEI, TEIL_KEINE_NEUE_DATEI, TEIL_OK}},
-    {"Beim Abbruch nicht fertig geworden (noch einmal konvertieren):",
-     {TEIL_ABGEBROCHEN, TEIL_ABGEBROCHEN_WEG, TEIL_OK}},
+    {"Beim Abbruch nicht fertig geworden; die Datei kann unvollst\xe4ndig sein (noch einmal "
+     "konvertieren):",
+     {TEIL_ABGEBROCHEN, TEIL_ABGEBROCHEN_WEG, TEIL_ABGEBROCHEN_LEER}},
     {"Der Name eignet sich nicht als Dateiname oder ist doppelt (Teil in der Gerber-Software "
      "umbenennen):",
      {TEIL_NAME_ABGELEHNT, TEIL_NAME_DOPPELT, TEIL_OK}},
@@ -181,7 +182,11 @@ void addPieceDetail(Meldung &m, const TeilGrund &grund, const TeilEintrag &t) {
         }
         return;
     case TEIL_ABGEBROCHEN_WEG:
-        add(m, lit("unvollst\xe4ndige Datei gel\xf6scht"));
+        add(m, t.code.text());
+        add(m, lit(".epn gel\xf6scht"));
+        return;
+    case TEIL_ABGEBROCHEN_LEER:
+        add(m, lit("keine neue Datei"));
         return;
     default:
         break;
@@ -195,8 +200,6 @@ void addPieceDetail(Meldung &m, const TeilGrund &grund, const TeilEintrag &t) {
     }
     if (grund == TEIL_KEINE_NEUE_DATEI)
         add(m, lit(" von fr\xfcher"));
-    if (grund == TEIL_ABGEBROCHEN)
-        add(m, lit(", vielleicht unvollst\xe4ndig"));
     if (grund == TEIL_NAME_DOPPELT)
         add(m, lit(", Name doppelt"));
     if (grund == TEIL_NAME_BELEGT)

@@ -40,8 +40,9 @@ enum TeilGrund {
     TEIL_NAME_BELEGT,       // NAME.epn is there and may not be replaced
     TEIL_UMBENENNEN_FEHLER, // the system refused the rename
     TEIL_ABGELEGT,          // its file could not go back to its name: it lies under another
-    TEIL_ABGEBROCHEN_WEG, // ended while it made this piece; the file was in another's way: deleted
-    TEIL_GRUENDE          // the number of reasons, TEIL_OK included
+    TEIL_ABGEBROCHEN_WEG,  // ended while it made this piece; the file was in another's way: deleted
+    TEIL_ABGEBROCHEN_LEER, // ended on this piece before it wrote a new file
+    TEIL_GRUENDE           // the number of reasons, TEIL_OK included
 };
 
 // One reported piece: its name[1..h], code, and what the reason needs: the

@@ -212,7 +212,7 @@ TeilGrund endGrund(const TeilPlan &p) {
     if (p.lauf != 1)
         return p.grund;
     if (p.abgebrochen == 1)
-        return TEIL_ABGEBROCHEN;
+        return p.neu == 1 ? TEIL_ABGEBROCHEN : TEIL_ABGEBROCHEN_LEER;
     if (p.codeOk != 1)
         return TEIL_CODE_ABGELEHNT;
     if (p.codeDoppelt == 1)
