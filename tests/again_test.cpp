@@ -179,6 +179,16 @@ TEST(Again, TheQuestionCountsThePiecesThatAreThere) {
     EXPECT_EQ(filesIn("M_DATA"), (std::vector<std::string>{"RUECKENTEIL.epn", "VORDERTEIL.epn"}));
     EXPECT_EQ(readFile("M_DATA\\RUECKENTEIL.epn"), "EPN M:DATA 0459\r\n");
     EXPECT_EQ(caption(dialog), "2 Teile konvertiert - " + std::string(kTitle));
+    // A click on a piece, as the user's: the exact title again.
+    HWND list = GetDlgItem(dialog, IDC_TEILE);
+    SendMessageA(list, LB_SETTOPINDEX, 0, 0);
+    const LPARAM at = MAKELPARAM(10, SendMessageA(list, LB_GETITEMHEIGHT, 0, 0) / 2);
+    PostMessageA(list, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    PostMessageA(list, WM_LBUTTONUP, 0, at);
+    for (int i = 0; i < 250 && caption(dialog) != kTitle; ++i)
+        Sleep(20);
+    EXPECT_EQ(caption(dialog), kTitle);
+    EXPECT_EQ(SendMessageA(list, LB_GETSELCOUNT, 0, 0), 1) << "the click chose no piece";
     PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
     DWORD code = 99;
     EXPECT_TRUE(program.ended(code));

@@ -138,6 +138,7 @@ TEST(Stuck, AHangingConverterAndTheTwoCloseRequests) {
         bool all;
         const char *hang;               // the code at which the converter hangs
         bool early;                     // before it has made the file
+        bool blank;                     // the piece it hangs at has no name
         const char *firstCaption;       // after the first close request
         std::vector<std::string> files; // afterwards
         const char *incomplete;         // told as not finished
@@ -146,13 +147,23 @@ TEST(Stuck, AHangingConverterAndTheTwoCloseRequests) {
          false,
          "0002",
          false,
+         false,
          "Konvertieren: 2 von 3 (Programm endet nach diesem Teil) - TORVIN",
          {"0002.epn", "T-0001.epn"},
          "    T-0002 (0002.epn)"},
+        {"Konvertieren, a piece without a name",
+         false,
+         "0002",
+         false,
+         true,
+         "Konvertieren: 2 von 3 (Programm endet nach diesem Teil) - TORVIN",
+         {"0002.epn", "T-0001.epn"},
+         "    (ohne Namen, 0002.epn)"},
         {"Konvertieren, before the file",
          false,
          "0002",
          true,
+         false,
          "Konvertieren: 2 von 3 (Programm endet nach diesem Teil) - TORVIN",
          {"T-0001.epn"},
          "    T-0002 (keine neue Datei)"},
@@ -160,13 +171,17 @@ TEST(Stuck, AHangingConverterAndTheTwoCloseRequests) {
          true,
          "0003",
          false,
+         false,
          "Alle Konvertieren M:DATA (Programm endet danach) - TORVIN",
          {"0003.epn", "T-0001.epn", "T-0002.epn"},
          "    T-0003 (0003.epn)"},
     };
     for (const auto &c : cases) {
         clearDrives();
-        makeArea('M', "userroot\\storage", "DATA", listingOf(numberedPieces(3, "T")));
+        std::vector<Piece> pieces = numberedPieces(3, "T");
+        if (c.blank)
+            pieces[1].name = "";
+        makeArea('M', "userroot\\storage", "DATA", listingOf(pieces));
         WorkDir work;
         Program program;
         {

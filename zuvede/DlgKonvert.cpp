@@ -14,7 +14,8 @@ enum : WPARAM {
     CMD_ABBRUCH = IDC_ABBRUCH,
     CMD_ALLE_KONVERTIEREN = IDC_ALLE_KONVERTIEREN,
     CMD_LAUFWERK_GEWAEHLT = (CBN_SELCHANGE << 16) | IDC_LAUFWERK,
-    CMD_DATENBEREICH_GEWAEHLT = (CBN_SELCHANGE << 16) | IDC_DATENBEREICH
+    CMD_DATENBEREICH_GEWAEHLT = (CBN_SELCHANGE << 16) | IDC_DATENBEREICH,
+    CMD_TEILE_GEWAEHLT = (LBN_SELCHANGE << 16) | IDC_TEILE
 };
 
 INT_PTR onInitDialog(HWND dialog) {
@@ -73,6 +74,18 @@ INT_PTR onDatenbereich(HWND dialog) {
     return endIfCancelled(dialog, onAreaChosen(dialog));
 }
 
+// Choosing pieces starts nothing; a conversion's result leaves the caption.
+// The caption is set only when it is not the title, so that a drag over the
+// list does not repaint it at every step.
+INT_PTR onTeileGewaehlt(HWND dialog) {
+    char shown[sizeof dialogTitel + 1];
+    const int got = GetWindowTextA(dialog, shown, sizeof shown);
+    shown[got > 0 ? got : 0] = '\0';
+    if (lstrcmpA(shown, dialogTitel) != 0)
+        titelZeigen(dialog);
+    return 1;
+}
+
 // While the program is busy no command starts anything, then or later; the
 // Cancel id is counted.
 INT_PTR onCommandWhileBusy(WPARAM wParam) {
@@ -129,6 +142,8 @@ INT_PTR onCommand(HWND dialog, WPARAM wParam) {
         return onLaufwerk(dialog);
     case CMD_DATENBEREICH_GEWAEHLT:
         return onDatenbereich(dialog);
+    case CMD_TEILE_GEWAEHLT:
+        return onTeileGewaehlt(dialog);
     default:
         return 0;
     }

@@ -152,7 +152,7 @@ void waitForTool(HWND dialog, WerkzeugAufruf &aufruf, ProgLauf &lauf) {
         if (seen == 1) {
             Meldung was;
             meldungLeeren(was);
-            zeileEndetDanach(was, werkzeug.was.text.text(1, werkzeug.was.length), aufruf.h == 0);
+            zeileEndetDanach(was, werkzeug.was.text.text(1, werkzeug.was.length), aufruf.alle);
             setCaption(dialog, was);
             continue;
         }
