@@ -238,8 +238,14 @@ TEST(Dialog, DispatchMatchesTheWholeWParam) {
     SendDlgItemMessageA(dialog, 1000, CB_SETCURSEL, 1, 0); // M:, without its notification
     EXPECT_EQ(command(dialog, MAKEWPARAM(1000, CBN_DROPDOWN)), 0);
     EXPECT_EQ(command(dialog, MAKEWPARAM(1001, CBN_DROPDOWN)), 0);
-    EXPECT_EQ(command(dialog, MAKEWPARAM(1002, LBN_SELCHANGE)), 0);
+    EXPECT_EQ(command(dialog, MAKEWPARAM(1002, LBN_DBLCLK)), 0);
     EXPECT_EQ(command(dialog, MAKEWPARAM(4711, 0)), 0);
+    // Choosing pieces only brings back the exact title.
+    SetWindowTextA(dialog, "3 Teile konvertiert - TORVIN - Gerber Datenkonvertierung V1.01");
+    EXPECT_EQ(command(dialog, MAKEWPARAM(1002, LBN_SELCHANGE)), 1);
+    char shown[128] = "";
+    GetWindowTextA(dialog, shown, sizeof shown);
+    EXPECT_STREQ(shown, kTitle);
     EXPECT_EQ(DlgKonvert(dialog, WM_TIMER, 1, 0), 0);
     EXPECT_TRUE(comboItems(dialog, 1001).empty()) << "a drop-down opening did something";
     EXPECT_EQ(command(dialog, MAKEWPARAM(1000, CBN_SELCHANGE)), 1);
