@@ -107,6 +107,15 @@ void waitIdle(HWND dialog) {
     answers(dialog, 5000, took);
 }
 
+HWND dialogWithArea(const Program &program, const char *title) {
+    HWND dialog = program.window(title);
+    if (dialog == nullptr)
+        return nullptr;
+    choose(dialog, IDC_LAUFWERK, "M:");
+    choose(dialog, IDC_DATENBEREICH, "DATA");
+    return dialog;
+}
+
 std::string programIn(const WorkDir &work) {
     const std::string exe = work.path + "\\zuvede.exe";
     CopyFileA(PROGRAM_EXE, exe.c_str(), FALSE);

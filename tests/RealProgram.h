@@ -41,6 +41,9 @@ bool captionShows(HWND dialog, const std::string &part, DWORD waitMs = 20000);
 // Waits until the controls take input again after a posted action, and the
 // click's handler, which ends just after they come back, has ended.
 void waitIdle(HWND dialog);
+// The program's dialog (its window of that title) with the data area DATA of
+// drive M: listed; nullptr when the dialog did not come.
+HWND dialogWithArea(const Program &program, const char *title);
 // The program copied into the work folder, so that the work folder is the
 // program's folder, where the system looks for command.com first.
 std::string programIn(const WorkDir &work);

@@ -88,10 +88,8 @@ TEST(Again, NeinChangesNothingJaReplacesBothButtonsBothRoads) {
             DeleteFileA("command.com");
         Program program;
         program.start(programIn(work));
-        HWND dialog = program.window(kTitle);
+        HWND dialog = dialogWithArea(program, kTitle);
         ASSERT_NE(dialog, nullptr) << c.how;
-        choose(dialog, IDC_LAUFWERK, "M:");
-        choose(dialog, IDC_DATENBEREICH, "DATA");
         const int button = c.all ? IDC_ALLE_KONVERTIEREN : IDC_KONVERTIEREN;
 
         // The first conversion asks nothing, and its lines are as ever.
@@ -165,10 +163,8 @@ TEST(Again, TheQuestionCountsThePiecesThatAreThere) {
     writeFile("M_DATA\\RUECKENTEIL.epn", "alt");
     Program program;
     program.start(programIn(work));
-    HWND dialog = program.window(kTitle);
+    HWND dialog = dialogWithArea(program, kTitle);
     ASSERT_NE(dialog, nullptr);
-    choose(dialog, IDC_LAUFWERK, "M:");
-    choose(dialog, IDC_DATENBEREICH, "DATA");
     selectLines(dialog, {0, 1});
     const BoxSeen asked = clickAnswering(dialog, IDC_KONVERTIEREN, IDYES);
     EXPECT_NE(asked.text.find("gibt es eines der 2 gew\xe4hlten Teile schon.\nSoll es durch ein "
@@ -218,10 +214,8 @@ TEST(Again, ANumberedFileFromBeforeIsNeverThisRunsResult) {
         Program program;
         program.start(programIn(work));
         SetEnvironmentVariableA("ZUVEDE_FIXTURE_SKIP", nullptr);
-        HWND dialog = program.window(kTitle);
+        HWND dialog = dialogWithArea(program, kTitle);
         ASSERT_NE(dialog, nullptr) << c.how;
-        choose(dialog, IDC_LAUFWERK, "M:");
-        choose(dialog, IDC_DATENBEREICH, "DATA");
         selectLines(dialog, {0, 1});
         postClick(dialog, c.all ? IDC_ALLE_KONVERTIEREN : IDC_KONVERTIEREN);
         if (c.pieceFileThere) {
@@ -345,10 +339,8 @@ TEST(Again, AFileThatComesDuringTheRunIsNeverReplaced) {
         Program program;
         program.start(programIn(work));
         SetEnvironmentVariableA("ZUVEDE_FIXTURE_RESTORE", nullptr);
-        HWND dialog = program.window(kTitle);
+        HWND dialog = dialogWithArea(program, kTitle);
         ASSERT_NE(dialog, nullptr) << c.how;
-        choose(dialog, IDC_LAUFWERK, "M:");
-        choose(dialog, IDC_DATENBEREICH, "DATA");
         selectLines(dialog, {0, 1, 2});
         postClick(dialog, c.button);
         if (c.vorderteilThere) {
@@ -412,10 +404,8 @@ TEST(Again, APieceThatGetsNoFileIsToldWithoutTheOtherPiecesFile) {
         Program program;
         program.start(programIn(work));
         SetEnvironmentVariableA("ZUVEDE_FIXTURE_SKIP", nullptr);
-        HWND dialog = program.window(kTitle);
+        HWND dialog = dialogWithArea(program, kTitle);
         ASSERT_NE(dialog, nullptr) << c.how;
-        choose(dialog, IDC_LAUFWERK, "M:");
-        choose(dialog, IDC_DATENBEREICH, "DATA");
         selectLines(dialog, c.lines);
         postClick(dialog, c.button);
         if (c.asked) {
@@ -454,10 +444,8 @@ TEST(Again, ClosedWhileTheQuestionIsOpenNothingRuns) {
         writeFile("M_DATA\\VORDERTEIL.epn", "alt");
         Program program;
         program.start(programIn(work));
-        HWND dialog = program.window(kTitle);
+        HWND dialog = dialogWithArea(program, kTitle);
         ASSERT_NE(dialog, nullptr) << how;
-        choose(dialog, IDC_LAUFWERK, "M:");
-        choose(dialog, IDC_DATENBEREICH, "DATA");
         selectLines(dialog, {0, 1, 2});
         work.clearLog();
         postClick(dialog, IDC_KONVERTIEREN);
@@ -514,10 +502,8 @@ TEST(Again, PiecesWithOneCodeTakeNoFileThatIsNotTheirs) {
         WorkDir work;
         Program program;
         program.start(programIn(work));
-        HWND dialog = program.window(kTitle);
+        HWND dialog = dialogWithArea(program, kTitle);
         ASSERT_NE(dialog, nullptr) << c.how;
-        choose(dialog, IDC_LAUFWERK, "M:");
-        choose(dialog, IDC_DATENBEREICH, "DATA");
         selectLines(dialog, {0, 1, 2});
         work.clearLog();
         const BoxSeen told = clickAnswering(dialog, c.button, IDOK);
@@ -566,10 +552,8 @@ TEST(Again, AFileWithARefusedNameIsNotLeftOnAnotherPiecesName) {
         writeFile("M_DATA\\0011.epn", "Teil 0011");
         Program program;
         program.start(programIn(work));
-        HWND dialog = program.window(kTitle);
+        HWND dialog = dialogWithArea(program, kTitle);
         ASSERT_NE(dialog, nullptr) << how;
-        choose(dialog, IDC_LAUFWERK, "M:");
-        choose(dialog, IDC_DATENBEREICH, "DATA");
         for (int round = 1; round <= 2; ++round) {
             const std::string what = std::string(how) + ", run " + std::to_string(round);
             const std::vector<std::string> before = asideIn("M_DATA");
@@ -620,10 +604,8 @@ TEST(Again, AFileSetAsideThatCannotTakeItsNameStaysAside) {
         writeFile("M_DATA\\0011.epn", "Teil 0011");
         Program program;
         program.start(programIn(work));
-        HWND dialog = program.window(kTitle);
+        HWND dialog = dialogWithArea(program, kTitle);
         ASSERT_NE(dialog, nullptr) << how;
-        choose(dialog, IDC_LAUFWERK, "M:");
-        choose(dialog, IDC_DATENBEREICH, "DATA");
         selectLines(dialog, {0, 1});
         postClick(dialog, all ? IDC_ALLE_KONVERTIEREN : IDC_KONVERTIEREN);
         ASSERT_TRUE(answerQuestion(program, IDYES).came) << how << ": no question";

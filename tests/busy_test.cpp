@@ -127,10 +127,8 @@ TEST(Busy, ClosedMidRunFinishesThePieceRenamesWhatWasConvertedAndEnds) {
         Program program;
         program.start();
         SetEnvironmentVariableA("ZUVEDE_FIXTURE_DELAY_MS", nullptr);
-        HWND dialog = program.window(kTitle);
+        HWND dialog = dialogWithArea(program, kTitle);
         ASSERT_NE(dialog, nullptr) << c.how;
-        choose(dialog, IDC_LAUFWERK, "M:");
-        choose(dialog, IDC_DATENBEREICH, "DATA");
         selectLines(dialog, {0, 1, 2, 3, 4, 5});
         postClick(dialog, IDC_KONVERTIEREN);
         ASSERT_TRUE(captionShows(dialog, "Konvertieren: 2 von 6")) << c.how << caption(dialog);

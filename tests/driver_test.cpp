@@ -193,10 +193,8 @@ TEST(Driver, AnActionNotHandledInTimeFailsAndSoDoesTheNextWhileItIsPending) {
     Program program;
     program.start();
     SetEnvironmentVariableA("ZUVEDE_FIXTURE_DELAY_MS", nullptr);
-    HWND dialog = program.window(kTitle);
+    HWND dialog = dialogWithArea(program, kTitle);
     ASSERT_NE(dialog, nullptr);
-    choose(dialog, IDC_LAUFWERK, "M:");
-    choose(dialog, IDC_DATENBEREICH, "DATA");
     selectLines(dialog, {0, 1});
     {
         ActionWait shorter(1000);

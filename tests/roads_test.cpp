@@ -134,10 +134,8 @@ TEST(Roads, TheListingToolInheritsNoOtherHandle) {
     program.start(programIn(work), nullptr, true);
     SetEnvironmentVariableA("ZUVEDE_FIXTURE_PROBE_HANDLE", nullptr);
     CloseHandle(probe);
-    HWND dialog = program.window(kTitle);
+    HWND dialog = dialogWithArea(program, kTitle);
     ASSERT_NE(dialog, nullptr);
-    choose(dialog, IDC_LAUFWERK, "M:");
-    choose(dialog, IDC_DATENBEREICH, "DATA");
     EXPECT_EQ(listItems(dialog, IDC_TEILE), names20(kData));
     EXPECT_EQ(work.logOf("ctllist.exe").size(), 2u);
     EXPECT_EQ(readFile("geerbt.txt"), "geerbt\r\n") << "a handle of the program reached the tool";

@@ -188,10 +188,8 @@ TEST(Stuck, AHangingConverterAndTheTwoCloseRequests) {
             Env hang(c.early ? "ZUVEDE_FIXTURE_HANG_EARLY" : "ZUVEDE_FIXTURE_HANG", c.hang);
             program.start(programIn(work));
         }
-        HWND dialog = program.window(kTitle);
+        HWND dialog = dialogWithArea(program, kTitle);
         ASSERT_NE(dialog, nullptr) << c.how;
-        choose(dialog, IDC_LAUFWERK, "M:");
-        choose(dialog, IDC_DATENBEREICH, "DATA");
         selectLines(dialog, {0, 1, 2});
         postClick(dialog, c.all ? IDC_ALLE_KONVERTIEREN : IDC_KONVERTIEREN);
         if (c.early) {
@@ -289,10 +287,8 @@ TEST(Stuck, AnEndedPiecesFileIsNeverTakenForAnotherPiece) {
             Env hang("ZUVEDE_FIXTURE_HANG", "0011");
             program.start(programIn(work));
         }
-        HWND dialog = program.window(kTitle);
+        HWND dialog = dialogWithArea(program, kTitle);
         ASSERT_NE(dialog, nullptr) << c.how;
-        choose(dialog, IDC_LAUFWERK, "M:");
-        choose(dialog, IDC_DATENBEREICH, "DATA");
         selectLines(dialog, {0, 1});
         postClick(dialog, c.all ? IDC_ALLE_KONVERTIEREN : IDC_KONVERTIEREN);
         if (c.oldFile) {
@@ -341,10 +337,8 @@ TEST(Stuck, CommandsWhileABoxIsOpenAreDropped) {
     WorkDir work;
     Program program;
     program.start(programIn(work));
-    HWND dialog = program.window(kTitle);
+    HWND dialog = dialogWithArea(program, kTitle);
     ASSERT_NE(dialog, nullptr);
-    choose(dialog, IDC_LAUFWERK, "M:");
-    choose(dialog, IDC_DATENBEREICH, "DATA");
     selectLines(dialog, {0, 1, 2});
     // The "nichts ausgegeben" box of the empty area stays open.
     postChoice(dialog, IDC_DATENBEREICH, "LEER");
@@ -446,10 +440,8 @@ TEST(Stuck, AScratchFileHeldOpenAMomentIsDeletedAfterAWhile) {
             Env hold("ZUVEDE_FIXTURE_HOLD_MS", "800");
             program.start(programIn(work));
         }
-        HWND dialog = program.window(kTitle);
+        HWND dialog = dialogWithArea(program, kTitle);
         ASSERT_NE(dialog, nullptr);
-        choose(dialog, IDC_LAUFWERK, "M:");
-        choose(dialog, IDC_DATENBEREICH, "DATA");
         EXPECT_EQ(listItems(dialog, IDC_TEILE).size(), 3u) << interpreter;
         EXPECT_FALSE(fileExists("tmp.$$$")) << interpreter;
         EXPECT_EQ(messageBox(program, 300), nullptr) << interpreter;
@@ -468,10 +460,8 @@ TEST(Stuck, AConverterThatCannotStartLeavesTheDialogAsItWas) {
     DeleteFileA("pce2epn.exe");
     Program program;
     program.start(programIn(work));
-    HWND dialog = program.window(kTitle);
+    HWND dialog = dialogWithArea(program, kTitle);
     ASSERT_NE(dialog, nullptr);
-    choose(dialog, IDC_LAUFWERK, "M:");
-    choose(dialog, IDC_DATENBEREICH, "DATA");
     for (const int button : {IDC_KONVERTIEREN, IDC_ALLE_KONVERTIEREN}) {
         selectLines(dialog, {0, 1});
         postClick(dialog, button);
@@ -510,10 +500,8 @@ TEST(Stuck, TheInterpreterIsLookedForOncePerAction) {
         Env restore("ZUVEDE_FIXTURE_RESTORE", saved + "|" + work.path + "\\command.com");
         program.start(programIn(work));
     }
-    HWND dialog = program.window(kTitle);
+    HWND dialog = dialogWithArea(program, kTitle);
     ASSERT_NE(dialog, nullptr);
-    choose(dialog, IDC_LAUFWERK, "M:");
-    choose(dialog, IDC_DATENBEREICH, "DATA");
     work.clearLog();
     selectLines(dialog, {0, 1, 2});
     click(dialog, IDC_KONVERTIEREN);

@@ -19,6 +19,7 @@
 #include "ProgStart.h"
 #include "resource.h"
 
+#include <cstring>
 #include <new>
 
 namespace {
@@ -467,20 +468,16 @@ INT_PTR showRead(HWND dialog, const LaufwerkLesen &lesen) {
     }
 }
 
-// The selected drive's entry in search[1..]; false when there is none that
-// could be a drive.
+// The selected drive's entry in search[1..], a NUL after it; false when
+// there is none that could be a drive.
 bool chosenDrive(HWND dialog, SearchText &search) {
-    HWND drives = GetDlgItem(dialog, IDC_LAUFWERK);
-    const LRESULT chosen = SendMessageA(drives, CB_GETCURSEL, 0, 0);
-    if (chosen == CB_ERR)
+    TextField<257> text;
+    int16_t length = 0;
+    // Drive entries are two characters; anything longer is not one of them.
+    if (!selectionText(GetDlgItem(dialog, IDC_LAUFWERK), text, length) || length > 2)
         return false;
-    // Drive entries are two characters; anything that would not fit the
-    // search text is not one of them.
-    const LRESULT length = SendMessageA(drives, CB_GETLBTEXTLEN, static_cast<WPARAM>(chosen), 0);
-    if (length == CB_ERR || length > 2)
-        return false;
-    return SendMessageA(drives, CB_GETLBTEXT, static_cast<WPARAM>(chosen),
-                        reinterpret_cast<LPARAM>(search.ch)) != CB_ERR;
+    std::memcpy(search.ch, text.ch, static_cast<size_t>(length) + 1);
+    return true;
 }
 
 // The drive box shows the drive whose data areas the box below shows: in
