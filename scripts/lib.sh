@@ -240,6 +240,98 @@ zuvede_wine_keep_alive() {
     done
 }
 
+# The Wine prefixes the tests run in side by side. Each is a folder of its
+# own under build/win32/prefixes/ID with its wineserver, Xvfb display,
+# fixture drives and slow drive; CTest hands each Wine test one of them
+# (scripts/wine-run.sh). A prefix holds one test at a time, since its tests
+# share its drives.
+
+# How many: ZUVEDE_PREFIXES when set; else one per two cores, at least 2 and
+# at most 8 (past that the tests wait on one another's Wine starts more than
+# on the machine).
+zuvede_prefix_count() {
+    local n=${ZUVEDE_PREFIXES:-}
+    if [ -z "$n" ]; then
+        n=$(($(nproc) / 2))
+        [ "$n" -lt 2 ] && n=2
+        [ "$n" -gt 8 ] && n=8
+    fi
+    echo "$n"
+}
+
+# The resource file that tells CTest which prefixes there are ($1 of them).
+zuvede_prefix_resources() {
+    local file=$1 count=$2 i sep=""
+    {
+        printf '{"version": {"major": 1, "minor": 0}, "local": [{"wine": ['
+        for ((i = 0; i < count; i++)); do
+            printf '%s{"id": "%d", "slots": 1}' "$sep" "$i"
+            sep=", "
+        done
+        printf ']}]}\n'
+    } >"$file.new"
+    mv "$file.new" "$file"
+}
+
+# Sets up prefix folder $1 and leaves it running: its display, slow drive,
+# Wine prefix with the fixture drives, wineserver and keep-alive process.
+# Writes $1/env, the variables a test of the prefix runs with, and $1/pids,
+# what zuvede_prefix_down stops. Runs in a subshell of its own, so that
+# several come up at once; the processes it starts outlive it. Its output is
+# in $1/up.log.
+zuvede_prefix_up() {
+    local dir=$1
+    mkdir -p "$dir"
+    rm -f "$dir/env" "$dir/pids"
+    (
+        set -euo pipefail
+        # Whatever fails, what came up is written down for zuvede_prefix_down.
+        # shellcheck disable=SC2064 # the folder as it is now
+        trap "zuvede_prefix_pids $(printf %q "$dir")" EXIT
+        zuvede_display own
+        local drives=() letter
+        for letter in $ZUVEDE_TEST_DRIVES; do
+            rm -rf "$dir/drives/$letter"
+            drives+=("$letter:$dir/drives/$letter")
+        done
+        drives+=("u:!$dir/drives/not-ready")
+        # V: the slow drive, empty, delay 0; W: its backing folder. The tests
+        # set the delay through ZUVEDE_SLOW_DELAY_FILE.
+        zuvede_slowfs_mount "$dir/slowdrive"
+        drives+=("${zuvede_slow_drives[@]}")
+        zuvede_wine_start "$dir/wine" new "${drives[@]}"
+        zuvede_wine_keep_alive "$ZUVEDE_TOP/build/win32/fixtures/childprobe.exe"
+        zuvede_wine_no_crash_dialog
+        {
+            printf 'export WINEPREFIX=%q\n' "$WINEPREFIX"
+            printf 'export DISPLAY=%q\n' "$DISPLAY"
+            printf 'export ZUVEDE_SLOW_DELAY_FILE=%q\n' "$ZUVEDE_SLOW_DELAY_FILE"
+        } >"$dir/env.new"
+        mv "$dir/env.new" "$dir/env"
+    ) </dev/null >"$dir/up.log" 2>&1
+}
+
+# Writes what a prefix's set-up started (in its subshell) to $1/pids.
+zuvede_prefix_pids() {
+    {
+        printf '_zuvede_xvfb_pid=%q\n' "$_zuvede_xvfb_pid"
+        printf '_zuvede_wine_prefix=%q\n' "$_zuvede_wine_prefix"
+        printf '_zuvede_slowfs_pid=%q\n' "$_zuvede_slowfs_pid"
+        printf '_zuvede_slowfs_mnt=%q\n' "$_zuvede_slowfs_mnt"
+    } >"$1/pids"
+}
+
+# Stops what zuvede_prefix_up started for $1.
+zuvede_prefix_down() {
+    [ -f "$1/pids" ] || return 0
+    (
+        # shellcheck source=/dev/null
+        source "$1/pids"
+        zuvede_wine_stop
+    )
+    rm -f "$1/pids" "$1/env"
+}
+
 # The slow drive: fixtures/slowfs.c, a FUSE file system that passes a backing
 # folder through and waits on every look-up for the milliseconds its delay
 # file holds (the root and its .windows-label and .windows-serial, which Wine

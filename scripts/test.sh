@@ -45,19 +45,45 @@ if why=$(zuvede_no_32bit); then
     echo "   script on a machine that runs 32-bit programs to test the program itself." >&2
     exit 0
 fi
-trap zuvede_wine_stop EXIT
-zuvede_display
-drives=()
-for letter in $ZUVEDE_TEST_DRIVES; do
-    rm -rf "build/win32/drives/$letter"
-    drives+=("$letter:$ZUVEDE_TOP/build/win32/drives/$letter")
+# The Wine tests run side by side, each in one of several prefixes of its
+# own (lib.sh, zuvede_prefix_up); CTest hands them out (scripts/wine-run.sh).
+count=$(zuvede_prefix_count)
+prefixes=$ZUVEDE_TOP/build/win32/prefixes
+prefix_dirs=()
+for ((i = 0; i < count; i++)); do
+    prefix_dirs+=("$prefixes/$i")
 done
-drives+=("u:!$ZUVEDE_TOP/build/win32/drives/not-ready")
-# V: the slow drive, empty, delay 0; W: its backing folder. The tests set
-# the delay through ZUVEDE_SLOW_DELAY_FILE.
-zuvede_slowfs_mount "$ZUVEDE_TOP/build/win32/slowdrive-test"
-drives+=("${zuvede_slow_drives[@]}")
-zuvede_wine_start "$ZUVEDE_TOP/build/win32/wine-test" new "${drives[@]}"
-zuvede_wine_keep_alive "$ZUVEDE_TOP/build/win32/fixtures/childprobe.exe"
-zuvede_wine_no_crash_dialog
-ctest --preset win32 -j "$(nproc)" ${CTEST_ARGS:-}
+stop_prefixes() {
+    local dir
+    for dir in "${prefix_dirs[@]}"; do
+        zuvede_prefix_down "$dir" &
+    done
+    wait
+}
+trap stop_prefixes EXIT
+echo "== setting up $count Wine prefixes"
+zuvede_slowfs_build
+pids=()
+for dir in "${prefix_dirs[@]}"; do
+    zuvede_prefix_up "$dir" &
+    pids+=($!)
+done
+failed=0
+for ((i = 0; i < count; i++)); do
+    if ! wait "${pids[$i]}" || [ ! -f "${prefix_dirs[$i]}/env" ]; then
+        echo "Wine prefix $i did not come up:" >&2
+        sed 's/^/  /' "${prefix_dirs[$i]}/up.log" >&2
+        failed=1
+    fi
+done
+[ "$failed" -eq 0 ] || exit 1
+zuvede_prefix_resources "$prefixes/resources.json" "$count"
+# CTest itself reads the test programs' lists of tests in prefix 0.
+# shellcheck source=/dev/null
+source "${prefix_dirs[0]}/env"
+export WINEARCH=${ZUVEDE_WINEARCH:-win64}
+export WINEDEBUG=${WINEDEBUG:-fixme-all,err-all}
+export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
+echo "== Wine tests in $count prefixes side by side"
+# shellcheck disable=SC2086 # CTEST_ARGS are words
+ctest --preset win32 -j "$((count + 1))" ${CTEST_ARGS:-}

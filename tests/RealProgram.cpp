@@ -32,13 +32,27 @@ BOOL CALLBACK matchWindow(HWND w, LPARAM p) {
 } // namespace
 
 void Program::start(const std::string &exe, const char *directory, bool inherit) {
+    // The program and every tool it starts run in a job of the test's that
+    // ends them all when it is closed: by the destructor, or by the system
+    // when the test process itself ends, however it ends.
+    job = CreateJobObjectA(nullptr, nullptr);
+    ASSERT_NE(job, nullptr) << "CreateJobObjectA: " << GetLastError();
+    JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits = {};
+    limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+    ASSERT_TRUE(
+        SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof limits))
+        << "kill on close: " << GetLastError();
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;
     char line[MAX_PATH + 2];
     std::snprintf(line, sizeof line, "\"%s\"", exe.c_str());
-    running = CreateProcessA(exe.c_str(), line, nullptr, nullptr, inherit ? TRUE : FALSE, 0,
-                             nullptr, directory, &startup, &process) != FALSE;
+    running = CreateProcessA(exe.c_str(), line, nullptr, nullptr, inherit ? TRUE : FALSE,
+                             CREATE_SUSPENDED, nullptr, directory, &startup, &process) != FALSE;
     ASSERT_TRUE(running) << exe << ": " << GetLastError();
+    const bool inJob = AssignProcessToJobObject(job, process.hProcess) != FALSE;
+    const DWORD error = GetLastError();
+    ResumeThread(process.hThread);
+    ASSERT_TRUE(inJob) << "the program is not in the test's job: " << error;
 }
 
 HWND Program::window(const char *title, DWORD waitMs) const {
@@ -59,9 +73,14 @@ bool Program::ended(DWORD &code, DWORD waitMs) {
 }
 
 Program::~Program() {
+    if (job != nullptr) {
+        // Ends the program and whatever it started, at once.
+        CloseHandle(job);
+        job = nullptr;
+    }
     if (!running)
         return;
-    if (WaitForSingleObject(process.hProcess, 0) == WAIT_TIMEOUT)
+    if (WaitForSingleObject(process.hProcess, 10000) == WAIT_TIMEOUT)
         TerminateProcess(process.hProcess, 1);
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);

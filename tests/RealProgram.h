@@ -8,8 +8,11 @@
 
 #include <string>
 
+// It runs in a job of the test's own: when the Program goes, so do the
+// program and every tool it started, whatever state they are in.
 struct Program {
     PROCESS_INFORMATION process{};
+    HANDLE job = nullptr;
     bool running = false;
 
     // Starts `exe` (the built program unless given) with `directory` as its
