@@ -9,6 +9,7 @@
 #
 # start: the program's start with the slow drive V: (its backing folder W:).
 set -euo pipefail
+# shellcheck source=scripts/lib.sh
 source "$(dirname "$0")/lib.sh"
 cd "$ZUVEDE_TOP"
 

@@ -11,6 +11,7 @@
 #   --docs                       headless, then copies the two dialog
 #                                screenshots into docs/
 set -euo pipefail
+# shellcheck source=scripts/lib.sh
 source "$(dirname "$0")/lib.sh"
 cd "$ZUVEDE_TOP"
 
@@ -109,7 +110,6 @@ if [ "$headless" = no ]; then
 fi
 
 program=$(winepath -w "$build/bin/zuvede.exe" 2>/dev/null)
-screen_w=1920 screen_h=1080 # the Xvfb screen started above
 failed=()
 
 # Walks the main road at $1 DPI; screenshots in $demo/$1/, the dialog alone
@@ -134,6 +134,7 @@ walk() {
     local cutlines=$shots/cut.txt
     : >"$cutlines"
     coproc DRIVER { wine "$build/fixtures/demodriver.exe" "$program" 2>&1; }
+    # shellcheck disable=SC2153 # DRIVER_PID comes with the coproc
     local driver_pid=$DRIVER_PID line name x y fw fh
     while IFS= read -r line <&"${DRIVER[0]}"; do
         line=${line%$'\r'}

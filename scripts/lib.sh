@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Shared by the project's scripts: packages, builds, and a private Wine.
 # Sourced, not run.
 
@@ -17,6 +18,7 @@ zuvede_packages() {
         missing+=("libclang-rt-$(clang++ -dumpversion | cut -d. -f1)-dev")
     fi
     command -v cppcheck >/dev/null || missing+=(cppcheck)
+    command -v shellcheck >/dev/null || missing+=(shellcheck)
     [ -f /usr/src/googletest/CMakeLists.txt ] || missing+=(googletest)
     command -v i686-w64-mingw32-g++-posix >/dev/null || missing+=(g++-mingw-w64-i686)
     command -v Xvfb >/dev/null || missing+=(xvfb)
@@ -60,8 +62,7 @@ zuvede_install() {
     fi
     dpkg --add-architecture i386
     apt-get update -qq
-    local round
-    for round in 1 2; do
+    for _ in 1 2; do
         echo "Installing: ${missing[*]}"
         DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
         mapfile -t missing < <(zuvede_packages)

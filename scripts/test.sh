@@ -8,6 +8,7 @@
 # The Wine prefix is a 64-bit one; ZUVEDE_WINEARCH=win32 makes it 32-bit.
 # CTEST_ARGS narrows both test runs; ZUVEDE_FUZZ_SECONDS sets the fuzzing time.
 set -euo pipefail
+# shellcheck source=scripts/lib.sh
 source "$(dirname "$0")/lib.sh"
 cd "$ZUVEDE_TOP"
 
@@ -15,6 +16,9 @@ zuvede_install
 
 # ctuuninitvar: a field handed to concatRange or assignRange is written whole
 # there, which the whole-program check does not follow.
+echo "== shellcheck"
+shellcheck -x scripts/*.sh demo/*.sh .ci/run
+
 echo "== cppcheck"
 cppcheck --quiet --error-exitcode=1 --std=c++17 --language=c++ \
     --enable=warning,performance,portability --inline-suppr \
@@ -24,6 +28,7 @@ cppcheck --quiet --error-exitcode=1 --std=c++17 --language=c++ \
 echo "== core, natively with AddressSanitizer and UBSan"
 zuvede_build native
 # CTEST_ARGS (for example '-R ReadListing') narrows both runs to some tests.
+# shellcheck disable=SC2086 # CTEST_ARGS are words
 ctest --preset native -j "$(nproc)" ${CTEST_ARGS:-}
 
 echo "== fuzzing the listing reader for ${ZUVEDE_FUZZ_SECONDS:-30} s"
