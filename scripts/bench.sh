@@ -29,7 +29,7 @@ zuvede_install
 zuvede_build win32
 build=$ZUVEDE_TOP/build/win32
 trap zuvede_wine_stop EXIT
-zuvede_display
+zuvede_display any
 zuvede_slowfs_mount "$build/slowdrive-bench"
 zuvede_wine_start "$build/wine-bench" keep "${zuvede_slow_drives[@]}"
 zuvede_wine_keep_alive "$build/fixtures/childprobe.exe"

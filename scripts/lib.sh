@@ -136,7 +136,7 @@ zuvede_wine_stop() {
 # Starts Xvfb on a free display and exports DISPLAY. Always a private one:
 # on a desktop, its window manager and the mouse would move frames, focus and
 # cursor under the tests. ZUVEDE_DISPLAY=keep uses the DISPLAY there is
-# instead (when there is one); "own" as $1 starts one whatever is asked.
+# instead (when there is one), unless $1 is "own" rather than "any".
 # ZUVEDE_SCREEN_SIZE (WIDTHxHEIGHT) sets its size, 1024x768 unless given.
 zuvede_display() {
     if [ "${ZUVEDE_DISPLAY:-}" = keep ] && [ -n "${DISPLAY:-}" ] && [ "${1:-}" != own ]; then
@@ -252,6 +252,10 @@ zuvede_wine_keep_alive() {
 # on the machine).
 zuvede_prefix_count() {
     local n=${ZUVEDE_PREFIXES:-}
+    # Two prefixes on one display would take the focus from each other.
+    if [ "${ZUVEDE_DISPLAY:-}" = keep ] && [ -n "${DISPLAY:-}" ]; then
+        n=1
+    fi
     if [ -z "$n" ]; then
         n=$(($(nproc) / 2))
         [ "$n" -lt 2 ] && n=2
@@ -289,7 +293,7 @@ zuvede_prefix_up() {
         # Whatever fails, what came up is written down for zuvede_prefix_down.
         # shellcheck disable=SC2064 # the folder as it is now
         trap "zuvede_prefix_pids $(printf %q "$dir")" EXIT
-        zuvede_display own
+        zuvede_display any
         local drives=() letter
         for letter in $ZUVEDE_TEST_DRIVES; do
             rm -rf "$dir/drives/$letter"

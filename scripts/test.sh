@@ -2,23 +2,32 @@
 # Builds everything and runs every test: the core natively with the
 # sanitizers, then the Windows program and its tests under Wine.
 #
-# The Wine tests run on a private Xvfb display, never on the desktop's, whose
-# window manager and mouse would disturb the frame, focus and cursor tests.
-# ZUVEDE_DISPLAY=keep runs them on the DISPLAY there is instead.
-# The Wine prefix is a 64-bit one; ZUVEDE_WINEARCH=win32 makes it 32-bit.
-# CTEST_ARGS narrows both test runs; ZUVEDE_FUZZ_SECONDS sets the fuzzing time.
+# The Wine tests run side by side in several Wine prefixes (ZUVEDE_PREFIXES
+# sets how many), each on a private Xvfb display, never on the desktop's,
+# whose window manager and mouse would disturb the frame, focus and cursor
+# tests. ZUVEDE_DISPLAY=keep runs them in one prefix on the DISPLAY there is
+# instead. The prefixes are 64-bit ones; ZUVEDE_WINEARCH=win32 makes them
+# 32-bit. CTEST_ARGS narrows both test runs; ZUVEDE_FUZZ_SECONDS sets the
+# fuzzing time.
+#
+#   scripts/test.sh --serve   builds the program, sets the prefixes up and
+#                             keeps them until Enter, for ctest --preset win32
 set -euo pipefail
 # shellcheck source=scripts/lib.sh
 source "$(dirname "$0")/lib.sh"
 cd "$ZUVEDE_TOP"
 
 zuvede_install
+serve=false
+[ "${1:-}" = --serve ] && serve=true
 
-# ctuuninitvar: a field handed to concatRange or assignRange is written whole
-# there, which the whole-program check does not follow.
+if ! $serve; then
+
 echo "== shellcheck"
 shellcheck -x scripts/*.sh demo/*.sh .ci/run
 
+# ctuuninitvar: a field handed to concatRange or assignRange is written whole
+# there, which the whole-program check does not follow.
 echo "== cppcheck"
 cppcheck --quiet --error-exitcode=1 --std=c++17 --language=c++ \
     --enable=warning,performance,portability --inline-suppr \
@@ -39,6 +48,7 @@ build/fuzz/listing_fuzz -max_total_time="${ZUVEDE_FUZZ_SECONDS:-30}" -rss_limit_
     -print_final_stats=0 build/fuzz/corpus tests/fuzz/corpus 2>build/fuzz/fuzz.log ||
     { tail -40 build/fuzz/fuzz.log; echo "fuzzing found a fault" >&2; exit 1; }
 tail -1 build/fuzz/fuzz.log
+fi
 
 echo "== Windows program and tests under Wine"
 zuvede_build win32
@@ -89,6 +99,13 @@ source "${prefix_dirs[0]}/env"
 export WINEARCH=${ZUVEDE_WINEARCH:-win64}
 export WINEDEBUG=${WINEDEBUG:-fixme-all,err-all}
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
+if $serve; then
+    echo "== $count Wine prefixes are up; in another shell, for example:"
+    echo "   ctest --preset win32 -j $((count + 1)) -R Again"
+    echo "   Press Enter here to stop them."
+    read -r _ || true
+    exit 0
+fi
 echo "== Wine tests in $count prefixes side by side"
 # shellcheck disable=SC2086 # CTEST_ARGS are words
 ctest --preset win32 -j "$((count + 1))" ${CTEST_ARGS:-}
