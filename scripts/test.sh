@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: the core natively with the
-# sanitizers, then the Windows program and its tests under Wine.
+# Builds everything and runs every test: the scripts' and the sources'
+# checks, the core natively with the sanitizers and under the fuzzer, then
+# the Windows program and its tests under Wine.
 #
 # The Wine tests run side by side in several Wine prefixes (ZUVEDE_PREFIXES
 # sets how many), each on a private Xvfb display, never on the desktop's,
@@ -21,33 +22,46 @@ zuvede_install
 serve=false
 [ "${1:-}" = --serve ] && serve=true
 
+fuzz_pid=""
+# The fuzzer runs beside the Wine tests; its verdict is awaited at the end.
+fuzz_verdict() {
+    [ -n "$fuzz_pid" ] || return 0
+    local rc=0
+    wait "$fuzz_pid" || rc=$?
+    fuzz_pid=""
+    if [ "$rc" -ne 0 ]; then
+        tail -40 build/fuzz/fuzz.log
+        echo "fuzzing the listing reader failed ($rc): a fault, or see build/fuzz/fuzz.log" >&2
+        return 1
+    fi
+    echo "== fuzzing the listing reader: $(tail -1 build/fuzz/fuzz.log)"
+}
+
 if ! $serve; then
+    echo "== shellcheck"
+    shellcheck -x scripts/*.sh demo/*.sh .ci/run
 
-echo "== shellcheck"
-shellcheck -x scripts/*.sh demo/*.sh .ci/run
+    # ctuuninitvar: a field handed to concatRange or assignRange is written
+    # whole there, which the whole-program check does not follow.
+    echo "== cppcheck"
+    cppcheck --quiet --error-exitcode=1 --std=c++17 --language=c++ \
+        --enable=warning,performance,portability --inline-suppr \
+        --suppress=ctuuninitvar \
+        -I textfields -I winlib -I zuvede textfields winlib zuvede fixtures
 
-# ctuuninitvar: a field handed to concatRange or assignRange is written whole
-# there, which the whole-program check does not follow.
-echo "== cppcheck"
-cppcheck --quiet --error-exitcode=1 --std=c++17 --language=c++ \
-    --enable=warning,performance,portability --inline-suppr \
-    --suppress=ctuuninitvar \
-    -I textfields -I winlib -I zuvede textfields winlib zuvede fixtures
+    echo "== core, natively with AddressSanitizer and UBSan"
+    zuvede_build native
+    # CTEST_ARGS (for example '-R ReadListing') narrows both runs to some tests.
+    # shellcheck disable=SC2086 # CTEST_ARGS are words
+    ctest --preset native -j "$(nproc)" ${CTEST_ARGS:-}
 
-echo "== core, natively with AddressSanitizer and UBSan"
-zuvede_build native
-# CTEST_ARGS (for example '-R ReadListing') narrows both runs to some tests.
-# shellcheck disable=SC2086 # CTEST_ARGS are words
-ctest --preset native -j "$(nproc)" ${CTEST_ARGS:-}
-
-echo "== fuzzing the listing reader for ${ZUVEDE_FUZZ_SECONDS:-30} s"
-zuvede_build fuzz
-mkdir -p build/fuzz/corpus
-build/fuzz/listing_fuzz -max_total_time="${ZUVEDE_FUZZ_SECONDS:-30}" -rss_limit_mb=2048 \
-    -artifact_prefix=build/fuzz/ \
-    -print_final_stats=0 build/fuzz/corpus tests/fuzz/corpus 2>build/fuzz/fuzz.log ||
-    { tail -40 build/fuzz/fuzz.log; echo "fuzzing found a fault" >&2; exit 1; }
-tail -1 build/fuzz/fuzz.log
+    echo "== fuzzing the listing reader for ${ZUVEDE_FUZZ_SECONDS:-30} s, beside what follows"
+    zuvede_build fuzz
+    mkdir -p build/fuzz/corpus
+    build/fuzz/listing_fuzz -max_total_time="${ZUVEDE_FUZZ_SECONDS:-30}" -rss_limit_mb=2048 \
+        -artifact_prefix=build/fuzz/ -print_final_stats=0 \
+        build/fuzz/corpus tests/fuzz/corpus </dev/null >/dev/null 2>build/fuzz/fuzz.log &
+    fuzz_pid=$!
 fi
 
 echo "== Windows program and tests under Wine"
@@ -58,8 +72,10 @@ if why=$(zuvede_no_32bit); then
     echo "== NOT RUN: the Windows program's tests under Wine: $why." >&2
     echo "   The program and its tests are built and the package is checked; run this" >&2
     echo "   script on a machine that runs 32-bit programs to test the program itself." >&2
+    fuzz_verdict
     exit 0
 fi
+
 # The Wine tests run side by side, each in one of several prefixes of its
 # own (lib.sh, zuvede_prefix_up); CTest hands them out (scripts/wine-run.sh).
 count=$(zuvede_prefix_count)
@@ -68,14 +84,16 @@ prefix_dirs=()
 for ((i = 0; i < count; i++)); do
     prefix_dirs+=("$prefixes/$i")
 done
-stop_prefixes() {
+# shellcheck disable=SC2317 # run by the trap
+stop_all() {
     local dir
+    [ -n "$fuzz_pid" ] && kill "$fuzz_pid" 2>/dev/null
     for dir in "${prefix_dirs[@]}"; do
         zuvede_prefix_down "$dir" &
     done
     wait
 }
-trap stop_prefixes EXIT
+trap stop_all EXIT
 echo "== setting up $count Wine prefixes"
 zuvede_slowfs_build
 pids=()
@@ -107,5 +125,8 @@ if $serve; then
     exit 0
 fi
 echo "== Wine tests in $count prefixes side by side"
+rc=0
 # shellcheck disable=SC2086 # CTEST_ARGS are words
-ctest --preset win32 -j "$((count + 1))" ${CTEST_ARGS:-}
+ctest --preset win32 -j "$((count + 1))" ${CTEST_ARGS:-} || rc=$?
+fuzz_verdict || rc=1
+exit "$rc"
