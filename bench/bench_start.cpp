@@ -8,6 +8,7 @@
 //   bench_start.exe PROGRAM
 // ZUVEDE_SLOW_DELAY_FILE names the slow drive's delay file (scripts/bench.sh).
 #include "Bench.h"
+#include "WindowFinder.h"
 
 #include <cstdio>
 #include <string>
@@ -30,33 +31,14 @@ bool setDelay(const int &ms) {
     return MoveFileExA(next.c_str(), delayFile.c_str(), MOVEFILE_REPLACE_EXISTING) != FALSE;
 }
 
-struct FoundWindow {
-    DWORD pid;
-    HWND hwnd;
-};
-
-BOOL CALLBACK matchWindow(HWND w, LPARAM p) {
-    FoundWindow &f = *reinterpret_cast<FoundWindow *>(p);
-    DWORD pid = 0;
-    GetWindowThreadProcessId(w, &pid);
-    char title[64];
-    if (pid == f.pid && IsWindowVisible(w) && GetWindowTextA(w, title, sizeof title) > 0 &&
-        std::string(title) == TITLE) {
-        f.hwnd = w;
-        return FALSE;
-    }
-    return TRUE;
-}
-
 // The program's dialog once it is visible, waiting until `until` (seconds
 // of now()); nullptr when it did not come by then or the program ended.
 HWND dialogOf(const PROCESS_INFORMATION &process, const double &until) {
-    FoundWindow f = {process.dwProcessId, nullptr};
     for (;;) {
-        EnumWindows(matchWindow, reinterpret_cast<LPARAM>(&f));
-        if (f.hwnd != nullptr || now() >= until ||
+        HWND dialog = windowTitled(process.dwProcessId, TITLE);
+        if (dialog != nullptr || now() >= until ||
             WaitForSingleObject(process.hProcess, 0) == WAIT_OBJECT_0)
-            return f.hwnd;
+            return dialog;
         Sleep(5);
     }
 }

@@ -1,5 +1,6 @@
 #include "RealProgram.h"
 
+#include "WindowFinder.h"
 #include "WineDriver.h"
 #include "resource.h"
 
@@ -7,29 +8,6 @@
 
 #include <algorithm>
 #include <cstdio>
-
-namespace {
-
-struct FoundWindow {
-    DWORD pid;
-    const char *title;
-    HWND hwnd;
-};
-
-BOOL CALLBACK matchWindow(HWND w, LPARAM p) {
-    FoundWindow &f = *reinterpret_cast<FoundWindow *>(p);
-    DWORD pid = 0;
-    GetWindowThreadProcessId(w, &pid);
-    char title[256];
-    if (pid == f.pid && IsWindowVisible(w) && GetWindowTextA(w, title, sizeof title) > 0 &&
-        std::string(title) == f.title) {
-        f.hwnd = w;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-} // namespace
 
 void Program::start(const std::string &exe, const char *directory, bool inherit) {
     // The program and every tool it starts run in a job of the test's that
@@ -56,13 +34,13 @@ void Program::start(const std::string &exe, const char *directory, bool inherit)
 }
 
 HWND Program::window(const char *title, DWORD waitMs) const {
-    FoundWindow f{process.dwProcessId, title, nullptr};
-    for (DWORD waited = 0; f.hwnd == nullptr && waited < waitMs; waited += 50) {
-        EnumWindows(matchWindow, reinterpret_cast<LPARAM>(&f));
-        if (f.hwnd == nullptr)
-            Sleep(50);
+    const DWORD start = GetTickCount();
+    for (;;) {
+        HWND w = windowTitled(process.dwProcessId, title);
+        if (w != nullptr || GetTickCount() - start >= waitMs)
+            return w;
+        Sleep(50);
     }
-    return f.hwnd;
 }
 
 bool Program::ended(DWORD &code, DWORD waitMs) {

@@ -1,5 +1,6 @@
 #include "WineDriver.h"
 
+#include "WindowFinder.h"
 #include "resource.h"
 
 #include <gtest/gtest.h>
@@ -314,8 +315,8 @@ std::string controlTexts(HWND w, const char *cls) {
 }
 
 std::string windowText(HWND w) {
-    char text[256] = "";
-    GetWindowTextA(w, text, sizeof text);
+    char text[256];
+    windowCaption(w, text);
     return text;
 }
 
@@ -378,10 +379,8 @@ bool dialogFree(HWND dialog, const std::string &what) {
 }
 
 struct BoxSearch {
-    DWORD pid;
     HWND dialog;
     const std::vector<HWND> *handled;
-    HWND box;
 };
 
 bool boxCaption(const std::string &caption) {
@@ -391,26 +390,21 @@ bool boxCaption(const std::string &caption) {
     return false;
 }
 
-BOOL CALLBACK matchBox(HWND w, LPARAM p) {
-    BoxSearch &s = *reinterpret_cast<BoxSearch *>(p);
-    DWORD pid = 0;
-    GetWindowThreadProcessId(w, &pid);
-    if (pid != s.pid || w == s.dialog || !IsWindowVisible(w))
-        return TRUE;
+bool isNewBox(HWND w, void *data) {
+    const BoxSearch &s = *static_cast<const BoxSearch *>(data);
+    if (w == s.dialog)
+        return false;
     if (std::find(s.handled->begin(), s.handled->end(), w) != s.handled->end())
-        return TRUE;
-    if (GetWindow(w, GW_OWNER) != s.dialog && !boxCaption(windowText(w)))
-        return TRUE;
-    s.box = w;
-    return FALSE;
+        return false;
+    return GetWindow(w, GW_OWNER) == s.dialog || boxCaption(windowText(w));
 }
 
 // A message box of the dialog's program not in `handled`, or nullptr.
 HWND newBox(HWND dialog, const std::vector<HWND> &handled) {
-    BoxSearch s{0, dialog, &handled, nullptr};
-    GetWindowThreadProcessId(dialog, &s.pid);
-    EnumWindows(matchBox, reinterpret_cast<LPARAM>(&s));
-    return s.box;
+    BoxSearch s{dialog, &handled};
+    DWORD pid = 0;
+    GetWindowThreadProcessId(dialog, &pid);
+    return findWindowOf(pid, isNewBox, &s);
 }
 
 // Closes an unexpected box as a careful user does: "Nein" for a question,

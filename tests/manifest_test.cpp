@@ -1,5 +1,7 @@
 // The manifest zuvede.exe carries (RT_MANIFEST, id 1): what it declares, read
 // as Windows reads it, and what the running program gets from it.
+#include "WindowFinder.h"
+
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <psapi.h>
@@ -499,25 +501,6 @@ TEST(Manifest, ParserReadsNamespacesAttributesAndText) {
 
 namespace {
 
-struct FoundDialog {
-    DWORD pid;
-    HWND hwnd;
-};
-
-BOOL CALLBACK matchDialog(HWND w, LPARAM p) {
-    FoundDialog &f = *reinterpret_cast<FoundDialog *>(p);
-    DWORD pid = 0;
-    GetWindowThreadProcessId(w, &pid);
-    char title[128] = "";
-    GetWindowTextA(w, title, sizeof title);
-    if (pid == f.pid && IsWindowVisible(w) &&
-        std::string(title) == "TORVIN - Gerber Datenkonvertierung V1.01") {
-        f.hwnd = w;
-        return FALSE;
-    }
-    return TRUE;
-}
-
 // The path of the comctl32.dll a process has loaded, in lower case; empty
 // when it has none.
 std::string commonControlsPath(HANDLE process) {
@@ -551,21 +534,22 @@ TEST(Manifest, RunningProgramHasCommonControlsSix) {
     ASSERT_TRUE(CreateProcessA(PROGRAM_EXE, line, nullptr, nullptr, FALSE, 0, nullptr, nullptr,
                                &startup, &process))
         << GetLastError();
-    FoundDialog f{process.dwProcessId, nullptr};
-    for (int waited = 0; f.hwnd == nullptr && waited < 20000; waited += 50) {
-        EnumWindows(matchDialog, reinterpret_cast<LPARAM>(&f));
-        if (f.hwnd == nullptr)
+    HWND dialog = nullptr;
+    const DWORD start = GetTickCount();
+    while (dialog == nullptr && GetTickCount() - start < 20000) {
+        dialog = windowTitled(process.dwProcessId, "TORVIN - Gerber Datenkonvertierung V1.01");
+        if (dialog == nullptr)
             Sleep(50);
     }
-    const std::string path = f.hwnd != nullptr ? commonControlsPath(process.hProcess) : "";
-    if (f.hwnd != nullptr)
-        PostMessageA(f.hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+    const std::string path = dialog != nullptr ? commonControlsPath(process.hProcess) : "";
+    if (dialog != nullptr)
+        PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
     const bool ended = WaitForSingleObject(process.hProcess, 20000) == WAIT_OBJECT_0;
     if (!ended)
         TerminateProcess(process.hProcess, 1);
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
-    ASSERT_NE(f.hwnd, nullptr) << "the dialog did not open";
+    ASSERT_NE(dialog, nullptr) << "the dialog did not open";
     // Version 6 comes from the side-by-side store, not from the system folder:
     // ...\winsxs\x86_microsoft.windows.common-controls_6595b64144ccf1df_6.0.*\comctl32.dll
     EXPECT_NE(path.find("\\winsxs\\x86_microsoft.windows.common-controls_6595b64144ccf1df_6."),
