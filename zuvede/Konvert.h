@@ -49,8 +49,6 @@ void convertPieces(HWND dialog, bool all);
 extern char dialogTitel[128];
 // The caption: the exact title.
 void titelZeigen(HWND dialog);
-// The caption: was + " - " + the title.
-void titelMitText(HWND dialog, const Meldung &was);
 
 // The busy state (Werkzeug.cpp). While it holds, no command starts anything:
 // while a tool runs, a drive is read, the renames run, or a message box or
