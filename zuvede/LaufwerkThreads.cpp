@@ -5,17 +5,19 @@
 //
 // Who owns a worker record (a drive's probe, a drive's read): one rule for
 // both.
-// - The record is shared by a count of its holders; each holder lets go of
-//   it once, and the one that lets go last frees it with all it points to.
-// - The dialog's thread allocates it and holds it; starting the worker
-//   thread gives that thread a hold of its own (a thread that cannot be
-//   started gets none, and the dialog's thread does the work itself).
-// - The dialog touches a record only while it holds it, and never after it
-//   let go: a probe's at once once its thread runs, a read's once the read is
-//   done or the user closed the dialog first. A probe's answer comes to the
-//   dialog only as a posted message naming the window, the probes'
-//   generation and the drive's letter, nothing of the record; a read's result
-//   is in the record, which the dialog reads only once the thread is done.
+// - The dialog's thread allocates the record and holds it. Starting the
+//   worker thread gives the thread a hold of its own; a thread that cannot
+//   be started gets none, and the dialog's thread does the work itself.
+// - Each holder lets go of the record once; the last to let go frees it,
+//   with all it points to.
+// - The dialog touches a record only while it holds it. It lets go of a
+//   probe as soon as the probe's thread is started, and of a read once the
+//   read is done or the user closed the dialog first; after that it touches
+//   nothing of it.
+// - What a thread found comes back in the record, which the dialog reads
+//   only after the thread has ended (the read), or in a message posted to
+//   the dialog that names its window, the probes' generation and the
+//   drive's letter, nothing of the record (the probe).
 //
 // Under Wine two things still wait for such a drive, whichever thread reads
 // it. The wineserver opens every file and folder itself, one at a time:

@@ -1,6 +1,7 @@
 // The drive box and the data-area box: the drives found at the dialog's start
 // join the drive box, and the chosen drive's data areas fill the area box.
 // The probes and the read run in threads of their own (LaufwerkThreads.cpp).
+#include "Konvert.h"
 #include "LaufwerkThreads.h"
 
 #include "DlgAktiv.h"
