@@ -306,8 +306,8 @@ void benchFrozenShare(HWND dialog) {
         all = frozenRounds(dialog, n, IDC_ALLE_KONVERTIEREN, "W_DATA", 5);
         std::memcpy(AreaSpec.ch, "M:DATA    ", 10);
     }
-    std::printf("ratio frozen-share %.4f aim 0.01\n", each.median > all.median ? each.median
-                                                                             : all.median);
+    std::printf("ratio frozen-share %.4f aim 0.01\n",
+                each.median > all.median ? each.median : all.median);
     std::printf("  frozen-share: Konvertieren of 200 pieces: median of 5 rounds %.4f, spread "
                 "%.4f-%.4f; longest wait for an answer %.3f s in a round of %.3f s\n",
                 each.median, each.low, each.high, each.longest, each.whole);

@@ -16,17 +16,25 @@ extern PieceTable pieceTable;
 
 INT_PTR CALLBACK DlgKonvert(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
-// Drives and data areas (Laufwerke.cpp). listDrives starts a probe of each
-// drive, in a thread of its own, and waits a moment for them: the drives that
-// answer meanwhile are in the box when the dialog first shows. A later answer
-// comes as WM_LAUFWERK_GEFUNDEN (wParam: the probes' generation; lParam: the
-// drive's letter), for onDriveFound, which adds the drive and keeps the
-// user's selection. onDriveChosen reads the chosen drive in a thread of its
-// own while the dialog keeps answering; the busy state holds meanwhile.
+// Drives and data areas (Laufwerke.cpp, the threads in LaufwerkThreads.cpp).
+// listDrives starts a probe of each drive, in a thread of its own, and waits
+// a moment for them: the drives that answer meanwhile are in the box when
+// the dialog first shows. A later answer comes as WM_LAUFWERK_GEFUNDEN
+// (wParam: the probes' generation; lParam: the drive's letter), for
+// onDriveFound, which adds the drive and keeps the user's selection.
+// onDriveChosen reads the chosen drive in a thread of its own while the
+// dialog keeps answering; the busy state holds meanwhile.
 enum { WM_LAUFWERK_GEFUNDEN = WM_APP + 1 };
 void listDrives(HWND dialog);
 INT_PTR onDriveFound(HWND dialog, WPARAM generation, LPARAM letter);
 INT_PTR onDriveChosen(HWND dialog);
+
+// The text of a combo box's selected entry (the drive box, the data-area
+// box) in text[1..length], a NUL after it; false when none is selected or
+// its text cannot be read or is longer than BOX_TEXT_MAX.
+enum { BOX_TEXT_MAX = 256 };
+typedef TextField<BOX_TEXT_MAX + 1> BoxText;
+bool boxSelection(HWND box, BoxText &text, int16_t &length);
 
 // The piece list of the chosen area (Teileliste.cpp); fillPieceList shows the
 // table's pieces in it.
@@ -41,8 +49,6 @@ void convertPieces(HWND dialog, bool all);
 extern char dialogTitel[128];
 // The caption: the exact title.
 void titelZeigen(HWND dialog);
-// The caption: was + " - " + the title.
-void titelMitText(HWND dialog, const Meldung &was);
 
 // The busy state (Werkzeug.cpp). While it holds, no command starts anything:
 // while a tool runs, a drive is read, the renames run, or a message box or

@@ -7,24 +7,7 @@
 
 namespace {
 
-typedef TextField<260> ItemText;
-
 const char scratchName[] = "tmp.$$$";
-
-// Reads the selected entry of a combo box into item[1..]; false when there is
-// no selection or its text cannot be read (or would not fit the item text).
-bool selectedText(HWND dialog, const int32_t &box, ItemText &item, LRESULT &length) {
-    const LRESULT chosen = SendDlgItemMessageA(dialog, box, CB_GETCURSEL, 0, 0);
-    if (chosen == CB_ERR)
-        return false;
-    const LRESULT needed =
-        SendDlgItemMessageA(dialog, box, CB_GETLBTEXTLEN, static_cast<WPARAM>(chosen), 0);
-    if (needed == CB_ERR || needed >= 260)
-        return false;
-    length = SendDlgItemMessageA(dialog, box, CB_GETLBTEXT, static_cast<WPARAM>(chosen),
-                                 reinterpret_cast<LPARAM>(item.ch));
-    return length != CB_ERR;
-}
 
 // Deletes the scratch file; one that is not there counts as deleted. A child
 // of the listing tool, or a virus scanner, may hold it open a moment longer:
@@ -154,16 +137,16 @@ void fillPieceList(HWND dialog) {
 
 INT_PTR onAreaChosen(HWND dialog) {
     SendDlgItemMessageA(dialog, IDC_TEILE, LB_RESETCONTENT, 0, 0);
-    ItemText item;
-    LRESULT n = 0;
-    if (!selectedText(dialog, IDC_LAUFWERK, item, n))
+    BoxText item;
+    int16_t n = 0;
+    if (!boxSelection(GetDlgItem(dialog, IDC_LAUFWERK), item, n))
         return 1;
     assignRange(AreaSpec.ref(), 1, 2, item.text(), 1, 2);
-    if (!selectedText(dialog, IDC_DATENBEREICH, item, n))
+    if (!boxSelection(GetDlgItem(dialog, IDC_DATENBEREICH), item, n))
         return 1;
-    assignRange(AreaSpec.ref(), 3, AREA_LENGTH, item.text(), 1, static_cast<int32_t>(n));
+    assignRange(AreaSpec.ref(), 3, AREA_LENGTH, item.text(), 1, n);
 
-    const int32_t k = n + 2 < AREA_LENGTH ? static_cast<int32_t>(n) + 2 : AREA_LENGTH;
+    const int32_t k = n + 2 < AREA_LENGTH ? n + 2 : AREA_LENGTH;
     Meldung m;
     meldungLeeren(m);
     // An area whose name the command interpreter would read as its own

@@ -34,10 +34,6 @@ void titelZeigen(HWND dialog) {
     SetWindowTextA(dialog, dialogTitel);
 }
 
-void titelMitText(HWND dialog, const Meldung &was) {
-    setCaption(dialog, was);
-}
-
 bool beschaeftigt() {
     return werkzeug.tiefe > 0;
 }
