@@ -19,6 +19,7 @@ zuvede_packages() {
     fi
     command -v cppcheck >/dev/null || missing+=(cppcheck)
     command -v shellcheck >/dev/null || missing+=(shellcheck)
+    command -v clang-format >/dev/null || missing+=(clang-format)
     [ -f /usr/src/googletest/CMakeLists.txt ] || missing+=(googletest)
     command -v i686-w64-mingw32-g++-posix >/dev/null || missing+=(g++-mingw-w64-i686)
     command -v Xvfb >/dev/null || missing+=(xvfb)
@@ -98,16 +99,21 @@ zuvede_no_32bit() {
     return 1
 }
 
-# Configures (once, with Ninja when there is one) and builds a preset.
+# Configures (once, with Ninja when there is one) and builds a preset. A
+# warning fails the build of the project's own code (ZUVEDE_WERROR=OFF
+# before a script lets it pass).
 zuvede_build() {
     local preset=$1
     local dir=$ZUVEDE_TOP/build/$preset
+    local werror=-DZUVEDE_WERROR=${ZUVEDE_WERROR:-ON}
     if [ ! -f "$dir/CMakeCache.txt" ]; then
         if command -v ninja >/dev/null; then
-            cmake --preset "$preset" -G Ninja -S "$ZUVEDE_TOP" >/dev/null
+            cmake --preset "$preset" -G Ninja -S "$ZUVEDE_TOP" "$werror" >/dev/null
         else
-            cmake --preset "$preset" -S "$ZUVEDE_TOP" >/dev/null
+            cmake --preset "$preset" -S "$ZUVEDE_TOP" "$werror" >/dev/null
         fi
+    elif ! grep -qx "ZUVEDE_WERROR:BOOL=${ZUVEDE_WERROR:-ON}" "$dir/CMakeCache.txt"; then
+        cmake "$werror" "$dir" >/dev/null
     fi
     (cd "$ZUVEDE_TOP" && cmake --build --preset "$preset" -j "$(nproc)")
 }

@@ -41,6 +41,11 @@ if ! $serve; then
     echo "== shellcheck"
     shellcheck -x scripts/*.sh demo/*.sh .ci/run
 
+    echo "== clang-format"
+    find textfields winlib zuvede tests fixtures bench -type f \
+        \( -name '*.c' -o -name '*.cpp' -o -name '*.h' \) -print0 |
+        xargs -0 clang-format --dry-run -Werror
+
     # ctuuninitvar: a field handed to concatRange or assignRange is written
     # whole there, which the whole-program check does not follow.
     echo "== cppcheck"
