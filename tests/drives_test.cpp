@@ -206,7 +206,7 @@ TEST(LateDrive, ACommandWhileTheDriveIsReadStartsNothing) {
     EXPECT_TRUE(work.log().empty()) << "a click during the read ran a tool";
     EXPECT_EQ(foldersIn("."), std::vector<std::string>()) << "a click made a folder";
     EXPECT_EQ(comboItems(dialog, IDC_DATENBEREICH), std::vector<std::string>{"SLOW"});
-    EXPECT_EQ(werkzeug.tiefe, 0) << "the busy state stays";
+    EXPECT_FALSE(busy()) << "the busy state stays";
     EXPECT_EQ(meldungenGezeigt, 0) << lastMessage();
     DestroyWindow(dialog);
     clearDrives();
@@ -230,7 +230,7 @@ TEST(LateDrive, ACancelWhileTheDriveIsReadEndsTheDialogAtOnce) {
     closer.join();
     EXPECT_LT(took, 1500u) << "the handler waited for the read";
     EXPECT_FALSE(IsWindowVisible(dialog)) << "the dialog did not end";
-    EXPECT_EQ(werkzeug.tiefe, 0);
+    EXPECT_FALSE(busy());
     // The read, left alone, ends meanwhile; nothing of it reaches the box.
     setSlowDelay(0);
     for (const DWORD wait = GetTickCount(); GetTickCount() - wait < 6000;) {

@@ -37,41 +37,26 @@ INT_PTR onCancel(HWND dialog) {
     return 1;
 }
 
-// A Cancel id that came while the program was busy ends the dialog once the
-// work in hand is done.
-INT_PTR endIfCancelled(HWND dialog, const INT_PTR &result) {
-    if (abbruchVerlangt())
-        EndDialog(dialog, 0);
-    return result;
-}
-
-// A user action: the caption is the exact title again, and no Cancel id has
-// come for it yet.
-void beginAction(HWND dialog) {
-    aktionBeginn();
-    titelZeigen(dialog);
-}
-
 INT_PTR onKonvertieren(HWND dialog) {
-    beginAction(dialog);
+    actionBegin(dialog);
     convertPieces(dialog, false);
-    return endIfCancelled(dialog, 1);
+    return actionEnd(dialog, 1);
 }
 
 INT_PTR onAlleKonvertieren(HWND dialog) {
-    beginAction(dialog);
+    actionBegin(dialog);
     convertPieces(dialog, true);
-    return endIfCancelled(dialog, 1);
+    return actionEnd(dialog, 1);
 }
 
 INT_PTR onLaufwerk(HWND dialog) {
-    beginAction(dialog);
-    return endIfCancelled(dialog, onDriveChosen(dialog));
+    actionBegin(dialog);
+    return actionEnd(dialog, onDriveChosen(dialog));
 }
 
 INT_PTR onDatenbereich(HWND dialog) {
-    beginAction(dialog);
-    return endIfCancelled(dialog, onAreaChosen(dialog));
+    actionBegin(dialog);
+    return actionEnd(dialog, onAreaChosen(dialog));
 }
 
 // Choosing pieces starts nothing; a conversion's result leaves the caption.
@@ -91,7 +76,7 @@ INT_PTR onTeileGewaehlt(HWND dialog) {
 INT_PTR onCommandWhileBusy(WPARAM wParam) {
     if (wParam != CMD_ABBRUCH)
         return 0;
-    werkzeug.anfragen += 1;
+    cancelCounted();
     return 1;
 }
 
@@ -114,10 +99,11 @@ INT_PTR onActivateWhileBusy(HWND dialog, WPARAM wParam) {
 // goes to the control that had it before. Otherwise the dialog manager keeps
 // and restores the focus itself.
 INT_PTR onActivate(WPARAM wParam) {
-    HWND to = werkzeug.fokusNachher;
-    if (LOWORD(wParam) == WA_INACTIVE || to == nullptr)
+    if (LOWORD(wParam) == WA_INACTIVE)
         return 0;
-    werkzeug.fokusNachher = nullptr;
+    HWND to = busyFocusWhenBack();
+    if (to == nullptr)
+        return 0;
     SetFocus(to);
     return 1;
 }
@@ -158,15 +144,15 @@ INT_PTR CALLBACK DlgKonvert(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
     case WM_LAUFWERK_GEFUNDEN:
         return onDriveFound(dialog, wParam, lParam);
     case WM_COMMAND:
-        return beschaeftigt() ? onCommandWhileBusy(wParam) : onCommand(dialog, wParam);
+        return busy() ? onCommandWhileBusy(wParam) : onCommand(dialog, wParam);
     case WM_SETCURSOR:
-        return werkzeug.sichtbar ? onSetCursorWhileBusy(dialog) : 0;
+        return busyShown() ? onSetCursorWhileBusy(dialog) : 0;
     case WM_SETFOCUS:
-        return werkzeug.sichtbar ? 1 : 0;
+        return busyShown() ? 1 : 0;
     case WM_ACTIVATE:
-        return werkzeug.sichtbar ? onActivateWhileBusy(dialog, wParam) : onActivate(wParam);
+        return busyShown() ? onActivateWhileBusy(dialog, wParam) : onActivate(wParam);
     case WM_GETDLGCODE:
-        return werkzeug.sichtbar ? onGetDlgCodeWhileBusy(dialog) : 0;
+        return busyShown() ? onGetDlgCodeWhileBusy(dialog) : 0;
     default:
         return 0;
     }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Befehl.h"
+#include "Busy.h"
 #include "Meldungen.h"
 #include "PieceTable.h"
 
@@ -44,53 +45,25 @@ void fillPieceList(HWND dialog);
 // Converting the selected pieces, or all of them (Konvertieren.cpp).
 void convertPieces(HWND dialog, bool all);
 
-// The dialog's title as its template gives it, read when it opens; every
-// caption the program shows ends in it.
-extern char dialogTitel[128];
-// The caption: the exact title.
-void titelZeigen(HWND dialog);
-
-// The busy state (Werkzeug.cpp). While it holds, no command starts anything:
-// while a tool runs, a drive is read, the renames run, or a message box or
-// question of the program is open. A Cancel id that comes meanwhile is
-// counted; the work in hand decides what it means, and the dialog ends once
-// the work is done.
-enum { WERKZEUG_CONTROLS = 5 };
-struct WerkzeugZustand {
-    int32_t tiefe;    // busy while above 0
-    int32_t anfragen; // Cancel ids since the action began
-    // The controls are disabled, the wait cursor is up and the caption says
-    // what goes on; what they were before.
-    bool sichtbar;
-    bool aktiv[WERKZEUG_CONTROLS];
-    HWND fokus;
-    // Where the focus goes when the user comes back to the dialog, which he
-    // left while it was busy.
-    HWND fokusNachher;
-    HCURSOR cursor;
-    Meldung was; // what the caption says, without the title
-    // What the caption says once the busy state ends, when hatErgebnis;
-    // else it is the title again.
-    Meldung ergebnis;
-    bool hatErgebnis;
-};
-extern WerkzeugZustand werkzeug;
-
-bool beschaeftigt();
-// A new user action begins: no Cancel id has come for it yet.
-void aktionBeginn();
-// True when the user has asked to end the program during the action.
-bool abbruchVerlangt();
-
-// Enters the busy state and shows it: disables the controls, shows the wait
-// cursor; werkzeugEnde brings back the controls, the focus, the caption and
-// the cursor as they were, and leaves the busy state.
-void werkzeugBeginn(HWND dialog);
-// The caption says what is going on: `was` + " - " + the dialog's title.
-void werkzeugFortschritt(HWND dialog, const Meldung &was);
-// The caption that werkzeugEnde leaves: `was` + " - " + the title.
-void werkzeugErgebnis(const Meldung &was);
-void werkzeugEnde(HWND dialog);
+// The conversion code's names for the busy state's calls (Busy.h).
+inline void werkzeugBeginn(HWND dialog) {
+    busyShownBegin(dialog);
+}
+inline void werkzeugFortschritt(HWND dialog, const Meldung &was) {
+    busyCaption(dialog, was);
+}
+inline void werkzeugErgebnis(const Meldung &was) {
+    busyResult(was);
+}
+inline void werkzeugEnde(HWND dialog) {
+    busyShownEnd(dialog);
+}
+inline bool abbruchVerlangt() {
+    return cancelRequested();
+}
+inline void zwischendurchBedienen(DWORD &zuletzt) {
+    busyServe(zuletzt);
+}
 
 // The runs of a tool for one user action: the interpreter's line and, for a
 // machine where the interpreter cannot be started, the tool's own line (with
@@ -119,10 +92,6 @@ struct WerkzeugAufruf {
 // caption and the run goes on, a second one asks the user whether to end it
 // now. False, and the reason in m, when it could be started on neither road.
 bool runTool(HWND dialog, WerkzeugAufruf &aufruf, Meldung &m);
-
-// Serves the dialog's messages now and then during a long loop of the
-// dialog's own thread, so that it keeps answering: at most every 20 ms.
-void zwischendurchBedienen(DWORD &zuletzt);
 
 // The system's text for an error code, without its line break, and the
 // folders the messages name (Melden.cpp), as full paths without a backslash

@@ -57,9 +57,6 @@ const DWORD PROBE_QUIET_MS = 60;
 // that it is busy.
 const uint32_t READ_QUIET_MS = 250;
 
-// What WartenBedienen returns.
-enum WaitEnd { WAIT_END_CANCEL = 0, WAIT_END_SIGNALLED = 1, WAIT_END_TIME_UP = 2 };
-
 // ---- holding a record --------------------------------------------------
 
 // Starts `routine` on `record` in a thread that holds the record too; the
@@ -265,26 +262,24 @@ struct ReadDisplay {
 
 void displayBegin(ReadDisplay &display) {
     display.shown = false;
-    werkzeug.tiefe += 1;
+    busyQuietBegin();
 }
 
 void displayShow(HWND dialog, ReadDisplay &display, const Text &drive) {
-    // The quiet share of the busy state goes over to the shown one; no
-    // message is served in between.
-    werkzeug.tiefe -= 1;
-    werkzeugBeginn(dialog);
+    // The quiet hold becomes the shown one; no message is served in between.
+    busyQuietToShown(dialog);
     display.shown = true;
     Meldung was;
     meldungLeeren(was);
     zeileLaufwerk(was, drive);
-    werkzeugFortschritt(dialog, was);
+    busyCaption(dialog, was);
 }
 
 void displayEnd(HWND dialog, const ReadDisplay &display) {
     if (display.shown)
-        werkzeugEnde(dialog);
+        busyShownEnd(dialog);
     else
-        werkzeug.tiefe -= 1;
+        busyQuietEnd();
 }
 
 } // namespace
@@ -337,10 +332,10 @@ void awaitProbes(HANDLE *threads, const DWORD &count) {
         DWORD limit = PROBE_WAIT_MS - (now - start);
         if (answered && quiet - (now - last) < limit)
             limit = quiet - (now - last);
-        const DWORD r = WaitForMultipleObjects(n, running, FALSE, limit);
-        if (r >= WAIT_OBJECT_0 + n)
+        const DWORD r = startWaitAny(running, n, limit);
+        if (r >= n)
             break; // the time is up, or the wait failed
-        running[r - WAIT_OBJECT_0] = running[n - 1];
+        running[r] = running[n - 1];
         n -= 1;
         last = GetTickCount();
         if (!answered)
@@ -381,12 +376,12 @@ bool awaitRead(HWND dialog, DriveRead &read, const Text &drive) {
     }
     ReadDisplay display;
     displayBegin(display);
-    WaitEnd end = static_cast<WaitEnd>(WartenBedienen(thread, werkzeug.anfragen, READ_QUIET_MS));
-    if (end == WAIT_END_TIME_UP)
+    BusyWait end = busyWaitHandle(thread, READ_QUIET_MS);
+    if (end == BUSY_WAIT_TIME_UP)
         displayShow(dialog, display, drive);
-    while (end == WAIT_END_TIME_UP)
-        end = static_cast<WaitEnd>(WartenBedienen(thread, werkzeug.anfragen, 1000));
+    while (end == BUSY_WAIT_TIME_UP)
+        end = busyWaitHandle(thread, 1000);
     CloseHandle(thread);
     displayEnd(dialog, display);
-    return end == WAIT_END_SIGNALLED;
+    return end == BUSY_WAIT_SIGNALLED;
 }

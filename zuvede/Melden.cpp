@@ -70,10 +70,7 @@ namespace {
 
 // While a box of the program is open, the dialog starts nothing.
 int showBox(HWND dialog, const Meldung &m, const char *caption, const UINT &type) {
-    werkzeug.tiefe += 1;
-    const int answer = MessageBoxA(dialog, m.text.ch, caption, type);
-    werkzeug.tiefe -= 1;
-    return answer;
+    return busyMessageBox(dialog, m.text.ch, caption, type);
 }
 
 } // namespace

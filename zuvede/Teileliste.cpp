@@ -23,8 +23,7 @@ bool deleteScratchFile(DWORD &error) {
             return true;
         if (GetTickCount() - start >= 2000)
             return false;
-        NachrichtenBedienen();
-        Sleep(50);
+        busyPause(50);
     }
 }
 

@@ -1,122 +1,8 @@
-// The dialog's busy state, and running the outside tools: the two roads to
-// start one, and what a close request does while one runs.
+// Running the outside tools: the two roads to start one, and what a close
+// request does while one runs.
 #include "Konvert.h"
 
 #include "ProgStart.h"
-#include "resource.h"
-
-WerkzeugZustand werkzeug = {};
-char dialogTitel[128] = "";
-
-namespace {
-
-// The controls that take no input while the program is busy.
-const int werkzeugControls[WERKZEUG_CONTROLS] = {IDC_LAUFWERK, IDC_DATENBEREICH, IDC_TEILE,
-                                                 IDC_KONVERTIEREN, IDC_ALLE_KONVERTIEREN};
-
-void setCaption(HWND dialog, const Meldung &was) {
-    TempText line;
-    concatTemp(line, {was.text.text(1, was.length), lit(" - "),
-                      Text{dialogTitel, lstrlenA(dialogTitel)}, litz("")});
-    SetWindowTextA(dialog, line.len > 0 ? line.ch : dialogTitel);
-}
-
-bool isControl(HWND dialog, HWND w) {
-    for (int i = 0; i < WERKZEUG_CONTROLS; ++i)
-        if (GetDlgItem(dialog, werkzeugControls[i]) == w)
-            return true;
-    return false;
-}
-
-} // namespace
-
-void titelZeigen(HWND dialog) {
-    SetWindowTextA(dialog, dialogTitel);
-}
-
-bool beschaeftigt() {
-    return werkzeug.tiefe > 0;
-}
-
-void aktionBeginn() {
-    werkzeug.anfragen = 0;
-}
-
-bool abbruchVerlangt() {
-    return werkzeug.anfragen > 0;
-}
-
-void werkzeugBeginn(HWND dialog) {
-    werkzeug.tiefe += 1;
-    if (werkzeug.sichtbar)
-        return;
-    werkzeug.sichtbar = true;
-    werkzeug.hatErgebnis = false;
-    meldungLeeren(werkzeug.was);
-    // The keyboard focus goes to the dialog itself, so that Escape still
-    // reaches it while its controls are disabled.
-    werkzeug.fokus = nullptr;
-    werkzeug.fokusNachher = nullptr;
-    HWND focus = GetFocus();
-    if (focus != nullptr && IsChild(dialog, focus)) {
-        werkzeug.fokus = focus;
-        SetFocus(dialog);
-    }
-    for (int i = 0; i < WERKZEUG_CONTROLS; ++i) {
-        HWND control = GetDlgItem(dialog, werkzeugControls[i]);
-        werkzeug.aktiv[i] = IsWindowEnabled(control) != FALSE;
-        EnableWindow(control, FALSE);
-    }
-    werkzeug.cursor = SetCursor(LoadCursorA(nullptr, IDC_WAIT));
-}
-
-void werkzeugFortschritt(HWND dialog, const Meldung &was) {
-    werkzeug.was = was;
-    setCaption(dialog, was);
-}
-
-void werkzeugErgebnis(const Meldung &was) {
-    werkzeug.ergebnis = was;
-    werkzeug.hatErgebnis = true;
-}
-
-void werkzeugEnde(HWND dialog) {
-    if (werkzeug.tiefe > 0)
-        werkzeug.tiefe -= 1;
-    if (!werkzeug.sichtbar || werkzeug.tiefe > 0)
-        return;
-    werkzeug.sichtbar = false;
-    for (int i = 0; i < WERKZEUG_CONTROLS; ++i)
-        EnableWindow(GetDlgItem(dialog, werkzeugControls[i]), werkzeug.aktiv[i] ? TRUE : FALSE);
-    if (werkzeug.hatErgebnis)
-        setCaption(dialog, werkzeug.ergebnis);
-    else
-        titelZeigen(dialog);
-    werkzeug.hatErgebnis = false;
-    // The focus goes back to the control that had it, or where that is
-    // disabled now, to the first that takes the tab; never to a label. A
-    // dialog that the user has left meanwhile gets it when he comes back:
-    // setting the focus now would make it the active window.
-    HWND focus = GetFocus();
-    if (focus == dialog || focus == nullptr || !isControl(dialog, focus)) {
-        HWND to = werkzeug.fokus;
-        if (to == nullptr || !IsWindowEnabled(to))
-            to = GetNextDlgTabItem(dialog, nullptr, FALSE);
-        if (to != nullptr && GetActiveWindow() == dialog)
-            SetFocus(to);
-        else
-            werkzeug.fokusNachher = to;
-    }
-    SetCursor(werkzeug.cursor);
-}
-
-void zwischendurchBedienen(DWORD &zuletzt) {
-    const DWORD now = GetTickCount();
-    if (now - zuletzt < 20)
-        return;
-    zuletzt = now;
-    NachrichtenBedienen();
-}
 
 namespace {
 
@@ -135,10 +21,10 @@ bool askToEndConverter(HWND dialog, WerkzeugAufruf &aufruf, ProgLauf &lauf) {
 // Waits for the tool's end and acts on the close requests meanwhile.
 void waitForTool(HWND dialog, WerkzeugAufruf &aufruf, ProgLauf &lauf) {
     int32_t seen = 0;
-    while (ProgLaufWarten(lauf, werkzeug.anfragen) == 0) {
-        if (werkzeug.anfragen == seen)
+    while (busyWaitRun(lauf) == BUSY_WAIT_CANCEL) {
+        if (cancelRequests() == seen)
             continue;
-        seen = werkzeug.anfragen;
+        seen = cancelRequests();
         // The listing tool only reads: it is ended at once.
         if (aufruf.tool == WERKZEUG_LISTE) {
             ProgLaufBeenden(lauf);
@@ -148,8 +34,9 @@ void waitForTool(HWND dialog, WerkzeugAufruf &aufruf, ProgLauf &lauf) {
         if (seen == 1) {
             Meldung was;
             meldungLeeren(was);
-            zeileEndetDanach(was, werkzeug.was.text.text(1, werkzeug.was.length), aufruf.alle);
-            setCaption(dialog, was);
+            const Meldung &shown = busyCaptionText();
+            zeileEndetDanach(was, shown.text.text(1, shown.length), aufruf.alle);
+            busyCaptionNote(dialog, was);
             continue;
         }
         if (askToEndConverter(dialog, aufruf, lauf)) {
@@ -157,7 +44,7 @@ void waitForTool(HWND dialog, WerkzeugAufruf &aufruf, ProgLauf &lauf) {
             return;
         }
         // "Nein": the next request asks again.
-        werkzeug.anfragen = 1;
+        cancelRequestsAskAgain();
         seen = 1;
     }
 }
