@@ -25,7 +25,7 @@ listing() {
         for part in "$@"; do
             for size in 34 36 38 40 42 44 46 48 50 52; do
                 printf '%-20.20s %.3s %.1s  12.03.1999  TORVIN\r\n' \
-                    "$(printf '%s' "$part" | tr '_' ' ') $size" \
+                    "$(printf '%b' "$part" | tr '_' ' ') $size" \
                     "$(printf '%04d' "$code")" "$(printf '%04d' "$code" | cut -c4)"
                 code=$((code + 1))
                 n=$((n + 1))
