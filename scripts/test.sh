@@ -99,6 +99,8 @@ stop_all() {
     wait
 }
 trap stop_all EXIT
+# Ended from outside (Ctrl-C, a time-out), it still stops what it started.
+trap 'exit 130' INT TERM
 echo "== setting up $count Wine prefixes"
 zuvede_slowfs_build
 pids=()
