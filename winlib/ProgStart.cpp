@@ -425,6 +425,10 @@ void ProgLaufBeenden(ProgLauf &lauf) {
         waechterEnde(lauf) == WAECHTER_LEER)
         return;
     WaitForSingleObject(process, 5000);
+    // Without that word, only the job's count says when the others have
+    // gone: asked every 20 ms, for up to 2 s.
+    for (int i = 0; i < 100 && !jobEmpty(job); ++i)
+        Sleep(20);
 }
 
 void ProgLaufSchliessen(ProgLauf &lauf) {
