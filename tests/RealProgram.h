@@ -50,3 +50,16 @@ HWND dialogWithArea(const Program &program, const char *title);
 // The program copied into the work folder, so that the work folder is the
 // program's folder, where the system looks for command.com first.
 std::string programIn(const WorkDir &work);
+
+// The box that comes after `question` has gone, within 10 s; nullptr when
+// none comes.
+HWND boxAfter(const Program &program, HWND question);
+
+// An environment variable set for the programs started while it lives.
+struct Env {
+    const char *name;
+    Env(const char *n, const std::string &value) : name(n) {
+        SetEnvironmentVariableA(name, value.c_str());
+    }
+    ~Env() { SetEnvironmentVariableA(name, nullptr); }
+};

@@ -4,6 +4,7 @@
 #include "resource.h"
 
 #include <gtest/gtest.h>
+#include <tlhelp32.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -602,4 +603,36 @@ unsigned long openHandles() {
         if (entries[i].process == GetCurrentProcessId())
             mine += 1;
     return mine;
+}
+
+int processesOf(const std::string &exe) {
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE)
+        return -1;
+    PROCESSENTRY32 entry = {};
+    entry.dwSize = sizeof entry;
+    int n = 0;
+    for (BOOL more = Process32First(snapshot, &entry); more;
+         more = Process32Next(snapshot, &entry)) {
+        HANDLE p = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, entry.th32ProcessID);
+        if (p == nullptr)
+            continue;
+        char path[MAX_PATH] = "";
+        DWORD size = MAX_PATH;
+        if (QueryFullProcessImageNameA(p, 0, path, &size) && lstrcmpiA(path, exe.c_str()) == 0)
+            ++n;
+        CloseHandle(p);
+    }
+    CloseHandle(snapshot);
+    return n;
+}
+
+bool noneLeft(const std::string &exe, DWORD waitMs) {
+    for (DWORD waited = 0;; waited += 100) {
+        if (processesOf(exe) == 0)
+            return true;
+        if (waited >= waitMs)
+            return false;
+        Sleep(100);
+    }
 }

@@ -123,3 +123,10 @@ void pressEscape(HWND dialog);
 // process's handles (GetProcessHandleCount says 0 under Wine); 0 when that
 // list cannot be had.
 unsigned long openHandles();
+
+// Running processes started from `exe` (a full path), by the name of their
+// program file.
+int processesOf(const std::string &exe);
+// Waits until no process of `exe` runs, looking at least once; false after
+// waitMs.
+bool noneLeft(const std::string &exe, DWORD waitMs = 5000);

@@ -371,9 +371,13 @@ TEST(Convert, BeforeAnyAreaWasChosen) {
     const std::vector<std::string> before = filesIn(".");
     click(dialog, IDC_KONVERTIEREN);
     EXPECT_TRUE(work.log().empty());
+    EXPECT_EQ(meldungenGezeigt, 0) << lastMessage();
+    // "Alle Konvertieren" has no area to run the converter for: it says so.
     click(dialog, IDC_ALLE_KONVERTIEREN);
-    EXPECT_EQ(work.logOf("command.com"),
-              (std::vector<std::string>{"command.com /c pce2epn.exe  -a -a .\\\\"}));
+    EXPECT_TRUE(work.log().empty());
+    EXPECT_EQ(meldungenGezeigt, 1);
+    EXPECT_NE(lastMessage().find("Es ist noch kein Datenbereich gew\xe4hlt"), std::string::npos)
+        << lastMessage();
     std::vector<std::string> after = filesIn(".");
     after.erase(std::remove(after.begin(), after.end(), "fixture.log"), after.end());
     EXPECT_EQ(after, before);

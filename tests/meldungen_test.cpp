@@ -150,6 +150,18 @@ TEST(Meldung, EachCauseInPlainWordsWithWhatToDoNext) {
          [&](Meldung &m) { meldeOrdnerFehler(m, text(kRootFolder), false, lit("Zugriff"), 5); },
          {"kann nicht angelegt werden. Es wurde nichts konvertiert.",
           "ob Sie im Ordner C:\\ Unterordner anlegen d\xfcrfen", "(Windows-Fehler 5)"}},
+        {"\"Alle Konvertieren\" before any data area was chosen",
+         [&](Meldung &m) { meldeKeineTeile(m, area(""), 0); },
+         {"Es ist noch kein Datenbereich gew\xe4hlt, es wurde nichts konvertiert.",
+          "W\xe4hlen Sie zuerst einen Datenbereich",
+          "und klicken Sie dann noch einmal auf \x84"
+          "Alle Konvertieren\x93."}},
+        {"\"Alle Konvertieren\" on an area whose list is empty",
+         [&](Meldung &m) { meldeKeineTeile(m, area("M:LEER"), 6); },
+         {"Die Teileliste f\xfcr den Datenbereich LEER auf Laufwerk M: ist leer, es wurde "
+          "nichts konvertiert.",
+          "W\xe4hlen Sie den Datenbereich noch einmal oder einen anderen",
+          "in der Gerber-Software"}},
         {"the scratch file cannot be deleted",
          [&](Meldung &m) { meldeLaufzeitfehler(m, true, text(kWork)); },
          {"Die Hilfsdatei tmp.$$$ im Arbeitsordner D:\\Arbeit l\xe4sst sich nicht l\xf6schen.",

@@ -8,47 +8,12 @@
 #include "resource.h"
 
 #include <gtest/gtest.h>
-#include <tlhelp32.h>
 #include <windows.h>
 
 #include <string>
 #include <vector>
 
 namespace {
-
-// Running processes started from `exe` (a full path), by the name of their
-// program file.
-int processesOf(const std::string &exe) {
-    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-    if (snapshot == INVALID_HANDLE_VALUE)
-        return -1;
-    PROCESSENTRY32 entry = {};
-    entry.dwSize = sizeof entry;
-    int n = 0;
-    for (BOOL more = Process32First(snapshot, &entry); more;
-         more = Process32Next(snapshot, &entry)) {
-        HANDLE p = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, entry.th32ProcessID);
-        if (p == nullptr)
-            continue;
-        char path[MAX_PATH] = "";
-        DWORD size = MAX_PATH;
-        if (QueryFullProcessImageNameA(p, 0, path, &size) && lstrcmpiA(path, exe.c_str()) == 0)
-            ++n;
-        CloseHandle(p);
-    }
-    CloseHandle(snapshot);
-    return n;
-}
-
-// Waits until no process of `exe` runs; false after waitMs.
-bool noneLeft(const std::string &exe, DWORD waitMs = 5000) {
-    for (DWORD waited = 0; waited < waitMs; waited += 100) {
-        if (processesOf(exe) == 0)
-            return true;
-        Sleep(100);
-    }
-    return false;
-}
 
 // The Escape key as the keyboard gives it, to the foreground window's
 // focus: while the controls are disabled, it reaches the dialog only when
@@ -63,25 +28,6 @@ void typeEscape(HWND dialog) {
     keys[1].ki.dwFlags = KEYEVENTF_KEYUP;
     SendInput(2, keys, sizeof(INPUT));
 }
-
-// The box that comes after `question` has gone, within 10 s; nullptr when
-// none comes.
-HWND boxAfter(const Program &program, HWND question) {
-    for (int i = 0; i < 100; ++i) {
-        HWND box = messageBox(program, 100);
-        if (box != nullptr && box != question && IsWindow(box))
-            return box;
-    }
-    return nullptr;
-}
-
-struct Env {
-    const char *name;
-    Env(const char *n, const std::string &value) : name(n) {
-        SetEnvironmentVariableA(name, value.c_str());
-    }
-    ~Env() { SetEnvironmentVariableA(name, nullptr); }
-};
 
 } // namespace
 

@@ -840,3 +840,161 @@ TEST(ProgStartAusgabe, StandardOutputInItsFileAndNoFileWhenNothingStarted) {
     EXPECT_EQ(readText(s.path("flags.txt")), "flags=257 show=0\n");
     removeTree("C:\\userroot");
 }
+
+namespace {
+
+// An environment variable set for the processes started while it lives.
+struct Env {
+    const char *name;
+    Env(const char *n, const std::string &value) : name(n) {
+        SetEnvironmentVariableA(name, value.c_str());
+    }
+    ~Env() { SetEnvironmentVariableA(name, nullptr); }
+};
+
+std::string fullPath(const std::string &path) {
+    char full[MAX_PATH] = "";
+    GetFullPathNameA(path.c_str(), MAX_PATH, full, nullptr);
+    return full;
+}
+
+// The converter stand-in copied into the scratch folder, so that the
+// processes of that program file are this test's own; its full path.
+std::string converterIn(const Scratch &s) {
+    const std::string exe = fullPath(s.path("pce2epn.exe"));
+    CopyFileA((std::string(FIXTURE_DIR) + "\\pce2epn.exe").c_str(), exe.c_str(), FALSE);
+    return exe;
+}
+
+// The converter's line for the piece with the code 0010 into the scratch
+// folder: it writes 0010.epn there.
+std::string convertLine(const Scratch &s, const std::string &exe) {
+    return "\"" + exe + "\" M:X 001 1 " + fullPath(s.root) + "\\";
+}
+
+TextField<260> commandOf(const std::string &line) {
+    TextField<260> command;
+    std::memset(command.ch, ' ', sizeof command.ch);
+    std::memcpy(command.ch, line.data(), line.size());
+    command.ch[line.size()] = '\0';
+    return command;
+}
+
+} // namespace
+
+TEST(ProgStart, TheWaitEndsWhenTheToolsChildHasEndedToo) {
+    // Each tool leaves its work to a child of its own and ends at once; the
+    // child writes 1 s later.
+    Scratch s;
+    makeDirs("C:\\storage\\SPAET");
+    std::ofstream("C:\\storage\\SPAET\\ctllist.txt", std::ios::binary) << "Zeile 1\r\nZeile 2\r\n";
+    const std::string converter = converterIn(s);
+    struct {
+        const char *what;
+        const char *knob;
+        std::string line;
+        std::string output; // "" for none: ProgStart, else ProgStartAusgabe
+        std::string file;
+        const char *content;
+    } cases[] = {
+        {"the converter", "ZUVEDE_FIXTURE_CHILD_MS", convertLine(s, converter), "",
+         s.path("0010.epn"), "EPN M:X 0010\r\n"},
+        {"the listing tool, its output in a file", "ZUVEDE_FIXTURE_LISTING_CHILD_MS",
+         "\"" + std::string(FIXTURE_DIR) + "\\ctllist.exe\" C:SPAET", s.path("liste.txt"),
+         s.path("liste.txt"), "Zeile 1\r\nZeile 2\r\n"},
+    };
+    for (const auto &c : cases) {
+        Env late(c.knob, "1000");
+        TextField<260> command = commandOf(c.line);
+        const std::string output = c.output + '\0';
+        const DWORD t0 = GetTickCount();
+        const int32_t result = c.output.empty()
+                                   ? ProgStart(command.ref(), 0, 1)
+                                   : ProgStartAusgabe(command.ref(), 0, 1,
+                                                      Text{output.data(), int32_t(output.size())});
+        const DWORD took = GetTickCount() - t0;
+        EXPECT_EQ(result, 0) << c.what;
+        EXPECT_GE(took, 900u) << c.what << ": returned before the child's end";
+        EXPECT_EQ(readFile(c.file), c.content) << c.what;
+    }
+    removeTree("C:\\storage\\SPAET");
+}
+
+TEST(ProgLauf, TheRunIsOverWhenItsJobIsEmpty) {
+    // The converter ends at once; its child runs on for a minute.
+    Scratch s;
+    const std::string exe = converterIn(s);
+    Env late("ZUVEDE_FIXTURE_CHILD_MS", "60000");
+    TextField<260> command = commandOf(convertLine(s, exe));
+    ProgLauf lauf;
+    int32_t stufe = 99;
+    ASSERT_EQ(ProgLaufStart(lauf, command.ref(), 0, nullptr, stufe), 0);
+    EXPECT_EQ(stufe, PROG_STUFE_OK);
+    ASSERT_EQ(WaitForSingleObject(static_cast<HANDLE>(lauf.process), 10000), WAIT_OBJECT_0)
+        << "the converter itself did not end";
+    EXPECT_EQ(processesOf(exe), 1) << "its child does not run";
+    EXPECT_FALSE(ProgLaufEnde(lauf)) << "the run ended with its first process";
+    // The wait goes on while the child runs, until a served message makes a
+    // request.
+    WNDCLASSA cls = {};
+    cls.lpfnWndProc = countRequests;
+    cls.hInstance = GetModuleHandleA(nullptr);
+    cls.lpszClassName = "ZuvedeRequestsOfARun";
+    RegisterClassA(&cls);
+    HWND window = CreateWindowExA(0, cls.lpszClassName, "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
+                                  cls.hInstance, nullptr);
+    ASSERT_NE(window, nullptr);
+    requests = 0;
+    std::thread later([&] {
+        Sleep(500);
+        PostMessageA(window, WM_APP, 0, 0);
+    });
+    EXPECT_EQ(ProgLaufWarten(lauf, requests), 0) << "the wait ended while the child ran";
+    later.join();
+    EXPECT_EQ(requests, 1);
+    DestroyWindow(window);
+    UnregisterClassA(cls.lpszClassName, cls.hInstance);
+    // Ended, the job's word that it is empty comes at once: no waiting out.
+    const DWORD t0 = GetTickCount();
+    ProgLaufBeenden(lauf);
+    const DWORD took = GetTickCount() - t0;
+    EXPECT_LT(took, 1000u) << "ending took " << took << " ms";
+    EXPECT_TRUE(ProgLaufEnde(lauf));
+    EXPECT_EQ(processesOf(exe), 0) << "the child runs on after the end";
+    EXPECT_EQ(ProgLaufWarten(lauf, requests), 1);
+    ProgLaufSchliessen(lauf);
+    EXPECT_FALSE(fileExists(s.path("0010.epn")));
+}
+
+TEST(ProgLauf, ClosingARunEndsWhatStillRunsOfIt) {
+    // The job ends its processes when its handle is closed, as the system
+    // closes it when the program ends or dies.
+    Scratch s;
+    const std::string exe = converterIn(s);
+    struct {
+        const char *what;
+        const char *knob;
+        bool firstEnded; // closed once the converter itself has ended
+    } cases[] = {
+        {"the converter itself, hanging", "ZUVEDE_FIXTURE_DELAY_MS", false},
+        {"the child it left", "ZUVEDE_FIXTURE_CHILD_MS", true},
+    };
+    for (const auto &c : cases) {
+        Env hang(c.knob, "60000");
+        TextField<260> command = commandOf(convertLine(s, exe));
+        ProgLauf lauf;
+        int32_t stufe = 0;
+        ASSERT_EQ(ProgLaufStart(lauf, command.ref(), 0, nullptr, stufe), 0) << c.what;
+        HANDLE first = nullptr;
+        DuplicateHandle(GetCurrentProcess(), static_cast<HANDLE>(lauf.process), GetCurrentProcess(),
+                        &first, SYNCHRONIZE, FALSE, 0);
+        const DWORD firstWait = WaitForSingleObject(first, c.firstEnded ? 10000 : 0);
+        EXPECT_EQ(firstWait, c.firstEnded ? WAIT_OBJECT_0 : WAIT_TIMEOUT) << c.what;
+        for (int i = 0; i < 100 && processesOf(exe) != 1; ++i)
+            Sleep(50);
+        ASSERT_EQ(processesOf(exe), 1) << c.what << ": nothing of the run runs";
+        ProgLaufSchliessen(lauf);
+        EXPECT_TRUE(noneLeft(exe)) << c.what << ": runs on after the close";
+        CloseHandle(first);
+    }
+}

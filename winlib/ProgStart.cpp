@@ -74,8 +74,30 @@ Warten waitServing(HANDLE handle, const DWORD &ms, QuitSeen &quit, const int32_t
     }
 }
 
-// Waits for the process's end: first until it is idle for input, at most
-// 10 s, then asks for its exit code at least every 500 ms while that is
+// How the thread that takes the job's notifications ended: its exit code.
+enum WaechterEnde : DWORD {
+    WAECHTER_OHNE = 0, // stopped, or the port failed: no word of the job's end
+    WAECHTER_LEER = 1  // the job has no process left
+};
+
+// The completion key of the stop request that ProgLaufSchliessen posts; the
+// job's own notifications carry the job's handle, which is never 0.
+const ULONG_PTR STOP_KEY = 0;
+
+// How the thread that took the job's notifications ended; WAECHTER_OHNE
+// while it still runs or where there is none.
+WaechterEnde waechterEnde(const ProgLauf &lauf) {
+    HANDLE thread = static_cast<HANDLE>(lauf.waechter);
+    DWORD code = WAECHTER_OHNE;
+    if (thread == nullptr || WaitForSingleObject(thread, 0) != WAIT_OBJECT_0 ||
+        !GetExitCodeThread(thread, &code))
+        return WAECHTER_OHNE;
+    return code == WAECHTER_LEER ? WAECHTER_LEER : WAECHTER_OHNE;
+}
+
+// Waits for the run's end: first until the process is idle for input, at
+// most 10 s, then for the job's word that it is empty. Without that word,
+// it asks for the process's exit code at least every 500 ms while that is
 // STILL_ACTIVE (259). The wait ends when that question fails or gives another
 // code, or when the process's handle is signalled: a process whose own exit
 // code happens to be 259 has ended too. A wait on the handle that fails ends
@@ -97,6 +119,22 @@ bool waitForEnd(ProgLauf &lauf, const int32_t *anfragen) {
             break;
     }
     lauf.idleDone = true;
+    // With the job's notifications, the run is over when the job is empty.
+    // Where the thread that takes them cannot be waited on, or ended without
+    // that word (its port failed), the process's own end decides.
+    while (lauf.waechter != nullptr) {
+        const Warten r = waitServing(lauf.waechter, 500, quit, anfragen, start);
+        if (r == WARTEN_ANFRAGE) {
+            keepQuit(quit);
+            return false;
+        }
+        if (r == WARTEN_ENDE && waechterEnde(lauf) == WAECHTER_LEER) {
+            keepQuit(quit);
+            return true;
+        }
+        if (r != WARTEN_ZEIT)
+            break;
+    }
     DWORD code = 0;
     while (GetExitCodeProcess(process, &code) && code == STILL_ACTIVE) {
         const Warten r = waitServing(process, 500, quit, anfragen, start);
@@ -146,13 +184,113 @@ DWORD makeHandleList(HandleList &h, HANDLE &file) {
     return 0;
 }
 
+bool isExit(const DWORD &message) {
+    return message == JOB_OBJECT_MSG_EXIT_PROCESS ||
+           message == JOB_OBJECT_MSG_ABNORMAL_EXIT_PROCESS;
+}
+
+// True when the job counts no running process.
+bool jobEmpty(HANDLE job) {
+    JOBOBJECT_BASIC_ACCOUNTING_INFORMATION info;
+    return QueryInformationJobObject(job, JobObjectBasicAccountingInformation, &info, sizeof info,
+                                     nullptr) &&
+           info.ActiveProcesses == 0;
+}
+
+// The thread that takes the job's notifications from its port; `parameter`
+// is the port. The system posts JOB_OBJECT_MSG_NEW_PROCESS for every process
+// that joins, JOB_OBJECT_MSG_EXIT_PROCESS when one ends (the process id in
+// place of the OVERLAPPED) and JOB_OBJECT_MSG_ACTIVE_PROCESS_ZERO once none
+// is left, also after TerminateJobObject (Wine 8 does the same). It does not
+// promise to deliver every message, so a process's end after which the job
+// counts none is taken as the end too. A false return with no OVERLAPPED is
+// the port itself failing; none of the job's messages comes as a false one.
+DWORD WINAPI waitForEmptyJob(void *parameter) {
+    HANDLE port = static_cast<HANDLE>(parameter);
+    for (;;) {
+        DWORD message = 0;
+        ULONG_PTR key = STOP_KEY;
+        OVERLAPPED *detail = nullptr;
+        if (!GetQueuedCompletionStatus(port, &message, &key, &detail, INFINITE)) {
+            if (detail == nullptr)
+                return WAECHTER_OHNE;
+            continue;
+        }
+        if (key == STOP_KEY)
+            return WAECHTER_OHNE;
+        if (message == JOB_OBJECT_MSG_ACTIVE_PROCESS_ZERO)
+            return WAECHTER_LEER;
+        if (isExit(message) && jobEmpty(reinterpret_cast<HANDLE>(key)))
+            return WAECHTER_LEER;
+    }
+}
+
+// The job's notifications go to a port of their own, taken by a thread that
+// ends once the job is empty. Made before the process joins the job, so that
+// no message of it is missed; nothing is left open when they cannot be had.
+void notificationsFor(ProgLauf &lauf, HANDLE job) {
+    HANDLE port = CreateIoCompletionPort(INVALID_HANDLE_VALUE, nullptr, 0, 1);
+    if (port == nullptr)
+        return;
+    JOBOBJECT_ASSOCIATE_COMPLETION_PORT association;
+    association.CompletionKey = job;
+    association.CompletionPort = port;
+    if (!SetInformationJobObject(job, JobObjectAssociateCompletionPortInformation, &association,
+                                 sizeof association)) {
+        CloseHandle(port);
+        return;
+    }
+    HANDLE thread = CreateThread(nullptr, 0, waitForEmptyJob, port, 0, nullptr);
+    if (thread == nullptr) {
+        // The job keeps the port's object alive; without a taker its
+        // messages pile up there harmlessly until the job closes.
+        CloseHandle(port);
+        return;
+    }
+    lauf.port = port;
+    lauf.waechter = thread;
+}
+
+// Ends the thread of the job's notifications, if it still runs, and closes
+// it and its port.
+void stopNotifications(ProgLauf &lauf) {
+    HANDLE thread = static_cast<HANDLE>(lauf.waechter);
+    HANDLE port = static_cast<HANDLE>(lauf.port);
+    if (thread != nullptr) {
+        // It waits on the port and nowhere else: the stop request reaches it
+        // there at once. Left over when it has ended already; the port's
+        // close discards it.
+        if (WaitForSingleObject(thread, 0) != WAIT_OBJECT_0 &&
+            PostQueuedCompletionStatus(port, 0, STOP_KEY, nullptr))
+            WaitForSingleObject(thread, INFINITE);
+        CloseHandle(thread);
+    }
+    if (port != nullptr)
+        CloseHandle(port);
+    lauf.waechter = nullptr;
+    lauf.port = nullptr;
+}
+
 // The job that holds the process and all it starts; nullptr when the system
-// gives none or will not put the process in it.
-HANDLE jobFor(HANDLE process) {
+// gives none or will not put the process in it. With killOnClose, the job
+// ends its processes when its last handle is closed, which the system does
+// when this program ends or dies: its handle is never inherited (made
+// without security attributes, it is not inheritable), so no tool holds it.
+HANDLE jobFor(ProgLauf &lauf, HANDLE process, const bool &killOnClose) {
     HANDLE job = CreateJobObjectA(nullptr, nullptr);
     if (job == nullptr)
         return nullptr;
+    if (killOnClose) {
+        JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits;
+        ZeroMemory(&limits, sizeof limits);
+        limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+        // Refused, the run goes on as before: its processes may outlive the
+        // program then.
+        SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof limits);
+    }
+    notificationsFor(lauf, job);
     if (!AssignProcessToJobObject(job, process)) {
+        stopNotifications(lauf);
         CloseHandle(job);
         return nullptr;
     }
@@ -161,14 +299,14 @@ HANDLE jobFor(HANDLE process) {
 
 // Starts the process suspended, puts it in its job, and lets it run.
 DWORD startInJob(ProgLauf &lauf, const TextRef &command, STARTUPINFOA &startup, BOOL inherit,
-                 DWORD flags) {
+                 DWORD flags, const bool &killOnClose) {
     PROCESS_INFORMATION process;
     if (!CreateProcessA(nullptr, command.at, nullptr, nullptr, inherit,
                         NORMAL_PRIORITY_CLASS | CREATE_SUSPENDED | flags, nullptr, nullptr,
                         &startup, &process))
         return GetLastError();
     lauf.process = process.hProcess;
-    lauf.job = jobFor(process.hProcess);
+    lauf.job = jobFor(lauf, process.hProcess, killOnClose);
     lauf.idleDone = false;
     lauf.idleStart = GetTickCount();
     ResumeThread(process.hThread);
@@ -177,7 +315,7 @@ DWORD startInJob(ProgLauf &lauf, const TextRef &command, STARTUPINFOA &startup, 
 }
 
 int32_t startWithOutput(ProgLauf &lauf, const TextRef &command, const int32_t &showMode,
-                        const Text &output, int32_t &stufe) {
+                        const Text &output, int32_t &stufe, const bool &killOnClose) {
     // The output file's handle is the one handle the new process inherits:
     // it is named in the start's handle list, so that no other inheritable
     // handle of this process reaches the tool.
@@ -203,7 +341,8 @@ int32_t startWithOutput(ProgLauf &lauf, const TextRef &command, const int32_t &s
     startup.StartupInfo.dwFlags |= STARTF_USESTDHANDLES;
     startup.StartupInfo.hStdOutput = file;
     startup.lpAttributeList = handles.list;
-    error = startInJob(lauf, command, startup.StartupInfo, TRUE, EXTENDED_STARTUPINFO_PRESENT);
+    error = startInJob(lauf, command, startup.StartupInfo, TRUE, EXTENDED_STARTUPINFO_PRESENT,
+                       killOnClose);
     DeleteProcThreadAttributeList(handles.list);
     // The tool holds its own handle now; the file is written through that.
     CloseHandle(file);
@@ -215,22 +354,46 @@ int32_t startWithOutput(ProgLauf &lauf, const TextRef &command, const int32_t &s
     return 0;
 }
 
-} // namespace
-
-int32_t ProgLaufStart(ProgLauf &lauf, const TextRef &command, const int32_t &showMode,
-                      const Text *output, int32_t &stufe) {
+// ProgLaufStart; without killOnClose the job lets its processes run on once
+// it is closed.
+int32_t startRun(ProgLauf &lauf, const TextRef &command, const int32_t &showMode,
+                 const Text *output, int32_t &stufe, const bool &killOnClose) {
     lauf.process = nullptr;
     lauf.job = nullptr;
+    lauf.port = nullptr;
+    lauf.waechter = nullptr;
     lauf.idleDone = false;
     lauf.idleStart = 0;
     stufe = PROG_STUFE_OK;
     if (output != nullptr)
-        return startWithOutput(lauf, command, showMode, *output, stufe);
+        return startWithOutput(lauf, command, showMode, *output, stufe, killOnClose);
     STARTUPINFOA startup = startupFor(showMode);
-    const DWORD error = startInJob(lauf, command, startup, FALSE, 0);
+    const DWORD error = startInJob(lauf, command, startup, FALSE, 0, killOnClose);
     if (error != 0)
         stufe = PROG_STUFE_START;
     return static_cast<int32_t>(error);
+}
+
+// ProgStart and ProgStartAusgabe. A run not waited for is not ended when
+// its job is closed right away.
+int32_t startAndWait(const TextRef &command, const int32_t &showMode, const int32_t &wait,
+                     const Text *output) {
+    ProgLauf lauf;
+    int32_t stufe = 0;
+    const int32_t error = startRun(lauf, command, showMode, output, stufe, wait != 0);
+    if (error != 0)
+        return error;
+    if (wait != 0)
+        waitForEnd(lauf, nullptr);
+    ProgLaufSchliessen(lauf);
+    return 0;
+}
+
+} // namespace
+
+int32_t ProgLaufStart(ProgLauf &lauf, const TextRef &command, const int32_t &showMode,
+                      const Text *output, int32_t &stufe) {
+    return startRun(lauf, command, showMode, output, stufe, true);
 }
 
 int32_t ProgLaufWarten(ProgLauf &lauf, const int32_t &anfragen) {
@@ -238,28 +401,38 @@ int32_t ProgLaufWarten(ProgLauf &lauf, const int32_t &anfragen) {
 }
 
 bool ProgLaufEnde(const ProgLauf &lauf) {
+    if (lauf.waechter != nullptr) {
+        if (WaitForSingleObject(static_cast<HANDLE>(lauf.waechter), 0) != WAIT_OBJECT_0)
+            return false; // the job is not empty yet
+        if (waechterEnde(lauf) == WAECHTER_LEER)
+            return true;
+    }
     return WaitForSingleObject(static_cast<HANDLE>(lauf.process), 0) == WAIT_OBJECT_0;
 }
 
 void ProgLaufBeenden(ProgLauf &lauf) {
     HANDLE job = static_cast<HANDLE>(lauf.job);
-    if (job == nullptr || !TerminateJobObject(job, 1))
-        TerminateProcess(static_cast<HANDLE>(lauf.process), 1);
-    WaitForSingleObject(static_cast<HANDLE>(lauf.process), 5000);
-    if (job == nullptr)
+    HANDLE process = static_cast<HANDLE>(lauf.process);
+    if (job == nullptr || !TerminateJobObject(job, 1)) {
+        TerminateProcess(process, 1);
+        WaitForSingleObject(process, 5000);
         return;
-    // The job's other processes end a moment later.
-    JOBOBJECT_BASIC_ACCOUNTING_INFORMATION info;
-    for (int i = 0; i < 100; ++i) {
-        if (!QueryInformationJobObject(job, JobObjectBasicAccountingInformation, &info, sizeof info,
-                                       nullptr) ||
-            info.ActiveProcesses == 0)
-            return;
-        Sleep(20);
     }
+    // The processes end a moment after TerminateJobObject has returned; the
+    // job's notification says when the last one has.
+    if (lauf.waechter != nullptr &&
+        WaitForSingleObject(static_cast<HANDLE>(lauf.waechter), 5000) == WAIT_OBJECT_0 &&
+        waechterEnde(lauf) == WAECHTER_LEER)
+        return;
+    WaitForSingleObject(process, 5000);
+    // Without that word, only the job's count says when the others have
+    // gone: asked every 20 ms, for up to 2 s.
+    for (int i = 0; i < 100 && !jobEmpty(job); ++i)
+        Sleep(20);
 }
 
 void ProgLaufSchliessen(ProgLauf &lauf) {
+    stopNotifications(lauf);
     if (lauf.job != nullptr)
         CloseHandle(static_cast<HANDLE>(lauf.job));
     if (lauf.process != nullptr)
@@ -285,31 +458,15 @@ void NachrichtenBedienen() {
 }
 
 void ProgWarten(void *const &process) {
-    ProgLauf lauf = {process, nullptr, false, GetTickCount()};
+    ProgLauf lauf = {process, nullptr, nullptr, nullptr, false, GetTickCount()};
     waitForEnd(lauf, nullptr);
 }
 
 int32_t ProgStart(const TextRef &command, const int32_t &showMode, const int32_t &wait) {
-    ProgLauf lauf;
-    int32_t stufe = 0;
-    const int32_t error = ProgLaufStart(lauf, command, showMode, nullptr, stufe);
-    if (error != 0)
-        return error;
-    if (wait != 0)
-        waitForEnd(lauf, nullptr);
-    ProgLaufSchliessen(lauf);
-    return 0;
+    return startAndWait(command, showMode, wait, nullptr);
 }
 
 int32_t ProgStartAusgabe(const TextRef &command, const int32_t &showMode, const int32_t &wait,
                          const Text &output) {
-    ProgLauf lauf;
-    int32_t stufe = 0;
-    const int32_t error = ProgLaufStart(lauf, command, showMode, &output, stufe);
-    if (error != 0)
-        return error;
-    if (wait != 0)
-        waitForEnd(lauf, nullptr);
-    ProgLaufSchliessen(lauf);
-    return 0;
+    return startAndWait(command, showMode, wait, &output);
 }

@@ -9,8 +9,10 @@
 
 // command: the command line from position 1 to its first NUL, which the
 // caller puts inside the field. showMode: its low 16 bits are the show value
-// of the new process's window. wait nonzero: return once the process has
-// ended. Returns 0 when the process was started, else the system's error code.
+// of the new process's window. wait nonzero: return once the process and
+// every process it started have ended; wait 0: return at once, and the
+// process runs on, also after this program has ended. Returns 0 when the
+// process was started, else the system's error code.
 int32_t ProgStart(const TextRef &command, const int32_t &showMode, const int32_t &wait);
 
 // The same, with the process's standard output in the file `output` (a name
@@ -26,11 +28,19 @@ void ProgWarten(void *const &process);
 
 // A started process that the caller waits for in steps and may end early.
 // The process and every process it starts belong to one job, so that ending
-// it ends them all; where the system gives no job (an older Windows that
-// runs this program in a job of its own), only the process itself is ended.
+// it ends them all, and the run is over once the job is empty: a file that a
+// child of the tool writes after the tool has ended is complete by then. The
+// job ends its processes when its last handle closes, also when this program
+// dies. Where the system gives no job (an older Windows that runs this
+// program in a job of its own), the run is the process alone.
 struct ProgLauf {
     void *process; // HANDLE
     void *job;     // HANDLE, or nullptr
+    // The job's notifications: its completion port, and the thread that takes
+    // them from there and ends once the job is empty; nullptr where the
+    // system gives none (the run then ends with the process).
+    void *port;     // HANDLE, or nullptr
+    void *waechter; // HANDLE of the thread, or nullptr
     // The wait's first phase, until the process is idle for input (at most
     // 10 s), is done; it began at idleStart (GetTickCount).
     bool idleDone;
@@ -51,20 +61,23 @@ enum ProgStufe {
 int32_t ProgLaufStart(ProgLauf &lauf, const TextRef &command, const int32_t &showMode,
                       const Text *output, int32_t &stufe);
 
-// Waits for the process's end as ProgStart does, serving the thread's
-// messages. Returns 1 once the process has ended, 0 as soon as `anfragen`
+// Waits for the run's end as ProgStart does, serving the thread's messages:
+// for the job to be empty, or without the job's notifications for the
+// process's end. Returns 1 once the run has ended, 0 as soon as `anfragen`
 // holds another value than it did when the call began: a message served
 // meanwhile made a request, and the caller decides what comes next (it may
 // call ProgLaufWarten again).
 int32_t ProgLaufWarten(ProgLauf &lauf, const int32_t &anfragen);
 
-// True when the process has ended.
+// True when the run has ended, as ProgLaufWarten judges it.
 bool ProgLaufEnde(const ProgLauf &lauf);
 
-// Ends the process and every process of its job at once.
+// Ends the process and every process of its job at once, and returns once
+// the job says it is empty (at most 5 s).
 void ProgLaufBeenden(ProgLauf &lauf);
 
-// Closes what ProgLaufStart opened. The processes themselves run on.
+// Closes what ProgLaufStart opened; a process of the job that still runs is
+// ended with it.
 void ProgLaufSchliessen(ProgLauf &lauf);
 
 // Waits up to `ms` milliseconds for `handle` (a HANDLE) to be signalled,

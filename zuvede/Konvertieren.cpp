@@ -419,6 +419,13 @@ void convertPieces(HWND dialog, bool all) {
         meldungZeigen(dialog, m);
         return;
     }
+    // No piece in the list: no area chosen yet, or its listing gave none.
+    // "Alle Konvertieren" runs nothing then and says why.
+    if (all && pieceTable.count == 0) {
+        meldeKeineTeile(m, AreaSpec, d);
+        meldungZeigen(dialog, m);
+        return;
+    }
     Ausgabe a;
     outputFolder(a, d);
     if (!makeFolder(a, m)) {

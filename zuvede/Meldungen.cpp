@@ -536,6 +536,22 @@ void meldeSpeicherFehler(Meldung &m) {
     addAgain(m, WERKZEUG_KONVERTER);
 }
 
+void meldeKeineTeile(Meldung &m, const AreaField &area, const int32_t &d) {
+    startParagraph(m);
+    if (d < 3) {
+        add(m, lit("Es ist noch kein Datenbereich gew\xe4hlt, es wurde nichts konvertiert.\n"
+                   "W\xe4hlen Sie zuerst einen Datenbereich (unter \x84Laufwerk\x93 und \x84"
+                   "Datenbereich\x93) und klicken Sie dann noch einmal auf \x84"
+                   "Alle Konvertieren\x93."));
+        return;
+    }
+    add(m, lit("Die Teileliste f\xfcr den Datenbereich "));
+    addArea(m, area, d);
+    add(m, lit(" ist leer, es wurde nichts konvertiert.\nW\xe4hlen Sie den Datenbereich noch "
+               "einmal oder einen anderen; bleibt seine Teileliste leer, pr\xfc"
+               "fen Sie ihn in der Gerber-Software."));
+}
+
 void meldeTeil(Meldung &m, const Text &name, const int32_t &h, const TextField<4> &code,
                const TeilGrund &grund, const int32_t &systemCode, const Text &ablage) {
     if (grund <= TEIL_OK || grund >= TEIL_GRUENDE)

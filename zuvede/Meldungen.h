@@ -162,6 +162,10 @@ void meldeFremdeNummern(Meldung &m, const Text &ordner, const int32_t &anzahl);
 // converted.
 void meldeSpeicherFehler(Meldung &m);
 
+// "Alle Konvertieren" with no piece in the list: no data area has been
+// chosen yet (d 0), or the list of area[1..d] is empty. Nothing was run.
+void meldeKeineTeile(Meldung &m, const AreaField &area, const int32_t &d);
+
 // One piece of the pieces' report: its name[1..h] and code, the reason, and
 // for TEIL_UMBENENNEN_FEHLER the system's number, for TEIL_ABGELEGT the name
 // its file lies under now (`ablage`, ending in its NUL or its length).

@@ -1,0 +1,265 @@
+// The tools' processes, with the real program: a tool that leaves its work to
+// a child, the program ended from outside while a tool runs, ending the
+// converter, and "Alle Konvertieren" with no piece in the list.
+#include "DialogHarness.h"
+#include "RealProgram.h"
+#include "WineDriver.h"
+#include "resource.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// The dialog of a program started in `work` with the environment `knob` =
+// `value`, with M:DATA of three pieces listed; nullptr when it did not come.
+HWND programWith(Program &program, const WorkDir &work, const char *knob,
+                 const std::string &value) {
+    {
+        Env env(knob, value);
+        program.start(programIn(work));
+    }
+    return dialogWithArea(program, kTitle);
+}
+
+void closeProgram(Program &program, HWND dialog) {
+    PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
+    DWORD code = 99;
+    EXPECT_TRUE(program.ended(code)) << "the program did not end";
+}
+
+} // namespace
+
+TEST(Tools, AConvertersChildWritesThePieceFilesAfterTheConverterHasEnded) {
+    // The converter ends at once; its child writes the files 1.5 s later.
+    struct {
+        const char *how;
+        bool all;
+        bool interpreter;
+        std::vector<std::string> files;
+    } cases[] = {
+        {"Konvertieren, through command.com", false, true, {"T-0001.epn", "T-0002.epn"}},
+        {"Konvertieren, without command.com", false, false, {"T-0001.epn", "T-0002.epn"}},
+        {"Alle Konvertieren", true, true, {"T-0001.epn", "T-0002.epn", "T-0003.epn"}},
+    };
+    for (const auto &c : cases) {
+        clearDrives();
+        makeArea('M', "userroot\\storage", "DATA", listingOf(numberedPieces(3, "T")));
+        WorkDir work;
+        if (!c.interpreter)
+            DeleteFileA("command.com");
+        Program program;
+        HWND dialog = programWith(program, work, "ZUVEDE_FIXTURE_CHILD_MS", "1500");
+        ASSERT_NE(dialog, nullptr) << c.how;
+        selectLines(dialog, {0, 1});
+        // A box (a piece told as without a file) fails the click.
+        click(dialog, c.all ? IDC_ALLE_KONVERTIEREN : IDC_KONVERTIEREN);
+        waitIdle(dialog);
+        EXPECT_EQ(filesIn("M_DATA"), c.files) << c.how;
+        EXPECT_EQ(readFile("M_DATA\\T-0002.epn"), "EPN M:DATA 0002\r\n") << c.how;
+        EXPECT_EQ(caption(dialog),
+                  std::to_string(c.files.size()) + " Teile konvertiert - " + kTitle)
+            << c.how;
+        EXPECT_EQ(work.logOf("pce2epn.exe").size(), c.all ? 1u : 2u) << c.how;
+        closeProgram(program, dialog);
+    }
+}
+
+TEST(Tools, AListingToolsChildPrintsTheWholeListing) {
+    // The listing tool ends at once; its child prints the listing 1.5 s later
+    // into the scratch file it inherited.
+    for (const bool interpreter : {true, false}) {
+        clearDrives();
+        makeArea('M', "userroot\\storage", "DATA", listingOf(numberedPieces(3, "T")));
+        WorkDir work;
+        if (!interpreter)
+            DeleteFileA("command.com");
+        Program program;
+        HWND dialog = programWith(program, work, "ZUVEDE_FIXTURE_LISTING_CHILD_MS", "1500");
+        ASSERT_NE(dialog, nullptr) << interpreter;
+        EXPECT_EQ(listItems(dialog, IDC_TEILE).size(), 3u) << interpreter;
+        EXPECT_FALSE(fileExists("tmp.$$$")) << interpreter;
+        closeProgram(program, dialog);
+    }
+}
+
+TEST(Tools, AFirstCloseRequestWhileTheConvertersChildWorksEndsTheProgramAfterThePiece) {
+    clearDrives();
+    makeArea('M', "userroot\\storage", "DATA", listingOf(numberedPieces(3, "T")));
+    WorkDir work;
+    Program program;
+    HWND dialog = programWith(program, work, "ZUVEDE_FIXTURE_CHILD_MS", "3000");
+    ASSERT_NE(dialog, nullptr);
+    selectLines(dialog, {0, 1});
+    postClick(dialog, IDC_KONVERTIEREN);
+    ASSERT_TRUE(captionShows(dialog, "Konvertieren: 1 von 2", 10000)) << caption(dialog);
+    // The converter itself has ended; its child has yet to write.
+    for (int i = 0; i < 100 && work.logOf("pce2epn.exe").empty(); ++i)
+        Sleep(50);
+    ASSERT_EQ(work.logOf("pce2epn.exe").size(), 1u);
+    ASSERT_FALSE(fileExists("M_DATA\\0001.epn")) << "the child wrote too early for the test";
+    PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
+    EXPECT_TRUE(
+        captionShows(dialog, "Konvertieren: 1 von 2 (Programm endet nach diesem Teil)", 5000))
+        << caption(dialog);
+    DWORD code = 99;
+    ASSERT_TRUE(program.ended(code, 15000)) << "the program did not end after the piece";
+    EXPECT_EQ(code, 0u);
+    EXPECT_EQ(filesIn("M_DATA"), (std::vector<std::string>{"T-0001.epn"}));
+    EXPECT_EQ(work.logOf("pce2epn.exe").size(), 1u) << "the next piece ran";
+    EXPECT_TRUE(noneLeft(work.path + "\\pce2epn.exe", 0));
+}
+
+TEST(Tools, EndingTheConverterIsToldAtOnceAndLeavesNothingRunning) {
+    struct {
+        const char *how;
+        const char *knob;
+        const char *value;
+    } cases[] = {
+        {"the converter hangs", "ZUVEDE_FIXTURE_HANG_EARLY", "0001"},
+        {"the converter's child hangs", "ZUVEDE_FIXTURE_CHILD_MS", "600000"},
+    };
+    for (const auto &c : cases) {
+        clearDrives();
+        makeArea('M', "userroot\\storage", "DATA", listingOf(numberedPieces(3, "T")));
+        WorkDir work;
+        const std::string converter = work.path + "\\pce2epn.exe";
+        Program program;
+        HWND dialog = programWith(program, work, c.knob, c.value);
+        ASSERT_NE(dialog, nullptr) << c.how;
+        selectLines(dialog, {0, 1});
+        postClick(dialog, IDC_KONVERTIEREN);
+        ASSERT_TRUE(captionShows(dialog, "Konvertieren: 1 von 2", 10000)) << c.how;
+        for (int i = 0; i < 200 && processesOf(converter) != 1; ++i)
+            Sleep(50);
+        ASSERT_EQ(processesOf(converter), 1) << c.how << ": nothing of the converter runs";
+        PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
+        ASSERT_TRUE(captionShows(dialog, "(Programm endet", 5000)) << c.how << caption(dialog);
+        PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
+        HWND question = messageBox(program, 5000);
+        ASSERT_NE(question, nullptr) << c.how << ": no question at the second request";
+        PostMessageA(question, WM_COMMAND, IDYES, 0);
+        // Under Wine a box takes 2 s to go after its answer, whatever it
+        // asked: the time counts from its end.
+        for (int i = 0; i < 200 && IsWindow(question); ++i)
+            Sleep(25);
+        ASSERT_FALSE(IsWindow(question)) << c.how << ": the question stays";
+        const DWORD answered = GetTickCount();
+        HWND box = boxAfter(program, question);
+        const DWORD took = GetTickCount() - answered;
+        ASSERT_NE(box, nullptr) << c.how << ": the ended piece was not told";
+        EXPECT_LT(took, 1000u) << c.how << ": told " << took << " ms after the question";
+        EXPECT_NE(staticTexts(box).find("    T-0001 (keine neue Datei)"), std::string::npos)
+            << c.how << staticTexts(box);
+        EXPECT_EQ(processesOf(converter), 0) << c.how << ": runs on after the report";
+        closeBox(box);
+        DWORD code = 99;
+        ASSERT_TRUE(program.ended(code, 10000)) << c.how << ": the program did not end";
+        EXPECT_TRUE(filesIn("M_DATA").empty()) << c.how;
+    }
+}
+
+TEST(Tools, TheProgramEndedFromOutsideLeavesNoToolRunning) {
+    // As the task manager ends it, or a log-off: TerminateProcess.
+    struct {
+        const char *how;
+        const char *knob;
+        const char *value;
+        bool interpreter;
+        bool converter; // else the listing tool
+    } cases[] = {
+        {"a hanging converter, through command.com", "ZUVEDE_FIXTURE_HANG", "0001", true, true},
+        {"a hanging converter, without command.com", "ZUVEDE_FIXTURE_HANG", "0001", false, true},
+        {"the converter's child", "ZUVEDE_FIXTURE_CHILD_MS", "600000", true, true},
+        {"a hanging listing tool, through command.com", "ZUVEDE_FIXTURE_DELAY_MS", "600000", true,
+         false},
+    };
+    for (const auto &c : cases) {
+        clearDrives();
+        makeArea('M', "userroot\\storage", "DATA", listingOf(numberedPieces(3, "T")));
+        WorkDir work;
+        if (!c.interpreter)
+            DeleteFileA("command.com");
+        const std::string tool = work.path + (c.converter ? "\\pce2epn.exe" : "\\ctllist.exe");
+        Program program;
+        {
+            Env env(c.knob, c.value);
+            program.start(programIn(work));
+        }
+        HWND dialog = program.window(kTitle);
+        ASSERT_NE(dialog, nullptr) << c.how;
+        choose(dialog, IDC_LAUFWERK, "M:");
+        if (c.converter) {
+            choose(dialog, IDC_DATENBEREICH, "DATA");
+            selectLines(dialog, {0, 1});
+            postClick(dialog, IDC_KONVERTIEREN);
+        } else {
+            postChoice(dialog, IDC_DATENBEREICH, "DATA");
+        }
+        for (int i = 0; i < 200 && processesOf(tool) != 1; ++i)
+            Sleep(50);
+        ASSERT_EQ(processesOf(tool), 1) << c.how << ": the tool does not run";
+        ASSERT_TRUE(TerminateProcess(program.process.hProcess, 1)) << c.how;
+        DWORD code = 0;
+        ASSERT_TRUE(program.ended(code, 10000)) << c.how;
+        EXPECT_TRUE(noneLeft(tool)) << c.how << ": the tool runs on";
+        EXPECT_TRUE(noneLeft(work.path + "\\command.com")) << c.how << ": command.com runs on";
+    }
+}
+
+TEST(Tools, AllKonvertierenWithNoPieceInTheListRunsNothingAndSaysWhy) {
+    struct {
+        const char *how;
+        const char *area;     // chosen first; nullptr: none
+        bool listingBox;      // the listing is told when the area is chosen
+        const char *expected; // in the box of "Alle Konvertieren"
+    } cases[] = {
+        {"no data area chosen yet", nullptr, false,
+         "Es ist noch kein Datenbereich gew\xe4hlt, es wurde nichts konvertiert.\n"
+         "W\xe4hlen Sie zuerst einen Datenbereich"},
+        {"a listing without pieces", "KEINE", false,
+         "Die Teileliste f\xfcr den Datenbereich KEINE auf Laufwerk M: ist leer, es wurde "
+         "nichts konvertiert."},
+        {"a listing tool that printed nothing", "LEER", true,
+         "Die Teileliste f\xfcr den Datenbereich LEER auf Laufwerk M: ist leer"},
+    };
+    for (const auto &c : cases) {
+        clearDrives();
+        makeArea('M', "userroot\\storage", "DATA", listingOf(numberedPieces(3, "T")));
+        makeArea('M', "userroot\\storage", "KEINE", listingOf({}));
+        makeDirs("M:\\userroot\\storage\\LEER"); // the tool finds nothing to print
+        WorkDir work;
+        Program program;
+        program.start(programIn(work));
+        HWND dialog = program.window(kTitle);
+        ASSERT_NE(dialog, nullptr) << c.how;
+        choose(dialog, IDC_LAUFWERK, "M:");
+        if (c.area != nullptr && c.listingBox) {
+            postChoice(dialog, IDC_DATENBEREICH, c.area);
+            HWND told = messageBox(program);
+            ASSERT_NE(told, nullptr) << c.how << ": the empty listing was not told";
+            closeBox(told);
+            waitIdle(dialog);
+        } else if (c.area != nullptr) {
+            choose(dialog, IDC_DATENBEREICH, c.area);
+        }
+        ASSERT_TRUE(listItems(dialog, IDC_TEILE).empty()) << c.how;
+        work.clearLog();
+        postClick(dialog, IDC_ALLE_KONVERTIEREN);
+        HWND box = messageBox(program);
+        ASSERT_NE(box, nullptr) << c.how << ": nothing was said";
+        EXPECT_EQ(GetWindow(box, GW_OWNER), dialog) << c.how;
+        EXPECT_NE(staticTexts(box).find(c.expected), std::string::npos)
+            << c.how << ": " << staticTexts(box);
+        closeBox(box);
+        waitIdle(dialog);
+        EXPECT_EQ(messageBox(program, 300), nullptr) << c.how << ": told twice";
+        EXPECT_TRUE(work.log().empty()) << c.how << ": " << work.log().front();
+        EXPECT_TRUE(foldersIn(".").empty()) << c.how << ": a folder was made";
+        EXPECT_EQ(caption(dialog), kTitle) << c.how;
+        closeProgram(program, dialog);
+    }
+}
