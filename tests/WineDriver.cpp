@@ -9,6 +9,16 @@
 #include <cstdlib>
 #include <cstring>
 
+bool waitFor(const std::function<bool()> &holds, DWORD ms) {
+    const DWORD start = GetTickCount();
+    while (GetTickCount() - start < ms) {
+        if (holds())
+            return true;
+        Sleep(20);
+    }
+    return holds();
+}
+
 void makeDirs(const std::string &path) {
     for (size_t i = 3; i <= path.size(); ++i)
         if (i == path.size() || path[i] == '\\')
@@ -175,7 +185,7 @@ WorkDir::~WorkDir() {
 
 namespace {
 
-// The fixture log's lines, "NAME|SHOW|COMMAND LINE" each.
+// The fixture log's lines, "NAME|SHOW|MODE|COMMAND LINE" each.
 std::vector<std::string> rawLog(const std::string &path) {
     std::vector<std::string> lines;
     const std::string s = readFile(path + "\\fixture.log");
@@ -190,6 +200,23 @@ std::vector<std::string> rawLog(const std::string &path) {
     return lines;
 }
 
+// Field `field` (1: SHOW, 2: MODE) of each run of `program` in the log.
+std::vector<std::string> fieldOf(const std::string &path, const std::string &program, int field) {
+    std::vector<std::string> values;
+    for (const std::string &l : rawLog(path)) {
+        if (l.compare(0, program.size() + 1, program + "|") != 0)
+            continue;
+        size_t begin = program.size() + 1;
+        for (int f = 1; f < field && begin != std::string::npos; ++f) {
+            begin = l.find('|', begin);
+            begin = begin == std::string::npos ? begin : begin + 1;
+        }
+        const size_t end = begin == std::string::npos ? begin : l.find('|', begin);
+        values.push_back(begin == std::string::npos ? std::string() : l.substr(begin, end - begin));
+    }
+    return values;
+}
+
 } // namespace
 
 std::vector<std::string> WorkDir::log() const {
@@ -197,19 +224,18 @@ std::vector<std::string> WorkDir::log() const {
     for (const std::string &l : rawLog(path)) {
         const size_t name = l.find('|');
         const size_t show = name == std::string::npos ? name : l.find('|', name + 1);
-        lines.push_back(show == std::string::npos ? l : l.substr(0, name + 1) + l.substr(show + 1));
+        const size_t mode = show == std::string::npos ? show : l.find('|', show + 1);
+        lines.push_back(mode == std::string::npos ? l : l.substr(0, name + 1) + l.substr(mode + 1));
     }
     return lines;
 }
 
 std::vector<std::string> WorkDir::showsOf(const std::string &program) const {
-    std::vector<std::string> shows;
-    for (const std::string &l : rawLog(path))
-        if (l.compare(0, program.size() + 1, program + "|") == 0) {
-            const size_t end = l.find('|', program.size() + 1);
-            shows.push_back(l.substr(program.size() + 1, end - program.size() - 1));
-        }
-    return shows;
+    return fieldOf(path, program, 1);
+}
+
+std::vector<std::string> WorkDir::errorModesOf(const std::string &program) const {
+    return fieldOf(path, program, 2);
 }
 
 std::vector<std::string> WorkDir::logOf(const std::string &program) const {

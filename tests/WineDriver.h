@@ -4,8 +4,18 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
 #include <vector>
+
+// How long a test waits for a state it expects before it fails: generous,
+// since on a busy machine every step of the program and of Wine may take
+// many times as long as on an idle one.
+const DWORD kWaitMs = 20000;
+// Waits until `holds` is true, looking every 20 ms, for at most `ms`
+// milliseconds of elapsed time (however few looks they allow); true when it
+// held. It is looked at once more after the time is up.
+bool waitFor(const std::function<bool()> &holds, DWORD ms = kWaitMs);
 
 // Files and folders.
 void makeDirs(const std::string &path);
@@ -61,6 +71,9 @@ struct WorkDir {
     // The show value each run of the program was started with ("0", "1"), or
     // "-" when its starter gave none.
     std::vector<std::string> showsOf(const std::string &program) const;
+    // The error mode each run of the program started with (GetErrorMode, in
+    // decimal).
+    std::vector<std::string> errorModesOf(const std::string &program) const;
     void clearLog() const;
 };
 
