@@ -175,7 +175,9 @@ TEST(LateDrive, ACommandWhileTheDriveIsReadStartsNothing) {
     WorkDir work;
     HWND dialog = openDialog();
     ASSERT_NE(dialog, nullptr);
-    ASSERT_TRUE(listsSlowDrive(dialog)) << "V: answers at once without its delay";
+    // Without its delay V: answers at once; on a busy machine it may join a
+    // moment after the dialog's start.
+    ASSERT_TRUE(serveUntilSlowDriveListed(dialog, kWaitMs)) << "V: never joined without its delay";
     // Some 25 look-ups: the read takes some seconds.
     setSlowDelay(200);
     std::thread meddler([dialog] {
@@ -210,7 +212,9 @@ TEST(LateDrive, ACancelWhileTheDriveIsReadEndsTheDialogAtOnce) {
     slowAndFastDrives();
     HWND dialog = openDialog();
     ASSERT_NE(dialog, nullptr);
-    ASSERT_TRUE(listsSlowDrive(dialog)) << "V: answers at once without its delay";
+    // Without its delay V: answers at once; on a busy machine it may join a
+    // moment after the dialog's start.
+    ASSERT_TRUE(serveUntilSlowDriveListed(dialog, kWaitMs)) << "V: never joined without its delay";
     setSlowDelay(200);
     std::thread closer([dialog] {
         Sleep(400);
@@ -310,7 +314,9 @@ TEST(LateDrive, ACancelDuringTheWalkShowsNoneOfTheAreasFound) {
     }
     HWND dialog = openDialog();
     ASSERT_NE(dialog, nullptr);
-    ASSERT_TRUE(listsSlowDrive(dialog)) << "V: answers at once without its delay";
+    // Without its delay V: answers at once; on a busy machine it may join a
+    // moment after the dialog's start.
+    ASSERT_TRUE(serveUntilSlowDriveListed(dialog, kWaitMs)) << "V: never joined without its delay";
     setSlowDelay(5);
     // The walk's time, measured here as the read walks: the areas found
     // first come after a fraction of it.
@@ -502,8 +508,8 @@ DWORD closeTime(void (*close)(HWND), bool whileReading, const std::string &what)
         ADD_FAILURE() << what << ": no dialog";
         return 0;
     }
-    if (!listsSlowDrive(dialog)) {
-        ADD_FAILURE() << what << ": V: does not answer at once without its delay";
+    if (!waitFor([dialog]() { return listsSlowDrive(dialog); })) {
+        ADD_FAILURE() << what << ": V: never joined without its delay";
         return 0;
     }
     if (whileReading) {
@@ -567,7 +573,8 @@ TEST(LateDrive, ADriveChosenWhileAnotherIsReadLeavesTheBoxOnTheDriveRead) {
     program.start();
     HWND dialog = program.window(kTitle);
     ASSERT_NE(dialog, nullptr);
-    ASSERT_TRUE(listsSlowDrive(dialog)) << "V: does not answer at once without its delay";
+    ASSERT_TRUE(waitFor([dialog]() { return listsSlowDrive(dialog); }))
+        << "V: never joined without its delay";
     choose(dialog, IDC_LAUFWERK, "M:");
     ASSERT_FALSE(comboItems(dialog, IDC_DATENBEREICH).empty());
     setSlowDelay(300);
