@@ -3,6 +3,7 @@
 #include "resource.h"
 
 #include <gtest/gtest.h>
+#include <tlhelp32.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -179,8 +180,52 @@ WorkDir::WorkDir() {
     SetCurrentDirectoryA(path.c_str());
 }
 
+namespace {
+
+// Ends every other process started from a program file in `folder` (a full
+// path), and waits for its end; their file names, each followed by a blank.
+std::string endProcessesIn(const std::string &folder) {
+    const std::string prefix = folder + "\\";
+    std::string ended;
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE)
+        return ended;
+    PROCESSENTRY32 entry = {};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Process32First(snapshot, &entry); more;
+         more = Process32Next(snapshot, &entry)) {
+        if (entry.th32ProcessID == GetCurrentProcessId())
+            continue;
+        HANDLE p = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | PROCESS_TERMINATE | SYNCHRONIZE,
+                               FALSE, entry.th32ProcessID);
+        if (p == nullptr)
+            continue;
+        char path[MAX_PATH] = "";
+        DWORD size = MAX_PATH;
+        if (QueryFullProcessImageNameA(p, 0, path, &size) && size > prefix.size() &&
+            lstrcmpiA(std::string(path, prefix.size()).c_str(), prefix.c_str()) == 0 &&
+            WaitForSingleObject(p, 0) == WAIT_TIMEOUT) {
+            TerminateProcess(p, 1);
+            WaitForSingleObject(p, kWaitMs);
+            ended += std::string(path + prefix.size()) + " ";
+        }
+        CloseHandle(p);
+    }
+    CloseHandle(snapshot);
+    return ended;
+}
+
+} // namespace
+
 WorkDir::~WorkDir() {
     SetCurrentDirectoryA(previous.c_str());
+    // A test that failed half-way may have left the program's tools running
+    // (a hanging stand-in sleeps for minutes): they would hold the test's
+    // output, which the test runner waits for, and this folder, which the
+    // next run of the test empties first.
+    const std::string ended = endProcessesIn(path);
+    if (!ended.empty())
+        std::printf("Ended what still ran from %s: %s\n", path.c_str(), ended.c_str());
 }
 
 namespace {

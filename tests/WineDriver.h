@@ -60,7 +60,9 @@ void makeArea(char drive, const std::string &root, const std::string &name,
 
 // A folder of the test's own, made the current directory, holding the
 // stand-in command interpreter, listing tool and converter; they log what
-// they receive to fixture.log there.
+// they receive to fixture.log there. When it goes, every process still
+// running from a program file of the folder (a tool, or the program copied
+// there) is ended, also when the test failed half-way.
 struct WorkDir {
     std::string path;
     std::string previous;
