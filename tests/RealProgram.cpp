@@ -34,13 +34,14 @@ void Program::start(const std::string &exe, const char *directory, bool inherit)
 }
 
 HWND Program::window(const char *title, DWORD waitMs) const {
-    const DWORD start = GetTickCount();
-    for (;;) {
-        HWND w = windowTitled(process.dwProcessId, title);
-        if (w != nullptr || GetTickCount() - start >= waitMs)
-            return w;
-        Sleep(50);
-    }
+    HWND w = nullptr;
+    waitFor(
+        [&]() {
+            w = windowTitled(process.dwProcessId, title);
+            return w != nullptr;
+        },
+        waitMs);
+    return w;
 }
 
 bool Program::ended(DWORD &code, DWORD waitMs) {
@@ -69,9 +70,27 @@ HWND messageBox(const Program &program, DWORD waitMs) {
 }
 
 void closeBox(HWND box) {
+    const std::string shown = caption(box) + ": " + staticTexts(box);
     PostMessageA(box, WM_COMMAND, IDOK, 0);
-    for (int i = 0; i < 100 && IsWindow(box); ++i)
-        Sleep(50);
+    if (!waitFor([box]() { return !IsWindow(box); }))
+        ADD_FAILURE() << "the box \"" << shown << "\" did not close within " << kWaitMs / 1000
+                      << " s of its OK";
+}
+
+bool boxGone(HWND box, DWORD waitMs) {
+    return waitFor([box]() { return !IsWindow(box); }, waitMs);
+}
+
+HWND boxAfter(const Program &program, HWND earlier, DWORD waitMs) {
+    HWND box = nullptr;
+    waitFor(
+        [&]() {
+            HWND now = messageBox(program, 0);
+            box = now != nullptr && now != earlier && IsWindow(now) ? now : nullptr;
+            return box != nullptr;
+        },
+        waitMs);
+    return box;
 }
 
 bool answers(HWND w, DWORD ms, DWORD &took) {
@@ -89,19 +108,23 @@ std::string caption(HWND w) {
 }
 
 bool captionShows(HWND dialog, const std::string &part, DWORD waitMs) {
-    for (DWORD waited = 0; waited < waitMs; waited += 20) {
-        if (caption(dialog).find(part) != std::string::npos)
-            return true;
-        Sleep(20);
-    }
-    return false;
+    return waitFor([&]() { return caption(dialog).find(part) != std::string::npos; }, waitMs);
+}
+
+bool captionIs(HWND dialog, const std::string &text, DWORD waitMs) {
+    return waitFor([&]() { return caption(dialog) == text; }, waitMs);
 }
 
 void waitIdle(HWND dialog) {
-    for (int i = 0; i < 400 && !IsWindowEnabled(GetDlgItem(dialog, IDC_KONVERTIEREN)); ++i)
-        Sleep(50);
+    if (!waitFor([dialog]() { return IsWindowEnabled(GetDlgItem(dialog, IDC_KONVERTIEREN)); })) {
+        ADD_FAILURE() << "the dialog stayed busy for " << kWaitMs / 1000 << " s; its caption says "
+                      << caption(dialog);
+        return;
+    }
     DWORD took = 0;
-    answers(dialog, 5000, took);
+    if (!answers(dialog, kWaitMs, took))
+        ADD_FAILURE() << "the dialog did not answer within " << kWaitMs / 1000
+                      << " s after its controls came back; its caption says " << caption(dialog);
 }
 
 HWND dialogWithArea(const Program &program, const char *title) {

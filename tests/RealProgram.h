@@ -30,8 +30,14 @@ struct Program {
 // The program's message box (caption "TORVIN - Gerber Datenkonvertierung"),
 // waiting up to waitMs; nullptr when none came.
 HWND messageBox(const Program &program, DWORD waitMs = 20000);
-// Closes a message box with its OK button.
+// Closes a message box with its OK button and waits until it is gone; a box
+// still there after kWaitMs fails the test, naming it.
 void closeBox(HWND box);
+// Waits until the box (after an answer posted to it) is gone; false after waitMs.
+bool boxGone(HWND box, DWORD waitMs = kWaitMs);
+// The program's message box other than `earlier` (one answered a moment ago,
+// which may still be there), waiting up to waitMs; nullptr when none came.
+HWND boxAfter(const Program &program, HWND earlier, DWORD waitMs = kWaitMs);
 
 // True when the window answered WM_NULL within `ms` milliseconds; the time it
 // took in took.
@@ -40,9 +46,12 @@ bool answers(HWND w, DWORD ms, DWORD &took);
 // The window's caption.
 std::string caption(HWND w);
 // Waits until the caption holds `part`; false after waitMs.
-bool captionShows(HWND dialog, const std::string &part, DWORD waitMs = 20000);
+bool captionShows(HWND dialog, const std::string &part, DWORD waitMs = kWaitMs);
+// Waits until the caption is `text`; false after waitMs.
+bool captionIs(HWND dialog, const std::string &text, DWORD waitMs = kWaitMs);
 // Waits until the controls take input again after a posted action, and the
-// click's handler, which ends just after they come back, has ended.
+// click's handler, which ends just after they come back, has ended; a dialog
+// still busy after kWaitMs fails the test, naming its caption.
 void waitIdle(HWND dialog);
 // The program's dialog (its window of that title) with the data area DATA of
 // drive M: listed; nullptr when the dialog did not come.

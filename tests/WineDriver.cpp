@@ -11,6 +11,16 @@
 #include <cstdlib>
 #include <cstring>
 
+bool waitFor(const std::function<bool()> &holds, DWORD ms) {
+    const DWORD start = GetTickCount();
+    while (GetTickCount() - start < ms) {
+        if (holds())
+            return true;
+        Sleep(20);
+    }
+    return holds();
+}
+
 void makeDirs(const std::string &path) {
     for (size_t i = 3; i <= path.size(); ++i)
         if (i == path.size() || path[i] == '\\')
@@ -189,13 +199,57 @@ WorkDir::WorkDir() {
     SetCurrentDirectoryA(path.c_str());
 }
 
+namespace {
+
+// Ends every other process started from a program file in `folder` (a full
+// path), and waits for its end; their file names, each followed by a blank.
+std::string endProcessesIn(const std::string &folder) {
+    const std::string prefix = folder + "\\";
+    std::string ended;
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE)
+        return ended;
+    PROCESSENTRY32 entry = {};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Process32First(snapshot, &entry); more;
+         more = Process32Next(snapshot, &entry)) {
+        if (entry.th32ProcessID == GetCurrentProcessId())
+            continue;
+        HANDLE p = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | PROCESS_TERMINATE | SYNCHRONIZE,
+                               FALSE, entry.th32ProcessID);
+        if (p == nullptr)
+            continue;
+        char path[MAX_PATH] = "";
+        DWORD size = MAX_PATH;
+        if (QueryFullProcessImageNameA(p, 0, path, &size) && size > prefix.size() &&
+            lstrcmpiA(std::string(path, prefix.size()).c_str(), prefix.c_str()) == 0 &&
+            WaitForSingleObject(p, 0) == WAIT_TIMEOUT) {
+            TerminateProcess(p, 1);
+            WaitForSingleObject(p, kWaitMs);
+            ended += std::string(path + prefix.size()) + " ";
+        }
+        CloseHandle(p);
+    }
+    CloseHandle(snapshot);
+    return ended;
+}
+
+} // namespace
+
 WorkDir::~WorkDir() {
     SetCurrentDirectoryA(previous.c_str());
+    // A test that failed half-way may have left the program's tools running
+    // (a hanging stand-in sleeps for minutes): they would hold the test's
+    // output, which the test runner waits for, and this folder, which the
+    // next run of the test empties first.
+    const std::string ended = endProcessesIn(path);
+    if (!ended.empty())
+        std::printf("Ended what still ran from %s: %s\n", path.c_str(), ended.c_str());
 }
 
 namespace {
 
-// The fixture log's lines, "NAME|SHOW|COMMAND LINE" each.
+// The fixture log's lines, "NAME|SHOW|MODE|COMMAND LINE" each.
 std::vector<std::string> rawLog(const std::string &path) {
     std::vector<std::string> lines;
     const std::string s = readFile(path + "\\fixture.log");
@@ -210,6 +264,23 @@ std::vector<std::string> rawLog(const std::string &path) {
     return lines;
 }
 
+// Field `field` (1: SHOW, 2: MODE) of each run of `program` in the log.
+std::vector<std::string> fieldOf(const std::string &path, const std::string &program, int field) {
+    std::vector<std::string> values;
+    for (const std::string &l : rawLog(path)) {
+        if (l.compare(0, program.size() + 1, program + "|") != 0)
+            continue;
+        size_t begin = program.size() + 1;
+        for (int f = 1; f < field && begin != std::string::npos; ++f) {
+            begin = l.find('|', begin);
+            begin = begin == std::string::npos ? begin : begin + 1;
+        }
+        const size_t end = begin == std::string::npos ? begin : l.find('|', begin);
+        values.push_back(begin == std::string::npos ? std::string() : l.substr(begin, end - begin));
+    }
+    return values;
+}
+
 } // namespace
 
 std::vector<std::string> WorkDir::log() const {
@@ -217,19 +288,18 @@ std::vector<std::string> WorkDir::log() const {
     for (const std::string &l : rawLog(path)) {
         const size_t name = l.find('|');
         const size_t show = name == std::string::npos ? name : l.find('|', name + 1);
-        lines.push_back(show == std::string::npos ? l : l.substr(0, name + 1) + l.substr(show + 1));
+        const size_t mode = show == std::string::npos ? show : l.find('|', show + 1);
+        lines.push_back(mode == std::string::npos ? l : l.substr(0, name + 1) + l.substr(mode + 1));
     }
     return lines;
 }
 
 std::vector<std::string> WorkDir::showsOf(const std::string &program) const {
-    std::vector<std::string> shows;
-    for (const std::string &l : rawLog(path))
-        if (l.compare(0, program.size() + 1, program + "|") == 0) {
-            const size_t end = l.find('|', program.size() + 1);
-            shows.push_back(l.substr(program.size() + 1, end - program.size() - 1));
-        }
-    return shows;
+    return fieldOf(path, program, 1);
+}
+
+std::vector<std::string> WorkDir::errorModesOf(const std::string &program) const {
+    return fieldOf(path, program, 2);
 }
 
 std::vector<std::string> WorkDir::logOf(const std::string &program) const {
@@ -628,11 +698,5 @@ int processesOf(const std::string &exe) {
 }
 
 bool noneLeft(const std::string &exe, DWORD waitMs) {
-    for (DWORD waited = 0;; waited += 100) {
-        if (processesOf(exe) == 0)
-            return true;
-        if (waited >= waitMs)
-            return false;
-        Sleep(100);
-    }
+    return waitFor([&exe]() { return processesOf(exe) == 0; }, waitMs);
 }

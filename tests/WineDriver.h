@@ -4,8 +4,18 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
 #include <vector>
+
+// How long a test waits for a state it expects before it fails: generous,
+// since on a busy machine every step of the program and of Wine may take
+// many times as long as on an idle one.
+const DWORD kWaitMs = 20000;
+// Waits until `holds` is true, looking every 20 ms, for at most `ms`
+// milliseconds of elapsed time (however few looks they allow); true when it
+// held. It is looked at once more after the time is up.
+bool waitFor(const std::function<bool()> &holds, DWORD ms = kWaitMs);
 
 // Files and folders.
 void makeDirs(const std::string &path);
@@ -55,7 +65,9 @@ void makeArea(char drive, const std::string &root, const std::string &name,
 
 // A folder of the test's own, made the current directory, holding the
 // stand-in command interpreter, listing tool and converter; they log what
-// they receive to fixture.log there.
+// they receive to fixture.log there. When it goes, every process still
+// running from a program file of the folder (a tool, or the program copied
+// there) is ended, also when the test failed half-way.
 struct WorkDir {
     std::string path;
     std::string previous;
@@ -66,6 +78,9 @@ struct WorkDir {
     // The show value each run of the program was started with ("0", "1"), or
     // "-" when its starter gave none.
     std::vector<std::string> showsOf(const std::string &program) const;
+    // The error mode each run of the program started with (GetErrorMode, in
+    // decimal).
+    std::vector<std::string> errorModesOf(const std::string &program) const;
     void clearLog() const;
 };
 
@@ -129,4 +144,4 @@ unsigned long openHandles();
 int processesOf(const std::string &exe);
 // Waits until no process of `exe` runs, looking at least once; false after
 // waitMs.
-bool noneLeft(const std::string &exe, DWORD waitMs = 5000);
+bool noneLeft(const std::string &exe, DWORD waitMs = kWaitMs);

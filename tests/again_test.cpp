@@ -43,19 +43,16 @@ Question answerQuestion(const Program &program, int answer) {
     q.owner = GetWindow(box, GW_OWNER);
     GUITHREADINFO gui = {};
     gui.cbSize = sizeof gui;
-    for (int i = 0; i < 50; ++i) {
-        if (GetGUIThreadInfo(GetWindowThreadProcessId(box, nullptr), &gui) &&
-            gui.hwndFocus != nullptr && IsChild(box, gui.hwndFocus))
-            break;
-        Sleep(20);
-    }
+    waitFor([box, &gui]() {
+        return GetGUIThreadInfo(GetWindowThreadProcessId(box, nullptr), &gui) &&
+               gui.hwndFocus != nullptr && IsChild(box, gui.hwndFocus);
+    });
     char text[64] = "";
     if (gui.hwndFocus != nullptr)
         GetWindowTextA(gui.hwndFocus, text, sizeof text);
     q.focused = text;
     PostMessageA(box, WM_COMMAND, answer, 0);
-    for (int i = 0; i < 100 && IsWindow(box); ++i)
-        Sleep(50);
+    EXPECT_TRUE(boxGone(box)) << "the question stays after its answer: " << q.text;
     return q;
 }
 
@@ -181,9 +178,7 @@ TEST(Again, TheQuestionCountsThePiecesThatAreThere) {
     const LPARAM at = MAKELPARAM(10, SendMessageA(list, LB_GETITEMHEIGHT, 0, 0) / 2);
     PostMessageA(list, WM_LBUTTONDOWN, MK_LBUTTON, at);
     PostMessageA(list, WM_LBUTTONUP, 0, at);
-    for (int i = 0; i < 250 && caption(dialog) != kTitle; ++i)
-        Sleep(20);
-    EXPECT_EQ(caption(dialog), kTitle);
+    EXPECT_TRUE(captionIs(dialog, kTitle)) << "the caption says " << caption(dialog);
     EXPECT_EQ(SendMessageA(list, LB_GETSELCOUNT, 0, 0), 1) << "the click chose no piece";
     PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
     DWORD code = 99;
@@ -680,4 +675,96 @@ TEST(Again, ARunThatEndsInTheBackgroundFlashesTheDialog) {
     }
     SetWindowLongPtrA(dialog, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(dialogProc));
     DestroyWindow(dialog);
+}
+
+TEST(Again, AFileThatCannotBeSetAsideStopsTheRunAndPutsTheOthersBack) {
+    // A's and B's numbered files 0011.epn and 0022.epn are the files of the
+    // pieces named 0011 and 0022; they are set aside one after the other
+    // before the converter runs. Where one of them is held open by another
+    // program (without delete sharing), it cannot be: nothing is converted,
+    // the one set aside before is back under its name, and no helper file is
+    // left.
+    struct {
+        const char *held;
+    } cases[] = {{"0022.epn"}, {"0011.epn"}};
+    const std::vector<std::string> before = {"0011.epn", "0022.epn"};
+    for (const auto &c : cases) {
+        const std::string how = std::string(c.held) + " held open";
+        clearDrives();
+        makeArea('M', "userroot\\storage", "DATA",
+                 listingOf({{"A", "0011"}, {"B", "0022"}, {"0011", "0033"}, {"0022", "0044"}}));
+        WorkDir work;
+        makeDirs("M_DATA");
+        writeFile("M_DATA\\0011.epn", "Teil 0011");
+        writeFile("M_DATA\\0022.epn", "Teil 0022");
+        Program program;
+        program.start(programIn(work));
+        HWND dialog = dialogWithArea(program, kTitle);
+        ASSERT_NE(dialog, nullptr) << how;
+        work.clearLog();
+        HANDLE held = CreateFileA((std::string("M_DATA\\") + c.held).c_str(), GENERIC_READ, 0,
+                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(held, INVALID_HANDLE_VALUE) << how << ": " << GetLastError();
+        selectLines(dialog, {0, 1});
+        const BoxSeen told = clickAnswering(dialog, IDC_KONVERTIEREN, IDOK);
+        CloseHandle(held);
+        EXPECT_NE(told.text.find(c.held), std::string::npos) << how << ": " << told.text;
+        EXPECT_NE(told.text.find("Es wurde nichts konvertiert."), std::string::npos)
+            << how << ": " << told.text;
+        EXPECT_TRUE(converterRuns(work).empty()) << how << ": the converter ran";
+        EXPECT_EQ(filesIn("M_DATA"), before) << how;
+        EXPECT_EQ(readFile("M_DATA\\0011.epn"), "Teil 0011") << how;
+        EXPECT_EQ(readFile("M_DATA\\0022.epn"), "Teil 0022") << how;
+
+        // Let go of, the file is set aside as ever: A and B are converted,
+        // and 0011's and 0022's files are back.
+        work.clearLog();
+        selectLines(dialog, {0, 1});
+        click(dialog, IDC_KONVERTIEREN);
+        EXPECT_EQ(converterRuns(work).size(), 2u) << how;
+        EXPECT_EQ(filesIn("M_DATA"),
+                  (std::vector<std::string>{"0011.epn", "0022.epn", "A.epn", "B.epn"}))
+            << how;
+        EXPECT_EQ(readFile("M_DATA\\0011.epn"), "Teil 0011") << how;
+        EXPECT_EQ(readFile("M_DATA\\0022.epn"), "Teil 0022") << how;
+        EXPECT_EQ(readFile("M_DATA\\A.epn"), "EPN M:DATA 0011\r\n") << how;
+        PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
+        DWORD code = 99;
+        EXPECT_TRUE(program.ended(code)) << how;
+    }
+}
+
+TEST(Again, AFileSetAsideIsPutBackOverNoNewFile) {
+    // A/B is no file name: A's new 0011.epn keeps no name of its own, and
+    // 0011.epn is the file of the piece named 0011, which is not converted.
+    // 0011's file, set aside for the run, comes back under its name; A's new
+    // file, which stands there, goes to a name of the folder's own first and
+    // is told there. Neither file is lost.
+    for (const bool interpreter : {true, false}) {
+        const char *how = interpreter ? "through command.com" : "without command.com";
+        clearDrives();
+        makeArea('M', "userroot\\storage", "DATA", listingOf({{"A/B", "0011"}, {"0011", "0022"}}));
+        WorkDir work;
+        if (!interpreter)
+            DeleteFileA("command.com");
+        makeDirs("M_DATA");
+        writeFile("M_DATA\\0011.epn", "Teil 0011");
+        Program program;
+        program.start(programIn(work));
+        HWND dialog = dialogWithArea(program, kTitle);
+        ASSERT_NE(dialog, nullptr) << how;
+        selectLines(dialog, {0});
+        const BoxSeen told = clickAnswering(dialog, IDC_KONVERTIEREN, IDOK);
+        EXPECT_EQ(converterRuns(work).size(), 1u) << how;
+        EXPECT_EQ(readFile("M_DATA\\0011.epn"), "Teil 0011") << how;
+        const std::vector<std::string> aside = asideIn("M_DATA");
+        ASSERT_EQ(aside.size(), 1u) << how << ": A/B's new file is lost; " << told.text;
+        EXPECT_EQ(readFile("M_DATA\\" + aside[0]), "EPN M:DATA 0011\r\n") << how;
+        EXPECT_EQ(filesIn("M_DATA"), (std::vector<std::string>{"0011.epn", aside[0]})) << how;
+        EXPECT_NE(told.text.find("    A/B (jetzt " + aside[0] + ")"), std::string::npos)
+            << how << told.text;
+        PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
+        DWORD code = 99;
+        EXPECT_TRUE(program.ended(code)) << how;
+    }
 }

@@ -51,8 +51,8 @@ TEST(Busy, AnswersShowsProgressAndTakesNoCommandWhileAToolRuns) {
     EXPECT_TRUE(captionShows(dialog, "Teileliste M:DATA - " + std::string(kTitle)))
         << caption(dialog);
     EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, IDC_TEILE))) << "the list takes input";
-    for (int i = 0; i < 200 && !idle(dialog); ++i)
-        Sleep(50);
+    ASSERT_TRUE(waitFor([dialog]() { return idle(dialog); }))
+        << "the listing did not end; the caption says " << caption(dialog);
     ASSERT_EQ(listItems(dialog, IDC_TEILE).size(), 6u);
 
     selectLines(dialog, {0, 1, 2, 3, 4, 5});
@@ -85,6 +85,9 @@ TEST(Busy, AnswersShowsProgressAndTakesNoCommandWhileAToolRuns) {
         Sleep(30);
     }
     ASSERT_TRUE(idle(dialog)) << "the caption stays \"" << caption(dialog) << "\"";
+    // The result comes into the caption just after the controls come back.
+    const std::string result = "6 Teile konvertiert - " + std::string(kTitle);
+    EXPECT_TRUE(captionIs(dialog, result)) << "the caption says " << caption(dialog);
     captions.insert(caption(dialog));
     EXPECT_TRUE(meddled);
     EXPECT_GT(questions, 20);
@@ -93,7 +96,7 @@ TEST(Busy, AnswersShowsProgressAndTakesNoCommandWhileAToolRuns) {
         expected.insert("Konvertieren: " + std::to_string(k) + " von 6 - " + kTitle);
     expected.insert("6 Teile konvertiert - " + std::string(kTitle));
     EXPECT_EQ(captions, expected);
-    EXPECT_EQ(caption(dialog), "6 Teile konvertiert - " + std::string(kTitle));
+    EXPECT_EQ(caption(dialog), result);
 
     // Nothing that came meanwhile runs afterwards.
     Sleep(1500);

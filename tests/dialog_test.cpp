@@ -268,7 +268,7 @@ INT_PTR runModal(void (*act)(HWND)) {
         // The dialog of this process, not one another test may have open.
         HWND dialog = nullptr;
         const DWORD t0 = GetTickCount();
-        while (dialog == nullptr && GetTickCount() - t0 < 10000) {
+        while (dialog == nullptr && GetTickCount() - t0 < kWaitMs) {
             Sleep(50);
             for (HWND w = FindWindowA(nullptr, kTitle); w != nullptr && dialog == nullptr;
                  w = FindWindowExA(nullptr, w, nullptr, kTitle)) {
@@ -279,12 +279,12 @@ INT_PTR runModal(void (*act)(HWND)) {
             }
         }
         if (dialog == nullptr) {
-            failure = "the dialog did not come up within 10 s";
+            failure = "the dialog did not come up within 20 s";
         } else {
             act(dialog);
-            if (WaitForSingleObject(ended, 10000) == WAIT_OBJECT_0)
+            if (WaitForSingleObject(ended, kWaitMs) == WAIT_OBJECT_0)
                 return;
-            failure = "the dialog did not end within 10 s";
+            failure = "the dialog did not end within 20 s";
         }
         PostThreadMessageA(loopThread, WM_QUIT, 0, 0);
     });
@@ -328,8 +328,7 @@ TEST(Dialog, OpensWithoutItsTable) {
     count = -99;
     pieceAllocationLimit = 0; // not even the first entry can be had
     const INT_PTR result = runModal([](HWND d) {
-        for (int i = 0; i < 200 && !IsWindowVisible(d); ++i)
-            Sleep(10);
+        waitFor([d]() { return IsWindowVisible(d) != FALSE; });
         drives = comboItems(d, IDC_LAUFWERK);
         area = areaSpec();
         capacity = pieceTable.capacity;

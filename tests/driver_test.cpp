@@ -222,9 +222,7 @@ TEST(Driver, AnActionNotHandledInTimeFailsAndSoDoesTheNextWhileItIsPending) {
     // Once the conversion is done the dialog takes actions again, and its
     // caption tells the result.
     const std::string done = "2 Teile konvertiert - " + std::string(kTitle);
-    for (int i = 0; i < 400 && caption(dialog) != done; ++i)
-        Sleep(50);
-    ASSERT_EQ(caption(dialog), done);
+    ASSERT_TRUE(captionIs(dialog, done)) << "the caption says " << caption(dialog);
     EXPECT_EQ(filesIn("M_DATA"), (std::vector<std::string>{"T-0001.epn", "T-0002.epn"}));
     worksOn(program, dialog, "after the conversion");
     PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);

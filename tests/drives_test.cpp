@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstdio>
 #include <string>
 #include <thread>
 #include <vector>
@@ -86,15 +87,6 @@ void countDriveNotifications(HWND dialog) {
     driveNotifications = 0;
     dialogProcedure = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrA(dialog, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(countingProcedure)));
-}
-
-bool captionIs(HWND dialog, const std::string &text, DWORD waitMs) {
-    for (DWORD waited = 0; waited < waitMs; waited += 20) {
-        if (caption(dialog) == text)
-            return true;
-        Sleep(20);
-    }
-    return false;
 }
 
 } // namespace
@@ -183,7 +175,9 @@ TEST(LateDrive, ACommandWhileTheDriveIsReadStartsNothing) {
     WorkDir work;
     HWND dialog = openDialog();
     ASSERT_NE(dialog, nullptr);
-    ASSERT_TRUE(listsSlowDrive(dialog)) << "V: answers at once without its delay";
+    // Without its delay V: answers at once; on a busy machine it may join a
+    // moment after the dialog's start.
+    ASSERT_TRUE(serveUntilSlowDriveListed(dialog, kWaitMs)) << "V: never joined without its delay";
     // Some 25 look-ups: the read takes some seconds.
     setSlowDelay(200);
     std::thread meddler([dialog] {
@@ -218,7 +212,9 @@ TEST(LateDrive, ACancelWhileTheDriveIsReadEndsTheDialogAtOnce) {
     slowAndFastDrives();
     HWND dialog = openDialog();
     ASSERT_NE(dialog, nullptr);
-    ASSERT_TRUE(listsSlowDrive(dialog)) << "V: answers at once without its delay";
+    // Without its delay V: answers at once; on a busy machine it may join a
+    // moment after the dialog's start.
+    ASSERT_TRUE(serveUntilSlowDriveListed(dialog, kWaitMs)) << "V: never joined without its delay";
     setSlowDelay(200);
     std::thread closer([dialog] {
         Sleep(400);
@@ -240,6 +236,122 @@ TEST(LateDrive, ACancelWhileTheDriveIsReadEndsTheDialogAtOnce) {
         Sleep(50);
     }
     EXPECT_TRUE(comboItems(dialog, IDC_DATENBEREICH).empty());
+    DestroyWindow(dialog);
+    clearDrives();
+}
+
+// The dialog's start waits a moment for the probes, so that a drive that
+// answers within some tens of milliseconds is in the box when the dialog
+// first shows: V: at 2 ms a look-up, some twenty look-ups for its probe.
+TEST(LateDrive, ADriveThatAnswersWithinAMomentIsInTheBoxAtFirstShow) {
+    slowAndFastDrives();
+    setSlowDelay(2);
+    // How long V:'s probe takes, searched here as the probe searches it.
+    WIN32_FIND_DATAA found;
+    const DWORD searched = GetTickCount();
+    HANDLE search = FindFirstFileA("V:\\userroot\\storage\\*.*", &found);
+    const DWORD probe = GetTickCount() - searched;
+    ASSERT_NE(search, INVALID_HANDLE_VALUE);
+    FindClose(search);
+    EXPECT_GT(probe, 30u) << "V: answers too quickly to tell";
+    // Three starts; on a busy machine one may miss it.
+    int listed = 0;
+    std::string opened;
+    for (int round = 0; round < 3; ++round) {
+        const DWORD start = GetTickCount();
+        HWND dialog = openDialog();
+        ASSERT_NE(dialog, nullptr);
+        opened += " " + std::to_string(GetTickCount() - start) + " ms";
+        listed += listsSlowDrive(dialog) ? 1 : 0;
+        ASSERT_TRUE(serveUntilSlowDriveListed(dialog, 30000)) << "V: never joined";
+        DestroyWindow(dialog);
+    }
+    setSlowDelay(0);
+    EXPECT_GE(listed, 2) << "V:, whose probe takes " << probe << " ms, was in the box at " << listed
+                         << " of 3 starts; they took" << opened;
+    clearDrives();
+}
+
+// And the start waits no longer than it must: once the drives that answer at
+// once have answered, a short quiet spell ends the wait. With V: at 3 s a
+// look-up the dialog opens well under 300 ms later than with V: answering at
+// once.
+TEST(LateDrive, TheStartWaitsForASlowDriveOnlyAQuietSpell) {
+    slowAndFastDrives();
+    DWORD fastest[2] = {MAXDWORD, MAXDWORD}; // V: answering at once, V: at 3 s
+    std::string seen[2];
+    for (int round = 0; round < 3; ++round)
+        for (const int slow : {0, 1}) {
+            setSlowDelay(slow ? SLOW_MS : 0);
+            const DWORD start = GetTickCount();
+            HWND dialog = openDialog();
+            const DWORD took = GetTickCount() - start;
+            ASSERT_NE(dialog, nullptr);
+            EXPECT_EQ(listsSlowDrive(dialog), slow == 0) << "round " << round << ", slow " << slow;
+            fastest[slow] = took < fastest[slow] ? took : fastest[slow];
+            seen[slow] += " " + std::to_string(took) + " ms";
+            // V:'s probe ends before the next start, so that none waits behind it.
+            setSlowDelay(0);
+            ASSERT_TRUE(serveUntilSlowDriveListed(dialog, 30000)) << "V: never joined";
+            DestroyWindow(dialog);
+        }
+    EXPECT_LT(fastest[1], fastest[0] + 150)
+        << "with V: at 3 s the starts took" << seen[1] << ", with V: at once" << seen[0];
+    clearDrives();
+}
+
+// A Cancel id while V: is walked through its data areas, once the read has
+// found some of them: the dialog ends, and none of them reaches its box.
+// Wine reads a folder some twenty entries at a time (with these long names),
+// each entry costing its look-ups: at 5 ms a look-up the walk takes seconds,
+// and the Cancel id comes half-way through it.
+TEST(LateDrive, ACancelDuringTheWalkShowsNoneOfTheAreasFound) {
+    slowAndFastDrives();
+    for (int i = 0; i < 126; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "BEREICH-%03d-", i);
+        makeDirs(fast("userroot\\storage\\") + name + std::string(150, 'X'));
+    }
+    HWND dialog = openDialog();
+    ASSERT_NE(dialog, nullptr);
+    // Without its delay V: answers at once; on a busy machine it may join a
+    // moment after the dialog's start.
+    ASSERT_TRUE(serveUntilSlowDriveListed(dialog, kWaitMs)) << "V: never joined without its delay";
+    setSlowDelay(5);
+    // The walk's time, measured here as the read walks: the areas found
+    // first come after a fraction of it.
+    WIN32_FIND_DATAA found;
+    DWORD start = GetTickCount();
+    HANDLE search = FindFirstFileA("V:\\userroot\\storage\\*.*", &found);
+    ASSERT_NE(search, INVALID_HANDLE_VALUE);
+    const DWORD first = GetTickCount() - start;
+    int entries = 1;
+    while (FindNextFileA(search, &found))
+        entries += 1;
+    FindClose(search);
+    const DWORD walk = GetTickCount() - start;
+    ASSERT_EQ(entries, 129) << "the areas, SLOW, \".\" and \"..\"";
+    ASSERT_LT(2 * first, walk) << "the first entries came after " << first << " ms of " << walk;
+    std::thread closer([dialog, walk] {
+        Sleep(walk / 2);
+        PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+    });
+    start = GetTickCount();
+    EXPECT_EQ(chooseDirect(dialog, IDC_LAUFWERK, slowEntry()), 1);
+    const DWORD took = GetTickCount() - start;
+    closer.join();
+    EXPECT_LT(took, walk) << "the handler waited for the walk (" << walk << " ms)";
+    EXPECT_EQ(comboItems(dialog, IDC_DATENBEREICH).size(), 0u)
+        << "areas of the cancelled read were shown";
+    // The read, left alone, ends meanwhile; nothing of it reaches the box.
+    setSlowDelay(0);
+    for (const DWORD wait = GetTickCount(); GetTickCount() - wait < 3000;) {
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageA(&msg);
+        Sleep(50);
+    }
+    EXPECT_EQ(comboItems(dialog, IDC_DATENBEREICH).size(), 0u);
     DestroyWindow(dialog);
     clearDrives();
 }
@@ -396,15 +508,15 @@ DWORD closeTime(void (*close)(HWND), bool whileReading, const std::string &what)
         ADD_FAILURE() << what << ": no dialog";
         return 0;
     }
-    if (!listsSlowDrive(dialog)) {
-        ADD_FAILURE() << what << ": V: does not answer at once without its delay";
+    if (!waitFor([dialog]() { return listsSlowDrive(dialog); })) {
+        ADD_FAILURE() << what << ": V: never joined without its delay";
         return 0;
     }
     if (whileReading) {
         setSlowDelay(SLOW_MS);
         postChoice(dialog, IDC_LAUFWERK, slowEntry());
         const std::string reading = "Laufwerk V: wird gelesen - " + std::string(kTitle);
-        if (!captionIs(dialog, reading, 2000)) {
+        if (!captionIs(dialog, reading)) {
             ADD_FAILURE() << what << ": the caption says " << caption(dialog);
             return 0;
         }
@@ -461,7 +573,8 @@ TEST(LateDrive, ADriveChosenWhileAnotherIsReadLeavesTheBoxOnTheDriveRead) {
     program.start();
     HWND dialog = program.window(kTitle);
     ASSERT_NE(dialog, nullptr);
-    ASSERT_TRUE(listsSlowDrive(dialog)) << "V: does not answer at once without its delay";
+    ASSERT_TRUE(waitFor([dialog]() { return listsSlowDrive(dialog); }))
+        << "V: never joined without its delay";
     choose(dialog, IDC_LAUFWERK, "M:");
     ASSERT_FALSE(comboItems(dialog, IDC_DATENBEREICH).empty());
     setSlowDelay(300);

@@ -497,3 +497,49 @@ TEST(PieceList, WaitCursorWhileTheToolRuns) {
     EXPECT_EQ(listItems(dialog, IDC_TEILE), names20(kData));
     DestroyWindow(dialog);
 }
+
+// A Cancel id that ended one dialog while its listing tool ran is that
+// dialog's: the next dialog of the process takes its actions as ever, and
+// only a Cancel id of its own ends it.
+TEST(PieceList, ACancelThatEndedOneDialogLeavesTheNextOneWorking) {
+    clearDrives();
+    makeArea('M', "userroot\\storage", "DATA", listingOf(kData));
+    WorkDir work;
+    HWND first = openDialog();
+    ASSERT_NE(first, nullptr);
+    // Shown, so that its end is seen: EndDialog hides it.
+    ShowWindow(first, SW_SHOWNOACTIVATE);
+    chooseDirect(first, IDC_LAUFWERK, "M:");
+    // The listing tool would take 20 s; the Cancel id comes while it runs.
+    SetEnvironmentVariableA("ZUVEDE_FIXTURE_DELAY_MS", "20000");
+    std::thread closer([first] {
+        if (waitFor([first]() { return !IsWindowEnabled(GetDlgItem(first, IDC_TEILE)); }))
+            PostMessageA(first, WM_COMMAND, IDCANCEL, 0);
+    });
+    const DWORD start = GetTickCount();
+    chooseDirect(first, IDC_DATENBEREICH, "DATA");
+    const DWORD took = GetTickCount() - start;
+    closer.join();
+    SetEnvironmentVariableA("ZUVEDE_FIXTURE_DELAY_MS", nullptr);
+    ASSERT_FALSE(IsWindowVisible(first)) << "the Cancel id did not end the first dialog";
+    EXPECT_LT(took, 15000u) << "the listing tool was not ended";
+    DestroyWindow(first);
+
+    HWND second = openDialog();
+    ASSERT_NE(second, nullptr);
+    ShowWindow(second, SW_SHOWNOACTIVATE);
+    EXPECT_EQ(chooseDirect(second, IDC_LAUFWERK, "M:"), 1);
+    EXPECT_TRUE(IsWindowVisible(second)) << "the drive choice ended the second dialog";
+    EXPECT_EQ(comboItems(second, IDC_DATENBEREICH), std::vector<std::string>{"DATA"});
+    chooseDirect(second, IDC_DATENBEREICH, "DATA");
+    EXPECT_TRUE(IsWindowVisible(second)) << "the area choice ended the second dialog";
+    EXPECT_EQ(listItems(second, IDC_TEILE), names20(kData));
+    selectLines(second, {0});
+    command(second, IDC_KONVERTIEREN);
+    EXPECT_TRUE(IsWindowVisible(second)) << "the conversion ended the second dialog";
+    EXPECT_EQ(filesIn("M_DATA"), std::vector<std::string>{"VORDERTEIL.epn"});
+    // Its own Cancel id still ends it.
+    command(second, IDCANCEL);
+    EXPECT_FALSE(IsWindowVisible(second));
+    DestroyWindow(second);
+}

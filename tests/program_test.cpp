@@ -124,3 +124,65 @@ TEST(Program, ScratchFileThatCannotBeDeletedAfterTheListingIsFatal) {
     EXPECT_EQ(work.logOf("ctllist.exe").size(), 1u);
     SetFileAttributesA((work.path + "\\tmp.$$$").c_str(), FILE_ATTRIBUTE_NORMAL);
 }
+
+// The tools run with the error mode the program was started with, as every
+// program a user starts from it would: started with SEM_FAILCRITICALERRORS
+// (no "no disk" box of the system), the listing tool and the converter get
+// it too, on both roads.
+TEST(Program, TheToolsGetTheErrorModeTheProgramWasStartedWith) {
+    const UINT before = GetErrorMode();
+    {
+        // Whether this system passes a process's error mode on to the
+        // processes it starts: the listing tool started from here.
+        clearDrives();
+        WorkDir work;
+        STARTUPINFOA startup = {};
+        startup.cb = sizeof startup;
+        PROCESS_INFORMATION child = {};
+        char line[] = "ctllist.exe M:NICHTS";
+        SetErrorMode(SEM_FAILCRITICALERRORS);
+        const BOOL started = CreateProcessA((work.path + "\\ctllist.exe").c_str(), line, nullptr,
+                                            nullptr, FALSE, 0, nullptr, nullptr, &startup, &child);
+        SetErrorMode(before);
+        ASSERT_TRUE(started) << GetLastError();
+        WaitForSingleObject(child.hProcess, kWaitMs);
+        CloseHandle(child.hThread);
+        CloseHandle(child.hProcess);
+        const std::vector<std::string> got = work.errorModesOf("ctllist.exe");
+        ASSERT_EQ(got.size(), 1u) << "the listing tool logged no run";
+        if (got[0] != std::to_string(SEM_FAILCRITICALERRORS))
+            GTEST_SKIP() << "this system starts every process with error mode " << got[0]
+                         << ", whatever its starter's (Wine does): what the program passes on "
+                            "cannot be seen here";
+    }
+    const UINT modes[] = {0, SEM_FAILCRITICALERRORS,
+                          SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX};
+    for (const bool interpreter : {true, false})
+        for (const UINT mode : modes) {
+            const std::string how = std::string(interpreter ? "through" : "without") +
+                                    " command.com, mode " + std::to_string(mode);
+            clearDrives();
+            makeArea('M', "userroot\\storage", "DATA", listingOf(numberedPieces(2, "T")));
+            WorkDir work;
+            if (!interpreter)
+                DeleteFileA("command.com");
+            Program program;
+            // The program gets the test's error mode.
+            SetErrorMode(mode);
+            program.start(programIn(work));
+            SetErrorMode(before);
+            HWND dialog = dialogWithArea(program, kTitle);
+            ASSERT_NE(dialog, nullptr) << how;
+            selectLines(dialog, {0, 1});
+            click(dialog, IDC_KONVERTIEREN);
+            const std::string m = std::to_string(mode);
+            EXPECT_EQ(work.errorModesOf("ctllist.exe"), std::vector<std::string>(1, m)) << how;
+            EXPECT_EQ(work.errorModesOf("pce2epn.exe"), std::vector<std::string>(2, m)) << how;
+            EXPECT_EQ(work.errorModesOf("command.com"),
+                      std::vector<std::string>(interpreter ? 3 : 0, m))
+                << how;
+            PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
+            DWORD code = 99;
+            EXPECT_TRUE(program.ended(code)) << how;
+        }
+}

@@ -125,8 +125,11 @@ TEST(SlowRead, ChoosingTheSlowDriveKeepsTheDialogAnswering) {
     program.start();
     HWND dialog = program.window(kTitle);
     ASSERT_NE(dialog, nullptr);
-    ASSERT_EQ(comboItems(dialog, IDC_LAUFWERK), (std::vector<std::string>{"A:", "M:", "V:", "W:"}))
-        << "V: answers at once without its delay";
+    // Without its delay V: answers at once; on a busy machine it may join a
+    // moment after the dialog's start.
+    const std::vector<std::string> drives = {"A:", "M:", "V:", "W:"};
+    waitFor([&]() { return comboItems(dialog, IDC_LAUFWERK) == drives; });
+    ASSERT_EQ(comboItems(dialog, IDC_LAUFWERK), drives) << "V: never joined without its delay";
     StallWatch watch;
     ASSERT_TRUE(startWatch(watch));
 

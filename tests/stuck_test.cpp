@@ -15,12 +15,18 @@
 
 namespace {
 
+// Waits until `count` processes of `exe` run; false after waitMs.
+bool running(const std::string &exe, int count, DWORD waitMs = kWaitMs) {
+    return waitFor([&]() { return processesOf(exe) == count; }, waitMs);
+}
+
 // The Escape key as the keyboard gives it, to the foreground window's
 // focus: while the controls are disabled, it reaches the dialog only when
 // the dialog itself holds the focus.
 void typeEscape(HWND dialog) {
     SetForegroundWindow(dialog);
-    Sleep(200);
+    EXPECT_TRUE(waitFor([dialog]() { return GetForegroundWindow() == dialog; }))
+        << "the dialog did not come to the foreground";
     INPUT keys[2] = {};
     keys[0].type = INPUT_KEYBOARD;
     keys[0].ki.wVk = VK_ESCAPE;
@@ -59,8 +65,8 @@ TEST(Stuck, AHangingListingToolIsEndedByACloseRequest) {
         choose(dialog, IDC_LAUFWERK, "M:");
         postChoice(dialog, IDC_DATENBEREICH, "DATA");
         ASSERT_TRUE(captionShows(dialog, "Teileliste M:DATA")) << c.how;
-        Sleep(300);
-        ASSERT_EQ(processesOf(work.path + "\\ctllist.exe"), 1) << c.how << ": no hanging tool";
+        ASSERT_TRUE(running(work.path + "\\ctllist.exe", 1))
+            << c.how << ": no hanging tool; " << processesOf(work.path + "\\ctllist.exe") << " run";
         const DWORD asked = GetTickCount();
         if (c.typed)
             typeEscape(dialog);
@@ -69,7 +75,7 @@ TEST(Stuck, AHangingListingToolIsEndedByACloseRequest) {
         else
             PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
         DWORD code = 99;
-        ASSERT_TRUE(program.ended(code, 10000)) << c.how << ": the program did not end";
+        ASSERT_TRUE(program.ended(code)) << c.how << ": the program did not end";
         EXPECT_LT(GetTickCount() - asked, 5000u) << c.how;
         EXPECT_EQ(code, 0u) << c.how;
         EXPECT_TRUE(noneLeft(work.path + "\\ctllist.exe")) << c.how << ": ctllist.exe still runs";
@@ -139,36 +145,35 @@ TEST(Stuck, AHangingConverterAndTheTwoCloseRequests) {
         selectLines(dialog, {0, 1, 2});
         postClick(dialog, c.all ? IDC_ALLE_KONVERTIEREN : IDC_KONVERTIEREN);
         if (c.early) {
-            ASSERT_TRUE(captionShows(dialog, "Konvertieren: 2 von 3", 10000))
+            ASSERT_TRUE(captionShows(dialog, "Konvertieren: 2 von 3"))
                 << c.how << ": " << caption(dialog);
             Sleep(500);
             ASSERT_FALSE(fileExists("M_DATA\\0002.epn")) << c.how;
         } else {
             const std::string hungFile = "M_DATA\\" + std::string(c.hang) + ".epn";
-            for (int i = 0; i < 200 && !fileExists(hungFile); ++i)
-                Sleep(50);
-            ASSERT_TRUE(fileExists(hungFile)) << c.how << ": the converter did not begin the piece";
+            ASSERT_TRUE(waitFor([&hungFile]() { return fileExists(hungFile); }))
+                << c.how << ": the converter did not begin the piece; the caption says "
+                << caption(dialog);
         }
 
         // The first request is shown, the run goes on.
         PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
-        EXPECT_TRUE(captionShows(dialog, c.firstCaption, 5000)) << c.how << ": " << caption(dialog);
+        EXPECT_TRUE(captionShows(dialog, c.firstCaption)) << c.how << ": " << caption(dialog);
         EXPECT_EQ(messageBox(program, 500), nullptr) << c.how << ": asked at the first request";
         // The second asks; "Nein" lets it run on, and the next asks again.
         PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
-        HWND question = messageBox(program, 5000);
+        HWND question = messageBox(program);
         ASSERT_NE(question, nullptr) << c.how << ": no question at the second request";
         EXPECT_EQ(GetWindow(question, GW_OWNER), dialog) << c.how;
         EXPECT_NE(staticTexts(question).find("Soll pce2epn.exe jetzt abgebrochen werden?"),
                   std::string::npos)
             << c.how << staticTexts(question);
         PostMessageA(question, WM_COMMAND, IDNO, 0);
-        for (int i = 0; i < 100 && IsWindow(question); ++i)
-            Sleep(50);
+        EXPECT_TRUE(boxGone(question)) << c.how << ": the question stays after \"Nein\"";
         Sleep(500);
         EXPECT_EQ(processesOf(work.path + "\\pce2epn.exe"), 1) << c.how << ": ended after \"Nein\"";
         PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
-        question = messageBox(program, 5000);
+        question = messageBox(program);
         ASSERT_NE(question, nullptr) << c.how << ": no question at the third request";
         PostMessageA(question, WM_COMMAND, IDYES, 0);
         // The converter is ended; the piece it was at is told, not renamed.
@@ -180,7 +185,7 @@ TEST(Stuck, AHangingConverterAndTheTwoCloseRequests) {
         EXPECT_NE(text.find(c.incomplete), std::string::npos) << c.how << text;
         closeBox(box);
         DWORD code = 99;
-        ASSERT_TRUE(program.ended(code, 10000)) << c.how << ": the program did not end";
+        ASSERT_TRUE(program.ended(code)) << c.how << ": the program did not end";
         EXPECT_EQ(code, 0u) << c.how;
         EXPECT_TRUE(noneLeft(work.path + "\\pce2epn.exe")) << c.how;
         EXPECT_EQ(filesIn("M_DATA"), c.files) << c.how;
@@ -250,14 +255,13 @@ TEST(Stuck, AnEndedPiecesFileIsNeverTakenForAnotherPiece) {
             return GetFileAttributesExA("M_DATA\\0011.epn", GetFileExInfoStandard, &data) &&
                    data.nFileSizeHigh == 0 && data.nFileSizeLow == 10;
         };
-        for (int i = 0; i < 200 && !begun(); ++i)
-            Sleep(50);
-        ASSERT_TRUE(begun()) << c.how << ": the converter did not begin 0011.epn";
+        ASSERT_TRUE(waitFor(begun)) << c.how << ": the converter did not begin 0011.epn; "
+                                    << filesIn("M_DATA").size() << " files in M_DATA";
         Sleep(500);
         PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
-        ASSERT_TRUE(captionShows(dialog, "(Programm endet", 5000)) << c.how << caption(dialog);
+        ASSERT_TRUE(captionShows(dialog, "(Programm endet")) << c.how << caption(dialog);
         PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
-        HWND question = messageBox(program, 5000);
+        HWND question = messageBox(program);
         ASSERT_NE(question, nullptr) << c.how << ": no question at the second request";
         PostMessageA(question, WM_COMMAND, IDYES, 0);
         HWND box = boxAfter(program, question);
@@ -270,7 +274,7 @@ TEST(Stuck, AnEndedPiecesFileIsNeverTakenForAnotherPiece) {
         EXPECT_EQ(text.find("Hilfsnamen"), std::string::npos) << c.how << text;
         closeBox(box);
         DWORD code = 99;
-        ASSERT_TRUE(program.ended(code, 10000)) << c.how << ": the program did not end";
+        ASSERT_TRUE(program.ended(code)) << c.how << ": the program did not end";
         EXPECT_EQ(filesIn("M_DATA"), (std::vector<std::string>{"0011.epn"})) << c.how;
         EXPECT_EQ(readFile("M_DATA\\0011.epn"), c.left) << c.how;
     }
@@ -303,7 +307,7 @@ TEST(Stuck, CommandsWhileABoxIsOpenAreDropped) {
     // Let the box's loop take them all.
     DWORD took = 0;
     for (int i = 0; i < 50; ++i)
-        ASSERT_TRUE(answers(dialog, 5000, took)) << "the program stopped answering";
+        ASSERT_TRUE(answers(dialog, kWaitMs, took)) << "the program stopped answering";
     Sleep(1000);
     int boxes = 0;
     for (HWND w = GetTopWindow(nullptr); w != nullptr; w = GetNextWindow(w, GW_HWNDNEXT)) {
@@ -331,7 +335,7 @@ TEST(Stuck, CommandsWhileABoxIsOpenAreDropped) {
     Sleep(500);
     EXPECT_FALSE(program.ended(code, 0)) << "the dialog ended under its box";
     closeBox(box);
-    EXPECT_TRUE(program.ended(code, 5000)) << "the Cancel id was lost";
+    EXPECT_TRUE(program.ended(code)) << "the Cancel id was lost";
 }
 
 TEST(Stuck, CodesThatWouldChangeTheConvertersLineAreNotConverted) {
@@ -510,8 +514,10 @@ TEST(Stuck, TheArrowKeysDuringARunLeaveTheFocusOnItsControl) {
         SendMessageA(dialog, WM_NEXTDLGCTL, WPARAM(GetDlgItem(dialog, c.focus)), TRUE);
         ASSERT_EQ(focusOf(dialog), GetDlgItem(dialog, c.focus)) << c.what;
         c.act(dialog);
-        for (int i = 0; i < 100 && IsWindowEnabled(GetDlgItem(dialog, IDC_KONVERTIEREN)); ++i)
-            Sleep(10);
+        EXPECT_TRUE(waitFor([dialog]() {
+            return !IsWindowEnabled(GetDlgItem(dialog, IDC_KONVERTIEREN));
+        })) << c.what
+            << ": the dialog did not become busy";
         bool sawLabel = false;
         for (int round = 0; round < 8 && !IsWindowEnabled(GetDlgItem(dialog, IDC_KONVERTIEREN));
              ++round) {
