@@ -109,8 +109,26 @@ void setSlowDelay(int ms) {
         << path << ": " << GetLastError();
 }
 
+void setSlowSpace(long long bytes) {
+    char path[MAX_PATH];
+    const DWORD n = GetEnvironmentVariableA("ZUVEDE_SLOW_DELAY_FILE", path, sizeof path);
+    ASSERT_TRUE(n > 0 && n < sizeof path)
+        << "ZUVEDE_SLOW_DELAY_FILE is not set; run the tests with scripts/test.sh";
+    const std::string space = std::string(path) + ".space";
+    if (bytes < 0) {
+        DeleteFileA(space.c_str());
+        ASSERT_FALSE(fileExists(space)) << space;
+        return;
+    }
+    const std::string next = space + ".next";
+    writeFile(next, std::to_string(bytes) + "\n");
+    ASSERT_TRUE(MoveFileExA(next.c_str(), space.c_str(), MOVEFILE_REPLACE_EXISTING))
+        << space << ": " << GetLastError();
+}
+
 void clearDrives() {
     setSlowDelay(0);
+    setSlowSpace(-1);
     for (const char letter : std::string("AMNOPQRSTVW")) {
         const std::string root = std::string(1, letter) + ":\\";
         ASSERT_NE(GetDriveTypeA(root.c_str()), UINT(DRIVE_NO_ROOT_DIR))

@@ -34,6 +34,11 @@ const char SLOW_DRIVE_FAST = 'W';
 // Sets the slow drive's delay for each look-up from now on, in milliseconds
 // (0: none); it holds until set again, or by clearDrives().
 void setSlowDelay(int ms);
+// Gives the slow drive `bytes` free from now on: writes beyond them fail as
+// on a full drive, and the drive reports what is left as free; a negative
+// number gives it the space of its backing folder again (so does
+// clearDrives()).
+void setSlowSpace(long long bytes);
 
 // A listing as the listing tool prints it.
 struct Piece {

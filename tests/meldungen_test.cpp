@@ -293,6 +293,12 @@ TEST(Meldung, ReportGroupsThePiecesByReasonOneLineEach) {
         {TEIL_UMBENENNEN_FEHLER, "Umbenennen nicht m\xf6glich",
          "    T-10-0 (0100.epn, Windows-Fehler 32)"},
         {TEIL_ABGELEGT, "Die Datei liegt unter einem Hilfsnamen", "    T-11-0 (jetzt zuv1A2B.tmp)"},
+        {TEIL_LEER, "pce2epn.exe hat eine leere Datei geschrieben:", "    T-14-0 (0100.epn leer)"},
+        {TEIL_LEER_UMBENANNT, "pce2epn.exe hat eine leere Datei geschrieben:", "    T-15-0 (leer)"},
+        {TEIL_LEER_WEG, "pce2epn.exe hat eine leere Datei geschrieben:",
+         "    T-16-0 (0100.epn leer, gel\xf6scht)"},
+        {TEIL_NAME_KURZ, "Der Name eignet sich nicht als Dateiname",
+         "    T-17-0 (0100.epn, Kurzname einer anderen Datei)"},
     };
     for (const auto &c : cases) {
         const std::string one = report({{c.grund, 1}}, 0, 1);
@@ -420,8 +426,9 @@ TEST(Meldung, ReportNamesFifteenPiecesThenCounts) {
     const std::string longest = report(c_all(), 0, 303);
     for (const char *heading :
          {"\nNicht konvertiert, weil der Code", "\npce2epn.exe hat keine neue Datei erzeugt",
-          "\nBeim Abbruch nicht fertig geworden", "\nDer Name eignet sich nicht",
-          "\nUmbenennen nicht m\xf6glich", "\nDie Datei liegt unter einem Hilfsnamen"}) {
+          "\nBeim Abbruch nicht fertig geworden", "\npce2epn.exe hat eine leere Datei",
+          "\nDer Name eignet sich nicht", "\nUmbenennen nicht m\xf6glich",
+          "\nDie Datei liegt unter einem Hilfsnamen"}) {
         const size_t at = longest.find(heading);
         ASSERT_NE(at, std::string::npos) << heading << "\n" << longest;
         EXPECT_EQ(longest.find("\n    T-", at), longest.find('\n', at + 1)) << heading;
@@ -515,4 +522,87 @@ TEST(Meldung, StaysWithinItsFieldAndParagraphsAreSeparated) {
     meldungLeeren(m);
     EXPECT_TRUE(meldungLeer(m));
     EXPECT_EQ(textOf(m), "");
+}
+
+TEST(Meldung, AKilledRunsFilesPutBack) {
+    JournalBericht back = {};
+    back.gefunden = true;
+    back.zurueck = 1;
+    JournalBericht told = back;
+    told.zurueck = 2;
+    told.gemeldet = 2;
+    told.eintrag[0] = {JOURNAL_UNVOLLSTAENDIG, "0123.epn", "zuv737E.tmp", "zuv1.tmp"};
+    told.eintrag[1] = {JOURNAL_NICHT_ZURUECK, "B.epn", "zuv3.tmp", ""};
+    told.weitere = 4;
+    struct {
+        const char *how;
+        const JournalBericht &b;
+        const char *expected;
+    } cases[] = {
+        {"everything back", back,
+         "Im Ordner C:\\Konvert\\M_DATA wurde ein Lauf von zuvede.exe abgebrochen, w\xe4hrend "
+         "Dateien vor\xfc"
+         "bergehend umbenannt waren. 1 Datei liegt wieder unter ihrem Namen."},
+        {"some told", told,
+         "Im Ordner C:\\Konvert\\M_DATA wurde ein Lauf von zuvede.exe abgebrochen, w\xe4hrend "
+         "Dateien vor\xfc"
+         "bergehend umbenannt waren. 2 Dateien liegen wieder unter ihrem Namen.\n"
+         "    0123.epn: vom abgebrochenen Lauf, kann unvollst\xe4ndig sein, jetzt zuv1.tmp\n"
+         "    B.epn: liegt noch unter zuv3.tmp\n"
+         "    ... und 4 weitere\n"
+         "Pr\xfc"
+         "fen Sie diese Dateien, benennen Sie sie bei Bedarf von Hand um und konvertieren Sie "
+         "die Teile noch einmal."},
+    };
+    for (const auto &c : cases) {
+        Meldung m;
+        meldungLeeren(m);
+        meldeJournal(m, text(kFolder), c.b);
+        EXPECT_EQ(textOf(m), c.expected) << c.how;
+    }
+}
+
+TEST(Meldung, NumberedFilesOfNoListedPiece) {
+    struct {
+        int anzahl;
+        const char *expected;
+    } cases[] = {
+        {1, "Im Ordner C:\\Konvert\\M_DATA hat pce2epn.exe eine Datei geschrieben, deren Nummer "
+            "zu keinem Teil der Liste geh\xf6rt; sie hei\xdft weiter nach ihrer Nummer.\n"
+            "Die Liste des Datenbereichs ist wohl unvollst\xe4ndig: W\xe4hlen Sie den "
+            "Datenbereich noch einmal und konvertieren Sie dann noch einmal."},
+        {33, "Im Ordner C:\\Konvert\\M_DATA hat pce2epn.exe 33 Dateien geschrieben, deren "
+             "Nummern zu keinem Teil der Liste geh\xf6ren; sie hei\xdf"
+             "en weiter nach ihren Nummern.\n"
+             "Die Liste des Datenbereichs ist wohl unvollst\xe4ndig: W\xe4hlen Sie den "
+             "Datenbereich noch einmal und konvertieren Sie dann noch einmal."},
+    };
+    for (const auto &c : cases) {
+        Meldung m;
+        meldungLeeren(m);
+        meldeFremdeNummern(m, text(kFolder), c.anzahl);
+        EXPECT_EQ(textOf(m), c.expected) << c.anzahl;
+    }
+}
+
+TEST(Meldung, EmptyFilesOnANearlyFullDriveTellItsFreeSpace) {
+    struct {
+        uint64_t frei;
+        const char *heading;
+    } cases[] = {
+        {512, "\npce2epn.exe hat eine leere Datei geschrieben, auf dem Laufwerk sind nur noch 512 "
+              "Byte frei (Platz schaffen, noch einmal konvertieren):\n    T-14-0 (0100.epn leer)"},
+        {300 * 1024, "\npce2epn.exe hat eine leere Datei geschrieben, auf dem Laufwerk sind nur "
+                     "noch 300 KB frei (Platz schaffen, noch einmal konvertieren):\n"
+                     "    T-14-0 (0100.epn leer)"},
+    };
+    for (const auto &c : cases) {
+        Meldung m;
+        meldungLeeren(m);
+        meldePlatzKnapp(m, c.frei);
+        meldeTeil(m, lit("T-14-0"), 6, code("0100"), TEIL_LEER, 0, lit(""));
+        meldeTeileEnde(m, text(kFolder), 0, 1);
+        const std::string t = textOf(m);
+        EXPECT_NE(t.find(c.heading), std::string::npos) << c.frei << "\n" << t;
+    }
 }

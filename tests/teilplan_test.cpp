@@ -208,25 +208,6 @@ TEST(Teilplan, TheFileOfPiecesWithOneCodeGoesOutOfTheWayByTheFirst) {
     }
 }
 
-TEST(Teilplan, ANumberedFileIsNewOnlyWhenTheRunWroteIt) {
-    const DateiStand none = {false, 0, 0};
-    const DateiStand old = {true, 1000, 40};
-    struct {
-        DateiStand vorher, nachher;
-        bool neu;
-    } cases[] = {
-        {none, none, false},
-        {none, old, true},
-        {old, old, false},             // left from before: not this run's
-        {old, {true, 1001, 40}, true}, // written again, the same size
-        {old, {true, 1000, 41}, true}, // the same time stamp, another size
-        {old, none, false},            // gone
-    };
-    for (const auto &c : cases)
-        EXPECT_EQ(nummerNeu(c.vorher, c.nachher), c.neu)
-            << c.vorher.da << c.vorher.zeit << "/" << c.nachher.da << c.nachher.zeit;
-}
-
 TEST(Teilplan, WhyAPieceDoesNotEndUnderItsName) {
     TeilPlan base;
     std::memset(&base, 0, sizeof base);
@@ -243,18 +224,29 @@ TEST(Teilplan, WhyAPieceDoesNotEndUnderItsName) {
         {"not in the run", [](TeilPlan &p) { p.lauf = 0, p.grund = TEIL_CODE_ABGELEHNT; },
          TEIL_CODE_ABGELEHNT},
         {"no file", [](TeilPlan &p) { p.neu = 0; }, TEIL_KEINE_DATEI},
-        {"an old file only", [](TeilPlan &p) { p.neu = 0, p.vorher.da = true; },
+        {"an old file only", [](TeilPlan &p) { p.neu = 0, p.vorherDa = true; },
          TEIL_KEINE_NEUE_DATEI},
         {"ended", [](TeilPlan &p) { p.abgebrochen = 1; }, TEIL_ABGEBROCHEN},
         {"ended before its file", [](TeilPlan &p) { p.abgebrochen = 1, p.neu = 0; },
          TEIL_ABGEBROCHEN_LEER},
         {"ended before its file, an old one there",
-         [](TeilPlan &p) { p.abgebrochen = 1, p.neu = 0, p.vorher.da = true; },
+         [](TeilPlan &p) { p.abgebrochen = 1, p.neu = 0, p.vorherDa = true; },
          TEIL_ABGEBROCHEN_LEER},
         {"code no file name", [](TeilPlan &p) { p.codeOk = 0; }, TEIL_CODE_ABGELEHNT},
         {"name no file name", [](TeilPlan &p) { p.nameOk = 0; }, TEIL_NAME_ABGELEHNT},
         {"name twice", [](TeilPlan &p) { p.doppelt = 1; }, TEIL_NAME_DOPPELT},
         {"no file and no name", [](TeilPlan &p) { p.neu = 0, p.nameOk = 0; }, TEIL_KEINE_DATEI},
+        {"empty, its name free", [](TeilPlan &p) { p.leer = true; }, TEIL_LEER_UMBENANNT},
+        {"empty, its file there", [](TeilPlan &p) { p.leer = true, p.zielDa = 1; }, TEIL_LEER},
+        {"empty, a file from before", [](TeilPlan &p) { p.leer = true, p.vorherDa = true; },
+         TEIL_LEER_WEG},
+        {"empty, no file name", [](TeilPlan &p) { p.leer = true, p.nameOk = 0; }, TEIL_LEER},
+        {"empty, named like its code", [](TeilPlan &p) { p.leer = true, p.gleich = 1; }, TEIL_LEER},
+        {"empty, its name another's short name", [](TeilPlan &p) { p.leer = true, p.fremd = true; },
+         TEIL_LEER},
+        {"its name another's short name", [](TeilPlan &p) { p.fremd = true; }, TEIL_NAME_KURZ},
+        {"ended on an empty file", [](TeilPlan &p) { p.leer = true, p.abgebrochen = 1; },
+         TEIL_ABGEBROCHEN},
     };
     for (const auto &c : cases) {
         TeilPlan p = base;

@@ -44,6 +44,9 @@ void fillPieceList(HWND dialog);
 
 // Converting the selected pieces, or all of them (Konvertieren.cpp).
 void convertPieces(HWND dialog, bool all);
+// A run killed in the output folder of the area AreaSpec names left files
+// aside: they are put back now, and m tells what was done.
+void putBackAfterKilledRun(HWND dialog, Meldung &m);
 
 // The conversion code's names for the busy state's calls (Busy.h).
 inline void werkzeugBeginn(HWND dialog) {

@@ -3,13 +3,12 @@
 //
 // Converting again is the daily round. Before the converter runs, the user is
 // asked once whether pieces whose files are in the folder already are to be
-// replaced; "Nein" runs nothing. A file that stands at a numbered file name
-// the converter will write and that is another piece's file (a piece named
-// like a code) is set aside for the run and put back, unless a piece of the
-// run replaced it with the user's consent. A numbered file from before that
-// the run did not write again is never taken for this run's result.
+// replaced; "Nein" runs nothing. What happens to the folder's files around
+// the run is the file rules' (Dateiregeln); this side gives them the
+// system's file operations and keeps the dialog answering meanwhile.
 #include "Konvert.h"
 
+#include "Dateiregeln.h"
 #include "DirOper.h"
 #include "Teilplan.h"
 #include "resource.h"
@@ -32,82 +31,155 @@ void markSelected(HWND dialog, bool all) {
 
 // The output folder, its path, and its full path for the messages.
 struct Ausgabe {
-    FolderField folder;
-    FolderPathField folderPath;
-    int32_t pathLength;
-    int16_t e; // the folder name's significant length
+    DateiOrdner ordner;
     OrdnerText voll;
 };
 
-// ".\FOLDER\" + part[1..n] + ".epn" and its NUL.
-void epnName(TempText &name, const Ausgabe &a, const Text &part, const int32_t &n) {
-    concatTemp(name,
-               {lit(".\\"), a.folder.text(1, a.e), lit("\\"), Text{part.at, n}, litz(".epn")});
-}
+// The file rules' services: the system's, and the dialog that keeps
+// answering meanwhile, its caption telling where they are.
+struct DateiKontext {
+    HWND dialog;
+    DWORD served;
+    DWORD shown;
+};
 
-void nameFile(TempText &name, const Ausgabe &a, const PieceEntry &entry) {
-    epnName(name, a, entry.pieceName.text(), nlaenge(entry.pieceName.text(), 20));
-}
-
-void codeFile(TempText &name, const Ausgabe &a, const PieceEntry &entry) {
-    epnName(name, a, entry.pieceCode.text(), 4);
-}
-
-// ".\FOLDER\" + a name of the folder kept in a field of 12.
-void keptFile(TempText &name, const Ausgabe &a, const TextField<12> &kept) {
-    int32_t n = 0;
-    while (n < 12 && kept.pos(n + 1) != '\0')
-        ++n;
-    concatTemp(name, {lit(".\\"), a.folder.text(1, a.e), lit("\\"), kept.text(1, n), litz("")});
-}
-
-DateiStand fileState(const TempText &path) {
-    DateiStand s = {false, 0, 0};
-    WIN32_FILE_ATTRIBUTE_DATA data;
-    if (path.len == 0 || !GetFileAttributesExA(path.ch, GetFileExInfoStandard, &data) ||
-        (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
-        return s;
+void systemStand(void *, const char *path, DateiStand &s) {
+    s.da = false;
+    s.bytes = 0;
+    s.langName[0] = '\0';
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA(path, &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return;
+    FindClose(search);
+    if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+        return;
     s.da = true;
-    s.zeit = (static_cast<uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32) |
-             data.ftLastWriteTime.dwLowDateTime;
-    s.groesse = (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
-    return s;
+    s.bytes = (static_cast<uint64_t>(found.nFileSizeHigh) << 32) | found.nFileSizeLow;
+    lstrcpynA(s.langName, found.cFileName, DATEI_LANGNAME_LAENGE);
 }
 
-bool exists(const TempText &path) {
-    return fileState(path).da;
+bool systemVerschieben(void *, const char *from, const char *to, const bool &ersetzen,
+                       int32_t &fehler) {
+    if (MoveFileExA(from, to, ersetzen ? MOVEFILE_REPLACE_EXISTING : 0))
+        return true;
+    fehler = static_cast<int32_t>(GetLastError());
+    return false;
 }
 
-// Moves `from` to a new name of the folder's own ("zuvXXXX.tmp"), kept in
-// `kept`; never across volumes. False, the system's code in `error`, when it
-// did not move.
-bool setAside(const Ausgabe &a, const TempText &from, TextField<12> &kept, int32_t &error) {
-    TempText folder;
-    concatTemp(folder, {a.folderPath.text(1, a.pathLength), litz("")});
+bool systemLoeschen(void *, const char *path) {
+    return DeleteFileA(path) != FALSE;
+}
+
+// "zuvXXXX.tmp", made by the system.
+bool systemHilfsname(void *, const char *folder, TextField<12> &name, int32_t &fehler) {
     char temp[MAX_PATH];
-    if (folder.len == 0 || GetTempFileNameA(folder.ch, "zuv", 0, temp) == 0) {
-        error = static_cast<int32_t>(GetLastError());
-        return false;
-    }
-    if (!MoveFileExA(from.ch, temp, MOVEFILE_REPLACE_EXISTING)) {
-        error = static_cast<int32_t>(GetLastError());
-        DeleteFileA(temp);
+    if (GetTempFileNameA(folder, "zuv", 0, temp) == 0) {
+        fehler = static_cast<int32_t>(GetLastError());
         return false;
     }
     const int32_t n = lstrlenA(temp);
     int32_t at = n;
     while (at > 0 && temp[at - 1] != '\\')
         --at;
-    std::memset(kept.ch, 0, sizeof kept.ch);
-    assignRange(kept.ref(), 1, 12, Text{temp + at, n - at}, 1, n - at < 12 ? n - at : 12);
-    if (n - at < 12)
-        kept.pos(n - at + 1) = '\0';
+    std::memset(name.ch, 0, sizeof name.ch);
+    if (n - at > 12) {
+        DeleteFileA(temp);
+        fehler = ERROR_FILENAME_EXCED_RANGE;
+        return false;
+    }
+    std::memcpy(name.ch, temp + at, static_cast<size_t>(n - at));
     return true;
+}
+
+bool systemAnhaengen(void *, const char *path, const char *text, const int32_t &n) {
+    HANDLE file = CreateFileA(path, FILE_APPEND_DATA, 0, nullptr, OPEN_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    DWORD written = 0;
+    const bool ok = WriteFile(file, text, static_cast<DWORD>(n), &written, nullptr) &&
+                    written == static_cast<DWORD>(n);
+    CloseHandle(file);
+    return ok;
+}
+
+bool systemLesen(void *, const char *path, char *buf, const int32_t &cap, int32_t &n) {
+    HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    DWORD read = 0;
+    const bool ok = ReadFile(file, buf, static_cast<DWORD>(cap), &read, nullptr) != FALSE;
+    CloseHandle(file);
+    n = static_cast<int32_t>(read);
+    return ok;
+}
+
+void systemAuflisten(void *, const char *folder, const char *muster,
+                     void (*gefunden)(void *arg, const char *name), void *arg) {
+    TempText pattern;
+    concatTemp(pattern,
+               {Text{folder, lstrlenA(folder)}, lit("\\"), Text{muster, lstrlenA(muster) + 1}});
+    if (pattern.len == 0)
+        return;
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA(pattern.ch, &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return;
+    do {
+        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
+            gefunden(arg, found.cFileName);
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+}
+
+bool systemFrei(void *, const char *folder, uint64_t &bytes) {
+    ULARGE_INTEGER available;
+    if (!GetDiskFreeSpaceExA(folder, &available, nullptr, nullptr))
+        return false;
+    bytes = available.QuadPart;
+    return true;
+}
+
+bool dialogWeiter(void *kontext, const DateiSchritt &schritt, const int32_t &erledigt,
+                  const int32_t &gesamt) {
+    DateiKontext &k = *static_cast<DateiKontext *>(kontext);
+    zwischendurchBedienen(k.served);
+    const DWORD now = GetTickCount();
+    if (now - k.shown >= 250) {
+        k.shown = now;
+        Meldung was;
+        meldungLeeren(was);
+        if (schritt == DATEI_PRUEFEN)
+            zeilePruefen(was, erledigt, gesamt);
+        else
+            zeileUmbenennen(was, erledigt, gesamt);
+        werkzeugFortschritt(k.dialog, was);
+    }
+    return !abbruchVerlangt();
+}
+
+DateiDienste systemDienste(DateiKontext &k, HWND dialog) {
+    k.dialog = dialog;
+    k.served = GetTickCount();
+    k.shown = k.served;
+    DateiDienste d = {&k,
+                      systemStand,
+                      systemVerschieben,
+                      systemLoeschen,
+                      systemHilfsname,
+                      systemAnhaengen,
+                      systemLesen,
+                      systemAuflisten,
+                      systemFrei,
+                      dialogWeiter};
+    return d;
 }
 
 bool isFolder(const Ausgabe &a) {
     TempText path;
-    concatTemp(path, {a.folderPath.text(1, a.pathLength), litz("")});
+    concatTemp(path, {a.ordner.folderPath.text(1, a.ordner.pathLength), litz("")});
     const DWORD attributes = GetFileAttributesA(path.ch);
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
@@ -115,7 +187,8 @@ bool isFolder(const Ausgabe &a) {
 // Makes the output folder; false, and the reason in m, when it cannot be had.
 bool makeFolder(Ausgabe &a, Meldung &m) {
     int16_t status = 0;
-    DirOper(status, DIROPER_CREATE, 0, a.folderPath.text(), static_cast<int16_t>(a.pathLength));
+    DirOper(status, DIROPER_CREATE, 0, a.ordner.folderPath.text(),
+            static_cast<int16_t>(a.ordner.pathLength));
     // DirOper calls nothing after the system's refusal: its code is still
     // there. A file of the folder's name counts as "already exists" to it.
     int32_t error = static_cast<int32_t>(GetLastError());
@@ -133,20 +206,6 @@ bool makeFolder(Ausgabe &a, Meldung &m) {
     return false;
 }
 
-// The pieces of the run whose files are in the folder already.
-void findExisting(const Ausgabe &a, TeilPlan *plan) {
-    TempText name;
-    DWORD served = GetTickCount();
-    for (int32_t i = 1; i <= pieceTable.count; ++i) {
-        TeilPlan &p = plan[i - 1];
-        if (p.lauf != 1 || p.nameOk != 1)
-            continue;
-        nameFile(name, a, pieceEntry(pieceTable, i));
-        p.zielDa = exists(name) ? 1 : 0;
-        zwischendurchBedienen(served);
-    }
-}
-
 // Asks before converting again; true when the run may go on.
 bool askToReplace(HWND dialog, const Ausgabe &a, TeilPlan *plan, const int32_t &gesamt,
                   const bool &all) {
@@ -161,42 +220,6 @@ bool askToReplace(HWND dialog, const Ausgabe &a, TeilPlan *plan, const int32_t &
             return false;
     }
     planErsetzen(plan, pieceTable.count, ja);
-    return true;
-}
-
-// Before the run: the numbered file name of every piece of the run is looked
-// at. Where it is another piece's file, that file is set aside; where it is a
-// numbered file from before, its time stamp and size are kept. False when a
-// file that must be set aside cannot be: then nothing runs, and what was set
-// aside so far is back.
-bool guardNumberedFiles(const Ausgabe &a, TeilPlan *plan, int32_t &failed);
-void putBack(const Ausgabe &a, TeilPlan *plan);
-
-bool guardNumberedFiles(const Ausgabe &a, TeilPlan *plan, int32_t &failed) {
-    TempText name;
-    DWORD served = GetTickCount();
-    for (int32_t i = 1; i <= pieceTable.count; ++i) {
-        TeilPlan &p = plan[i - 1];
-        if (p.lauf != 1 || p.codeOk != 1)
-            continue;
-        codeFile(name, a, pieceEntry(pieceTable, i));
-        p.vorher = fileState(name);
-        zwischendurchBedienen(served);
-        if (!p.vorher.da || p.besitzer == 0)
-            continue;
-        TeilPlan &owner = plan[p.besitzer - 1];
-        if (owner.alt.pos(1) != '\0')
-            continue;
-        int32_t error = 0;
-        if (!setAside(a, name, owner.alt, error)) {
-            putBack(a, plan);
-            failed = i;
-            return false;
-        }
-        owner.ausloeser = i;
-        p.schuetzen = 1;
-        p.vorher.da = false; // whatever stands there after the run is the run's
-    }
     return true;
 }
 
@@ -227,7 +250,7 @@ void notReached(TeilPlan *plan, const int32_t &from) {
 void convertAll(HWND dialog, const int32_t &d, const Ausgabe &a, TeilPlan *plan, Meldung &m,
                 bool &beendet) {
     CommandField command;
-    buildConvertAllCommand(command, AreaSpec, a.folder, d);
+    buildConvertAllCommand(command, AreaSpec, a.ordner.folder, d);
     WerkzeugAufruf aufruf = converterRuns(command, true);
     Meldung was;
     meldungLeeren(was);
@@ -243,7 +266,7 @@ void convertAll(HWND dialog, const int32_t &d, const Ausgabe &a, TeilPlan *plan,
 // before the next piece.
 void convertEach(HWND dialog, const int32_t &d, const Ausgabe &a, TeilPlan *plan, Meldung &m) {
     CommandField command;
-    const int32_t p = buildConvertPieceCommand(command, AreaSpec, a.folder, d);
+    const int32_t p = buildConvertPieceCommand(command, AreaSpec, a.ordner.folder, d);
     WerkzeugAufruf aufruf = converterRuns(command, false);
     int32_t total = 0;
     for (int32_t i = 1; i <= pieceTable.count; ++i)
@@ -279,171 +302,6 @@ void convertEach(HWND dialog, const int32_t &d, const Ausgabe &a, TeilPlan *plan
     }
 }
 
-// After the run: which numbered files are new, and why each piece does not
-// end under its name. When "Alle Konvertieren" was ended, the file written
-// last may be incomplete; of pieces with one code, the first is told so.
-void judgeResults(const Ausgabe &a, TeilPlan *plan, const bool &allEnded) {
-    TempText name;
-    DWORD served = GetTickCount();
-    int32_t newest = 0;
-    uint64_t newestTime = 0;
-    for (int32_t i = 1; i <= pieceTable.count; ++i) {
-        TeilPlan &p = plan[i - 1];
-        if (p.lauf != 1 || p.codeOk != 1)
-            continue;
-        codeFile(name, a, pieceEntry(pieceTable, i));
-        const DateiStand after = fileState(name);
-        p.neu = nummerNeu(p.vorher, after) ? 1 : 0;
-        if (p.neu == 1 && (newest == 0 || after.zeit >= newestTime)) {
-            newest = i;
-            newestTime = after.zeit;
-        }
-        zwischendurchBedienen(served);
-    }
-    if (allEnded) {
-        // The converter was ended: the file it wrote last may be incomplete,
-        // and the pieces without a file were never reached.
-        if (newest != 0) {
-            const int32_t first = plan[newest - 1].codeErster;
-            plan[(first != 0 ? first : newest) - 1].abgebrochen = 1;
-        }
-        for (int32_t i = 1; i <= pieceTable.count; ++i)
-            if (plan[i - 1].lauf == 1 && plan[i - 1].codeOk == 1 && plan[i - 1].neu == 0)
-                plan[i - 1].lauf = 2;
-    }
-    for (int32_t i = 1; i <= pieceTable.count; ++i)
-        if (plan[i - 1].lauf == 1)
-            plan[i - 1].grund = endGrund(plan[i - 1]);
-}
-
-// Why a rename onto `to` failed.
-TeilGrund renameFailure(const TempText &to, const bool &replace) {
-    return !replace && exists(to) ? TEIL_NAME_BELEGT : TEIL_UMBENENNEN_FEHLER;
-}
-
-void showRenames(HWND dialog, const int32_t &done, const int32_t &total, DWORD &shown) {
-    const DWORD now = GetTickCount();
-    if (now - shown < 250)
-        return;
-    shown = now;
-    Meldung was;
-    meldungLeeren(was);
-    zeileUmbenennen(was, done, total);
-    werkzeugFortschritt(dialog, was);
-}
-
-// Takes piece p's new file `file` out of another piece's way: deleted when
-// the converter was ended on it, as it is incomplete; else, or where it
-// cannot be deleted, to a name of the folder's own. Either is told. False
-// when it is still there.
-bool outOfTheWay(const Ausgabe &a, const TempText &file, TeilPlan &p) {
-    if (p.abgebrochen == 1 && DeleteFileA(file.ch)) {
-        p.grund = TEIL_ABGEBROCHEN_WEG;
-        return true;
-    }
-    return setAside(a, file, p.ablage, p.fehler);
-}
-
-// Before the renames, every new numbered file that another piece's name
-// needs goes out of its way (once, where pieces share its code), so that no
-// rename lands on a file still to be moved. One that cannot go keeps that
-// piece from being renamed onto it.
-void clearTheWay(const Ausgabe &a, TeilPlan *plan) {
-    TempText from;
-    for (int32_t i = 1; i <= pieceTable.count; ++i) {
-        TeilPlan &p = plan[i - 1];
-        if (p.lauf != 1 || p.umweg != 1 || p.neu != 1 || p.codeErster != i)
-            continue;
-        codeFile(from, a, pieceEntry(pieceTable, i));
-        if (outOfTheWay(a, from, p))
-            continue;
-        if (p.grund == TEIL_OK)
-            p.grund = TEIL_UMBENENNEN_FEHLER;
-        // The file stays on the other piece's name: that piece is not renamed
-        // onto it.
-        if (p.besitzer != 0 && plan[p.besitzer - 1].lauf == 1 &&
-            plan[p.besitzer - 1].grund == TEIL_OK)
-            plan[p.besitzer - 1].grund = TEIL_NAME_BELEGT;
-    }
-}
-
-// Moves FOLDER\CODE.epn, or the name it went aside under, to
-// FOLDER\NAME.epn for every piece whose new file is to be renamed.
-void renameOutputs(HWND dialog, const Ausgabe &a, TeilPlan *plan) {
-    TempText from;
-    TempText to;
-    DWORD served = GetTickCount();
-    DWORD shown = served;
-    int32_t total = 0;
-    for (int32_t i = 1; i <= pieceTable.count; ++i)
-        total += plan[i - 1].lauf == 1 && plan[i - 1].grund == TEIL_OK ? 1 : 0;
-    clearTheWay(a, plan);
-    int32_t done = 0;
-    for (int32_t i = 1; i <= pieceTable.count; ++i) {
-        TeilPlan &p = plan[i - 1];
-        if (p.lauf != 1 || p.grund != TEIL_OK)
-            continue;
-        const PieceEntry &entry = pieceEntry(pieceTable, i);
-        done += 1;
-        zwischendurchBedienen(served);
-        showRenames(dialog, done, total, shown);
-        // A piece named like its code is where it belongs already.
-        if (p.gleich == 1 && p.umweg != 1) {
-            plan[p.erster - 1].ersetzt = 1;
-            continue;
-        }
-        if (p.umweg == 1)
-            keptFile(from, a, p.ablage);
-        else
-            codeFile(from, a, entry);
-        nameFile(to, a, entry);
-        const bool replace = p.ersetzen == 1;
-        if (MoveFileExA(from.ch, to.ch, replace ? MOVEFILE_REPLACE_EXISTING : 0)) {
-            plan[p.erster - 1].ersetzt = 1;
-            std::memset(p.ablage.ch, 0, sizeof p.ablage.ch);
-            continue;
-        }
-        // A file set aside stays under its name of the folder's own: the
-        // name of its code is another piece's.
-        p.fehler = static_cast<int32_t>(GetLastError());
-        p.grund = renameFailure(to, replace);
-    }
-}
-
-// Puts every file set aside for the run back under its name, unless a piece
-// of the run replaced it there with the user's consent: the old file is
-// deleted then. A numbered file that stands in its way (its piece could not
-// be renamed) goes to a name of the folder's own and is told there; one the
-// converter was ended on is deleted, as it is incomplete, or set aside where
-// it cannot be.
-void putBack(const Ausgabe &a, TeilPlan *plan) {
-    TempText kept;
-    TempText name;
-    for (int32_t q = 1; q <= pieceTable.count; ++q) {
-        TeilPlan &owner = plan[q - 1];
-        if (owner.alt.pos(1) == '\0')
-            continue;
-        keptFile(kept, a, owner.alt);
-        if (owner.ersetzt == 1) {
-            DeleteFileA(kept.ch);
-            std::memset(owner.alt.ch, 0, sizeof owner.alt.ch);
-            continue;
-        }
-        nameFile(name, a, pieceEntry(pieceTable, q));
-        bool back = MoveFileExA(kept.ch, name.ch, 0) != FALSE;
-        if (!back && owner.ausloeser != 0 && exists(name)) {
-            if (outOfTheWay(a, name, plan[owner.ausloeser - 1]))
-                back = MoveFileExA(kept.ch, name.ch, 0) != FALSE;
-        }
-        if (back) {
-            std::memset(owner.alt.ch, 0, sizeof owner.alt.ch);
-            continue;
-        }
-        owner.grund = TEIL_ABGELEGT;
-        owner.ablage = owner.alt;
-    }
-}
-
 // Reports every piece that did not end as FOLDER\NAME.epn; returns how many
 // of the selected did.
 int32_t reportPieces(const Ausgabe &a, const TeilPlan *plan, const int32_t &gesamt, Meldung &m) {
@@ -471,36 +329,82 @@ int32_t selectedCount() {
     return n;
 }
 
+// A run killed in the folder left files aside: they come back, and m says
+// what was done.
+void putBackKilled(const DateiDienste &dienste, const Ausgabe &a, Meldung &m) {
+    JournalBericht killed;
+    journalNachholen(dienste, a.ordner, killed);
+    if (killed.gefunden)
+        meldeJournal(m, a.voll.text(), killed);
+}
+
 // The run itself, once the folder is there and the plan made: the question,
 // the guard of the numbered files, the converter, the renames. False when
 // nothing was run.
 bool convertPlanned(HWND dialog, bool all, const int32_t &d, const Ausgabe &a, TeilPlan *plan,
                     const int32_t &gesamt, Meldung &m) {
-    findExisting(a, plan);
+    DateiKontext kontext;
+    const DateiDienste dienste = systemDienste(kontext, dialog);
+    putBackKilled(dienste, a, m);
     // Closed before the converter's turn came: nothing runs, nothing is told.
-    if (!askToReplace(dialog, a, plan, gesamt, all) || abbruchVerlangt())
+    if (!dateienVorhanden(dienste, a.ordner, pieceTable, plan) ||
+        !askToReplace(dialog, a, plan, gesamt, all) || abbruchVerlangt())
         return false;
     int32_t failed = 0;
-    if (!guardNumberedFiles(a, plan, failed)) {
+    switch (nummernSchuetzen(dienste, a.ordner, pieceTable, plan, failed)) {
+    case SCHUTZ_FEHLER:
         meldeSchutzFehler(m, a.voll.text(), pieceEntry(pieceTable, failed).pieceCode);
         return false;
-    }
-    if (abbruchVerlangt()) {
-        putBack(a, plan);
+    case SCHUTZ_BEENDET:
         return false;
+    case SCHUTZ_OK:
+        break;
     }
+    // "Alle Konvertieren" writes the numbered files of the area's pieces,
+    // listed or not: those the list lacks are told.
+    NummernListe vorher = {nullptr, 0, 0};
+    const bool numbersKnown = all && nummernAuflisten(dienste, a.ordner, vorher);
     bool ended = false;
     if (all)
         convertAll(dialog, d, a, plan, m, ended);
     else
         convertEach(dialog, d, a, plan, m);
-    judgeResults(a, plan, all && ended);
-    renameOutputs(dialog, a, plan);
-    putBack(a, plan);
+    ergebnisseBeurteilen(dienste, a.ordner, pieceTable, plan, all && ended);
+    umbenennen(dienste, a.ordner, pieceTable, plan);
+    zurueckLegen(dienste, a.ordner, pieceTable, plan);
+    if (numbersKnown) {
+        const int32_t fremde = fremdeNummern(dienste, a.ordner, pieceTable, vorher);
+        if (fremde > 0)
+            meldeFremdeNummern(m, a.voll.text(), fremde);
+    }
+    nummernFreigeben(vorher);
+    uint64_t frei = 0;
+    if (platzKnapp(dienste, a.ordner, pieceTable, plan, frei))
+        meldePlatzKnapp(m, frei);
     return true;
 }
 
+// The output folder of the area AreaSpec names.
+void outputFolder(Ausgabe &a, const int16_t &d) {
+    buildFolder(a.ordner.folder, a.ordner.folderPath, AreaSpec, d);
+    a.ordner.pathLength = d + 2;
+    a.ordner.e = nlaenge(a.ordner.folder.text(), FOLDER_LENGTH);
+    vollerPfad(a.voll, a.ordner.folderPath.text(), a.ordner.pathLength);
+}
+
 } // namespace
+
+void putBackAfterKilledRun(HWND dialog, Meldung &m) {
+    const int16_t d = nlaenge(AreaSpec.text(), AREA_LENGTH);
+    if (d < 3 || commandTextUnsafeAt(AreaSpec.text(), d) != 0)
+        return;
+    Ausgabe a;
+    outputFolder(a, d);
+    if (!isFolder(a))
+        return;
+    DateiKontext kontext;
+    putBackKilled(systemDienste(kontext, dialog), a, m);
+}
 
 void convertPieces(HWND dialog, bool all) {
     markSelected(dialog, all);
@@ -516,10 +420,7 @@ void convertPieces(HWND dialog, bool all) {
         return;
     }
     Ausgabe a;
-    buildFolder(a.folder, a.folderPath, AreaSpec, d);
-    a.pathLength = d + 2;
-    a.e = nlaenge(a.folder.text(), FOLDER_LENGTH);
-    vollerPfad(a.voll, a.folderPath.text(), a.pathLength);
+    outputFolder(a, d);
     if (!makeFolder(a, m)) {
         meldungZeigen(dialog, m);
         return;

@@ -133,7 +133,7 @@ void splitPath(const Text &path, Text &parent, Text &last) {
 // The pieces' report puts the reasons that call for the same step together:
 // a group's heading says what happened and what to do, each piece's line
 // what it needs besides its name.
-enum { TEIL_GRUPPEN = 6 };
+enum { TEIL_GRUPPEN = 7 };
 struct TeilGruppe {
     const char *heading;
     TeilGrund grund[3];
@@ -148,9 +148,11 @@ const TeilGruppe teilGruppen[TEIL_GRUPPEN] = {
     {"Beim Abbruch nicht fertig geworden; die Datei kann unvollst\xe4ndig sein (noch einmal "
      "konvertieren):",
      {TEIL_ABGEBROCHEN, TEIL_ABGEBROCHEN_WEG, TEIL_ABGEBROCHEN_LEER}},
+    {"pce2epn.exe hat eine leere Datei geschrieben:",
+     {TEIL_LEER, TEIL_LEER_UMBENANNT, TEIL_LEER_WEG}},
     {"Der Name eignet sich nicht als Dateiname oder ist doppelt (Teil in der Gerber-Software "
      "umbenennen):",
-     {TEIL_NAME_ABGELEHNT, TEIL_NAME_DOPPELT, TEIL_OK}},
+     {TEIL_NAME_ABGELEHNT, TEIL_NAME_DOPPELT, TEIL_NAME_KURZ}},
     {"Umbenennen nicht m\xf6glich (Datei des Teils in anderen Programmen schlie\xdf"
      "en, noch einmal konvertieren):",
      {TEIL_NAME_BELEGT, TEIL_UMBENENNEN_FEHLER, TEIL_OK}},
@@ -188,6 +190,13 @@ void addPieceDetail(Meldung &m, const TeilGrund &grund, const TeilEintrag &t) {
     case TEIL_ABGEBROCHEN_LEER:
         add(m, lit("keine neue Datei"));
         return;
+    case TEIL_LEER_UMBENANNT:
+        add(m, lit("leer"));
+        return;
+    case TEIL_LEER_WEG:
+        add(m, t.code.text());
+        add(m, lit(".epn leer, gel\xf6scht"));
+        return;
     default:
         break;
     }
@@ -200,6 +209,10 @@ void addPieceDetail(Meldung &m, const TeilGrund &grund, const TeilEintrag &t) {
     }
     if (grund == TEIL_KEINE_NEUE_DATEI)
         add(m, lit(" von fr\xfcher"));
+    if (grund == TEIL_LEER)
+        add(m, lit(" leer"));
+    if (grund == TEIL_NAME_KURZ)
+        add(m, lit(", Kurzname einer anderen Datei"));
     if (grund == TEIL_NAME_DOPPELT)
         add(m, lit(", Name doppelt"));
     if (grund == TEIL_NAME_BELEGT)
@@ -208,6 +221,19 @@ void addPieceDetail(Meldung &m, const TeilGrund &grund, const TeilEintrag &t) {
         add(m, lit(", Windows-Fehler "));
         addNumber(m, t.systemCode);
     }
+}
+
+// The heading of the empty files when the drive is nearly full.
+void addFullDrive(Meldung &m) {
+    add(m, lit("pce2epn.exe hat eine leere Datei geschrieben, auf dem Laufwerk sind nur noch "));
+    if (m.freiBytes < 1024) {
+        addNumber(m, static_cast<int32_t>(m.freiBytes));
+        add(m, lit(" Byte"));
+    } else {
+        addNumber(m, static_cast<int32_t>(m.freiBytes / 1024));
+        add(m, lit(" KB"));
+    }
+    add(m, lit(" frei (Platz schaffen, noch einmal konvertieren):"));
 }
 
 // "    VORDERTEIL (0123.epn)", "    (ohne Namen, 0123.epn)"
@@ -261,6 +287,8 @@ void addHowMany(Meldung &m, const int32_t &konvertiert, const int32_t &gesamt, c
 
 void meldungLeeren(Meldung &m) {
     m.length = 0;
+    m.platzKnapp = false;
+    m.freiBytes = 0;
     m.zeilen = 0;
     for (int32_t g = 0; g < TEIL_GRUENDE; ++g)
         m.teileZahl[g] = 0;
@@ -450,6 +478,56 @@ void meldeSchutzFehler(Meldung &m, const Text &ordner, const TextField<4> &code)
     addAgain(m, WERKZEUG_KONVERTER);
 }
 
+void meldeJournal(Meldung &m, const Text &ordner, const JournalBericht &b) {
+    startParagraph(m);
+    add(m, lit("Im Ordner "));
+    add(m, ordner);
+    add(m, lit(" wurde ein Lauf von zuvede.exe abgebrochen, w\xe4hrend Dateien vor\xfc"
+               "bergehend umbenannt waren. "));
+    addNumber(m, b.zurueck);
+    add(m, b.zurueck == 1 ? lit(" Datei liegt wieder unter ihrem Namen.")
+                          : lit(" Dateien liegen wieder unter ihrem Namen."));
+    for (int32_t i = 0; i < b.gemeldet && i < JOURNAL_GEMELDET_MAX; ++i) {
+        const JournalEintrag &e = b.eintrag[i];
+        add(m, lit("\n    "));
+        add(m, Text{e.name, static_cast<int32_t>(std::strlen(e.name))});
+        if (e.folge == JOURNAL_UNVOLLSTAENDIG) {
+            add(m, lit(": vom abgebrochenen Lauf, kann unvollst\xe4ndig sein, jetzt "));
+            add(m, Text{e.jetzt, static_cast<int32_t>(std::strlen(e.jetzt))});
+        } else {
+            add(m, lit(": liegt noch unter "));
+            add(m, Text{e.hilfsname, static_cast<int32_t>(std::strlen(e.hilfsname))});
+        }
+    }
+    if (b.weitere > 0) {
+        add(m, lit("\n    ... und "));
+        addNumber(m, b.weitere);
+        add(m, lit(" weitere"));
+    }
+    if (b.gemeldet > 0)
+        add(m, lit("\nPr\xfc"
+                   "fen Sie diese Dateien, benennen Sie sie bei Bedarf von Hand um und "
+                   "konvertieren Sie die Teile noch einmal."));
+}
+
+void meldeFremdeNummern(Meldung &m, const Text &ordner, const int32_t &anzahl) {
+    startParagraph(m);
+    add(m, lit("Im Ordner "));
+    add(m, ordner);
+    add(m, lit(" hat pce2epn.exe "));
+    if (anzahl == 1) {
+        add(m, lit("eine Datei geschrieben, deren Nummer zu keinem Teil der Liste geh\xf6rt; "
+                   "sie hei\xdft weiter nach ihrer Nummer."));
+    } else {
+        addNumber(m, anzahl);
+        add(m, lit(" Dateien geschrieben, deren Nummern zu keinem Teil der Liste geh\xf6ren; "
+                   "sie hei\xdf"
+                   "en weiter nach ihren Nummern."));
+    }
+    add(m, lit("\nDie Liste des Datenbereichs ist wohl unvollst\xe4ndig: W\xe4hlen Sie den "
+               "Datenbereich noch einmal und konvertieren Sie dann noch einmal."));
+}
+
 void meldeSpeicherFehler(Meldung &m) {
     startParagraph(m);
     add(m, lit("F\xfcr die Konvertierung reicht der Arbeitsspeicher nicht. Es wurde nichts "
@@ -475,6 +553,11 @@ void meldeTeil(Meldung &m, const Text &name, const int32_t &h, const TextField<4
     while (a < ablage.len && a < 12 && ablage.at[a] != '\0')
         ++a;
     assignRange(t.ablage.ref(), 1, 12, ablage, 1, a);
+}
+
+void meldePlatzKnapp(Meldung &m, const uint64_t &freiBytes) {
+    m.platzKnapp = true;
+    m.freiBytes = freiBytes;
 }
 
 bool teileGemeldet(const Meldung &m) {
@@ -516,7 +599,10 @@ void meldeTeileEnde(Meldung &m, const Text &ordner, const int32_t &konvertiert,
             continue;
         const TeilGruppe &gruppe = teilGruppen[k];
         add(m, lit("\n"));
-        add(m, Text{gruppe.heading, static_cast<int32_t>(std::strlen(gruppe.heading))});
+        if (gruppe.grund[0] == TEIL_LEER && m.platzKnapp)
+            addFullDrive(m);
+        else
+            add(m, Text{gruppe.heading, static_cast<int32_t>(std::strlen(gruppe.heading))});
         for (const TeilGrund g : gruppe.grund) {
             if (g == TEIL_OK)
                 continue;
@@ -632,6 +718,14 @@ void zeileAlleKonvertieren(Meldung &m, const AreaField &area, const int32_t &d) 
 
 void zeileUmbenennen(Meldung &m, const int32_t &done, const int32_t &total) {
     add(m, lit("Umbenennen: "));
+    addNumber(m, done);
+    add(m, lit(" von "));
+    addNumber(m, total);
+}
+
+void zeilePruefen(Meldung &m, const int32_t &done, const int32_t &total) {
+    add(m, lit("Pr\xfc"
+               "fen: "));
     addNumber(m, done);
     add(m, lit(" von "));
     addNumber(m, total);

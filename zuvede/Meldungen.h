@@ -42,6 +42,10 @@ enum TeilGrund {
     TEIL_ABGELEGT,          // its file could not go back to its name: it lies under another
     TEIL_ABGEBROCHEN_WEG,  // ended while it made this piece; the file was in another's way: deleted
     TEIL_ABGEBROCHEN_LEER, // ended on this piece before it wrote a new file
+    TEIL_LEER,             // the new file is empty: it stays under its code (or aside)
+    TEIL_LEER_UMBENANNT,   // the new file is empty; its name had no file: renamed all the same
+    TEIL_LEER_WEG,         // the new file is empty: deleted (a file from before is back)
+    TEIL_NAME_KURZ,        // NAME.epn is another file's short name: not the piece's file
     TEIL_GRUENDE           // the number of reasons, TEIL_OK included
 };
 
@@ -64,6 +68,10 @@ struct Meldung {
     // of each reason, and the first ones of each.
     int32_t teileZahl[TEIL_GRUENDE];
     TeilEintrag teile[TEIL_GRUENDE][MELDUNG_TEILE_MAX];
+    // The drive of the output folder had only freiBytes free after the run
+    // (platzKnapp): the empty files' heading says so.
+    bool platzKnapp;
+    uint64_t freiBytes;
 };
 
 void meldungLeeren(Meldung &m);
@@ -120,6 +128,36 @@ void meldeOrdnerFehler(Meldung &m, const Text &ordner, const bool &istDatei, con
 // converted.
 void meldeSchutzFehler(Meldung &m, const Text &ordner, const TextField<4> &code);
 
+// What putting back after a run that was killed did (the journal it left
+// in the output folder): how many files are back under their names, and
+// the ones told: a file that stood at the name (the killed run's, perhaps
+// half-written, now under `jetzt`), or a file that could not go back.
+enum JournalFolge {
+    JOURNAL_UNVOLLSTAENDIG, // name: the killed run's file, now under `jetzt`; the old one back
+    JOURNAL_NICHT_ZURUECK   // the file under `hilfsname` belongs at name and could not go back
+};
+enum { JOURNAL_GEMELDET_MAX = 10 };
+struct JournalEintrag {
+    JournalFolge folge;
+    char name[32];      // "VORDERTEIL.epn", NUL-ended
+    char hilfsname[16]; // "zuv1A2B.tmp"
+    char jetzt[16];
+};
+struct JournalBericht {
+    bool gefunden;
+    int32_t zurueck;
+    int32_t gemeldet; // in eintrag, at most JOURNAL_GEMELDET_MAX
+    int32_t weitere;  // told ones beyond those
+    JournalEintrag eintrag[JOURNAL_GEMELDET_MAX];
+};
+
+// A run in `ordner` was killed with files set aside: what was put back now.
+void meldeJournal(Meldung &m, const Text &ordner, const JournalBericht &b);
+
+// After "Alle Konvertieren": `anzahl` new numbered files in `ordner` belong
+// to no piece of the list; they keep their numbers.
+void meldeFremdeNummern(Meldung &m, const Text &ordner, const int32_t &anzahl);
+
 // The memory for planning the conversion cannot be had: nothing was
 // converted.
 void meldeSpeicherFehler(Meldung &m);
@@ -129,6 +167,9 @@ void meldeSpeicherFehler(Meldung &m);
 // its file lies under now (`ablage`, ending in its NUL or its length).
 void meldeTeil(Meldung &m, const Text &name, const int32_t &h, const TextField<4> &code,
                const TeilGrund &grund, const int32_t &systemCode, const Text &ablage);
+// The output folder's drive has only freiBytes free: told with the pieces
+// whose files are empty.
+void meldePlatzKnapp(Meldung &m, const uint64_t &freiBytes);
 // True when meldeTeil has collected a piece since the last meldeTeileEnde.
 bool teileGemeldet(const Meldung &m);
 // Writes the report, when there is a piece in it: the folder and how many of
@@ -161,6 +202,8 @@ void zeileKonvertieren(Meldung &m, const int32_t &done, const int32_t &total);
 // "Alle Konvertieren M:DATA"
 void zeileAlleKonvertieren(Meldung &m, const AreaField &area, const int32_t &d);
 // "Umbenennen: 500 von 2000"
+// "Prüfen: 1200 von 20000": the files of the folder, before the run
+void zeilePruefen(Meldung &m, const int32_t &done, const int32_t &total);
 void zeileUmbenennen(Meldung &m, const int32_t &done, const int32_t &total);
 // What is shown, followed by the note that the program ends once the piece
 // in hand (for "Alle": the converter's run) is done.

@@ -156,6 +156,7 @@ INT_PTR onAreaChosen(HWND dialog) {
         meldeBereichAbgelehnt(m, AreaSpec, k, unsafeAt);
     } else {
         werkzeugBeginn(dialog);
+        putBackAfterKilledRun(dialog, m);
         listArea(dialog, k, m);
         werkzeugEnde(dialog);
     }

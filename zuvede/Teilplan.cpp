@@ -66,6 +66,10 @@ void planAuswahl(PieceTable &table, TeilPlan *plan, const bool &alle) {
         p.grund = TEIL_OK;
         std::memset(p.alt.ch, 0, sizeof p.alt.ch);
         std::memset(p.ablage.ch, 0, sizeof p.ablage.ch);
+        std::memset(p.frueher.ch, 0, sizeof p.frueher.ch);
+        p.vorherDa = false;
+        p.leer = false;
+        p.fremd = false;
         p.nameOk = fileNamePartSafe(e.pieceName.text(), nameLength(e)) ? 1 : 0;
         p.codeOk = fileNamePartSafe(e.pieceCode.text(), 4) ? 1 : 0;
         if (e.selected != 1)
@@ -202,12 +206,6 @@ void planErsetzen(TeilPlan *plan, const int32_t &count, const bool &ja) {
     }
 }
 
-bool nummerNeu(const DateiStand &vorher, const DateiStand &nachher) {
-    if (!nachher.da)
-        return false;
-    return !vorher.da || vorher.zeit != nachher.zeit || vorher.groesse != nachher.groesse;
-}
-
 TeilGrund endGrund(const TeilPlan &p) {
     if (p.lauf != 1)
         return p.grund;
@@ -218,10 +216,20 @@ TeilGrund endGrund(const TeilPlan &p) {
     if (p.codeDoppelt == 1)
         return TEIL_CODE_DOPPELT;
     if (p.neu != 1)
-        return p.vorher.da ? TEIL_KEINE_NEUE_DATEI : TEIL_KEINE_DATEI;
+        return p.vorherDa ? TEIL_KEINE_NEUE_DATEI : TEIL_KEINE_DATEI;
+    if (p.leer) {
+        // An empty file replaces nothing: the file from before comes back,
+        // a piece file stays as it is.
+        if (p.vorherDa)
+            return TEIL_LEER_WEG;
+        return takesItsName(p) && p.zielDa != 1 && !p.fremd && p.gleich != 1 ? TEIL_LEER_UMBENANNT
+                                                                             : TEIL_LEER;
+    }
     if (p.nameOk != 1)
         return TEIL_NAME_ABGELEHNT;
     if (p.doppelt == 1)
         return TEIL_NAME_DOPPELT;
+    if (p.fremd)
+        return TEIL_NAME_KURZ;
     return TEIL_OK;
 }

@@ -10,13 +10,6 @@
 
 #include <cstdint>
 
-// What is known of a file in the output folder.
-struct DateiStand {
-    bool da;
-    uint64_t zeit;    // last write
-    uint64_t groesse; // in bytes
-};
-
 struct TeilPlan {
     uint8_t lauf;        // selected, and the converter makes its file this run
     uint8_t nameOk;      // NAME.epn is a file name in the folder
@@ -33,8 +26,14 @@ struct TeilPlan {
     uint8_t zielDa;      // NAME.epn was there before the run
     uint8_t ersetzen;    // the new file may replace NAME.epn
     uint8_t schuetzen;   // CODE.epn, the file of `besitzer`, is there: set aside for the run
-    DateiStand vorher;   // CODE.epn before the run, where it is not set aside
+    // CODE.epn was there before the run and is no piece's name: a numbered
+    // file left from earlier, set aside for the run under the name `frueher`
+    // (for the first piece of the run with this code).
+    bool vorherDa;
+    TextField<12> frueher;
     uint8_t neu;         // after the run: the converter wrote CODE.epn
+    bool leer;           // ... and it is empty: no result
+    bool fremd;          // NAME.epn answers as another file's short name: not the piece's
     uint8_t abgebrochen; // the converter was ended while it made this piece
     TeilGrund grund;     // TEIL_OK, or why the piece does not end as NAME.epn
     int32_t fehler;      // the system's number, for TEIL_UMBENENNEN_FEHLER
@@ -79,10 +78,7 @@ int32_t planVorhanden(const TeilPlan *plan, const int32_t &count);
 // After the user's answer: which pieces may replace their NAME.epn.
 void planErsetzen(TeilPlan *plan, const int32_t &count, const bool &ja);
 
-// True when CODE.epn after the run is a file of this run: it is there and
-// was not, or its last write or its size differ from before.
-bool nummerNeu(const DateiStand &vorher, const DateiStand &nachher);
-
-// After the run (neu and abgebrochen filled in): why the piece does not end
-// as NAME.epn, or TEIL_OK when its new file is to be renamed.
+// After the run (neu, leer and abgebrochen filled in): why the piece does
+// not end as NAME.epn, or TEIL_OK when its new file is to be renamed
+// (TEIL_LEER_UMBENANNT: renamed too, as its name had no file).
 TeilGrund endGrund(const TeilPlan &p);

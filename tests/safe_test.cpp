@@ -1,0 +1,485 @@
+// No good file lost, and no failure called success, with the real program:
+// an empty file from a full drive replaces nothing, a piece named like
+// another file's short name leaves that file alone, a new file is new by
+// being there whatever its time stamp, and an ended "Alle Konvertieren"
+// holds back the file the converter had not finished.
+#include "DialogHarness.h"
+#include "RealProgram.h"
+#include "WineDriver.h"
+#include "resource.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+// after windows.h
+#include <tlhelp32.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::vector<Piece> kData = {
+    {"VORDERTEIL", "0123"}, {"RUECKENTEIL", "0459"}, {"AERMEL", "0007"}};
+
+struct Env {
+    const char *name;
+    Env(const char *n, const std::string &value) : name(n) {
+        SetEnvironmentVariableA(name, value.c_str());
+    }
+    ~Env() { SetEnvironmentVariableA(name, nullptr); }
+};
+
+// The time the converter stand-in gives the files of ZUVEDE_FIXTURE_BACKDATE.
+const ULONGLONG kFixtureTime = 126227808000000000ULL;
+
+void setWriteTime(const std::string &path, ULONGLONG when) {
+    HANDLE f = CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr,
+                           OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(f, INVALID_HANDLE_VALUE) << path;
+    FILETIME t;
+    t.dwLowDateTime = DWORD(when & 0xFFFFFFFFu);
+    t.dwHighDateTime = DWORD(when >> 32);
+    SetFileTime(f, nullptr, nullptr, &t);
+    CloseHandle(f);
+}
+
+ULONGLONG writeTime(const std::string &path) {
+    WIN32_FILE_ATTRIBUTE_DATA data = {};
+    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data))
+        return 0;
+    return (ULONGLONG(data.ftLastWriteTime.dwHighDateTime) << 32) |
+           data.ftLastWriteTime.dwLowDateTime;
+}
+
+ULONGLONG sizeOf(const std::string &path) {
+    WIN32_FILE_ATTRIBUTE_DATA data = {};
+    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data))
+        return ULONGLONG(-1);
+    return (ULONGLONG(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+}
+
+// Ends every running process started from `exe` (a full path), as the
+// tools' job does when the program dies; how many there were.
+int endProcessesOf(const std::string &exe) {
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE)
+        return -1;
+    PROCESSENTRY32 entry = {};
+    entry.dwSize = sizeof entry;
+    int n = 0;
+    for (BOOL more = Process32First(snapshot, &entry); more;
+         more = Process32Next(snapshot, &entry)) {
+        HANDLE p = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | PROCESS_TERMINATE | SYNCHRONIZE,
+                               FALSE, entry.th32ProcessID);
+        if (p == nullptr)
+            continue;
+        char path[MAX_PATH] = "";
+        DWORD size = MAX_PATH;
+        if (QueryFullProcessImageNameA(p, 0, path, &size) && lstrcmpiA(path, exe.c_str()) == 0) {
+            TerminateProcess(p, 1);
+            WaitForSingleObject(p, 5000);
+            ++n;
+        }
+        CloseHandle(p);
+    }
+    CloseHandle(snapshot);
+    return n;
+}
+
+// The files of a folder whose names the program chose: "zuv", hexadecimal
+// digits, ".tmp".
+std::vector<std::string> asideIn(const std::string &dir) {
+    std::vector<std::string> aside;
+    for (const std::string &f : filesIn(dir))
+        if (f.size() >= 8 && f.size() <= 11 && lstrcmpiA(f.substr(0, 3).c_str(), "zuv") == 0 &&
+            lstrcmpiA(f.substr(f.size() - 4).c_str(), ".tmp") == 0)
+            aside.push_back(f);
+    return aside;
+}
+
+void closeProgram(HWND dialog, Program &program, const std::string &how) {
+    PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
+    DWORD code = 99;
+    EXPECT_TRUE(program.ended(code)) << how;
+}
+
+} // namespace
+
+TEST(Safe, AnEmptyFileNeverReplacesAGoodOne) {
+    // The drive fills while the converter runs: it leaves empty numbered
+    // files. Good piece files stay, the empty ones stay under their codes;
+    // the first time, with nothing to replace, they take the names. Either
+    // way the pieces are told and none counts as converted.
+    struct {
+        const char *how;
+        int button;
+        bool goodFilesThere;
+        std::vector<std::string> files;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"Konvertieren again, Ja",
+         IDC_KONVERTIEREN,
+         true,
+         {"0007.epn", "0123.epn", "0459.epn", "AERMEL.epn", "RUECKENTEIL.epn", "VORDERTEIL.epn"},
+         {"    VORDERTEIL (0123.epn leer)", "    AERMEL (0007.epn leer)"}},
+        {"Alle Konvertieren again, Ja",
+         IDC_ALLE_KONVERTIEREN,
+         true,
+         {"0007.epn", "0123.epn", "0459.epn", "AERMEL.epn", "RUECKENTEIL.epn", "VORDERTEIL.epn"},
+         {"    RUECKENTEIL (0459.epn leer)"}},
+        {"Konvertieren, the first time",
+         IDC_KONVERTIEREN,
+         false,
+         {"AERMEL.epn", "RUECKENTEIL.epn", "VORDERTEIL.epn"},
+         {"    VORDERTEIL (leer)", "    RUECKENTEIL (leer)"}},
+    };
+    for (const auto &c : cases) {
+        clearDrives();
+        makeArea('M', "userroot\\storage", "DATA", listingOf(kData));
+        WorkDir work;
+        makeDirs("M_DATA");
+        if (c.goodFilesThere)
+            for (const Piece &p : kData)
+                writeFile("M_DATA\\" + p.name + ".epn", "gut " + p.name);
+        Program program;
+        {
+            Env empty("ZUVEDE_FIXTURE_EMPTY", "0123 0459 0007");
+            program.start(programIn(work));
+        }
+        HWND dialog = dialogWithArea(program, kTitle);
+        ASSERT_NE(dialog, nullptr) << c.how;
+        selectLines(dialog, {0, 1, 2});
+        postClick(dialog, c.button);
+        if (c.goodFilesThere) {
+            HWND question = messageBox(program);
+            ASSERT_NE(question, nullptr) << c.how << ": no question";
+            PostMessageA(question, WM_COMMAND, IDYES, 0);
+            for (int i = 0; i < 100 && IsWindow(question); ++i)
+                Sleep(50);
+        }
+        HWND box = messageBox(program);
+        ASSERT_NE(box, nullptr) << c.how << ": the empty files were not told";
+        const std::string text = staticTexts(box);
+        EXPECT_NE(text.find("M_DATA: Kein Teil konvertiert."), std::string::npos) << c.how << text;
+        EXPECT_NE(text.find("pce2epn.exe hat eine leere Datei geschrieben"), std::string::npos)
+            << c.how << text;
+        for (const std::string &line : c.lines)
+            EXPECT_NE(text.find(line), std::string::npos) << c.how << ": " << line << " in\n"
+                                                          << text;
+        closeBox(box);
+        waitIdle(dialog);
+        EXPECT_EQ(filesIn("M_DATA"), c.files) << c.how;
+        for (const Piece &p : kData)
+            EXPECT_EQ(readFile("M_DATA\\" + p.name + ".epn"),
+                      c.goodFilesThere ? "gut " + p.name : "")
+                << c.how << ": " << p.name;
+        EXPECT_EQ(caption(dialog), "Kein Teil konvertiert - " + std::string(kTitle)) << c.how;
+        closeProgram(dialog, program, c.how);
+    }
+}
+
+TEST(Safe, APieceNamedLikeAnotherFilesShortNameLeavesThatFile) {
+    // VORDERTEIL-LINKS.epn has a short name of eight characters and three
+    // ("VORD~00F.EPN"); a piece named like it converted alone must neither
+    // count that file for the question nor take its place.
+    clearDrives();
+    WorkDir work;
+    makeDirs("M_DATA");
+    writeFile("M_DATA\\VORDERTEIL-LINKS.epn", "links");
+    char shortPath[MAX_PATH] = "";
+    ASSERT_GT(GetShortPathNameA("M_DATA\\VORDERTEIL-LINKS.epn", shortPath, MAX_PATH), 0u);
+    std::string shortName = shortPath;
+    shortName = shortName.substr(shortName.rfind('\\') + 1);
+    ASSERT_NE(lstrcmpiA(shortName.c_str(), "VORDERTEIL-LINKS.epn"), 0)
+        << "this drive gives files no short names";
+    ASSERT_EQ(shortName.substr(shortName.size() - 4), ".EPN") << shortName;
+    const std::string piece = shortName.substr(0, shortName.size() - 4);
+    makeArea(
+        'M', "userroot\\storage", "DATA",
+        listingOf({{"VORDERTEIL-LINKS", "2001"}, {"VORDERTEIL-RECHTS", "2002"}, {piece, "2003"}}));
+    Program program;
+    program.start(programIn(work));
+    HWND dialog = dialogWithArea(program, kTitle);
+    ASSERT_NE(dialog, nullptr);
+    selectLines(dialog, {2});
+    // No question: the only file there is another's.
+    const BoxSeen told = clickAnswering(dialog, IDC_KONVERTIEREN, IDOK);
+    EXPECT_EQ(told.text.find("Sollen"), std::string::npos) << told.text;
+    EXPECT_EQ(told.text.find("Soll "), std::string::npos) << told.text;
+    EXPECT_NE(told.text.find("M_DATA: Kein Teil konvertiert."), std::string::npos) << told.text;
+    EXPECT_NE(told.text.find("    " + piece + " (2003.epn, Kurzname einer anderen Datei)"),
+              std::string::npos)
+        << told.text;
+    waitIdle(dialog);
+    EXPECT_EQ(readFile("M_DATA\\VORDERTEIL-LINKS.epn"), "links");
+    EXPECT_EQ(readFile("M_DATA\\2003.epn"), "EPN M:DATA 2003\r\n");
+    EXPECT_EQ(filesIn("M_DATA"), (std::vector<std::string>{"2003.epn", "VORDERTEIL-LINKS.epn"}));
+    EXPECT_EQ(caption(dialog), "Kein Teil konvertiert - " + std::string(kTitle));
+    closeProgram(dialog, program, "short name");
+}
+
+TEST(Safe, ANewFileIsNewWhateverItsSizeAndTimeStamp) {
+    // The numbered file of an earlier run is still there; the converter
+    // writes a new one of the same size and keeps the old time stamp.
+    for (const int button : {IDC_KONVERTIEREN, IDC_ALLE_KONVERTIEREN}) {
+        const char *how = button == IDC_KONVERTIEREN ? "Konvertieren" : "Alle Konvertieren";
+        clearDrives();
+        makeArea('M', "userroot\\storage", "DATA", listingOf(kData));
+        WorkDir work;
+        makeDirs("M_DATA");
+        writeFile("M_DATA\\0123.epn", "EPN M:DATA 9999\r\n");
+        setWriteTime("M_DATA\\0123.epn", kFixtureTime);
+        writeFile("M_DATA\\VORDERTEIL.epn", "alt");
+        Program program;
+        {
+            Env keep("ZUVEDE_FIXTURE_BACKDATE", "0123");
+            program.start(programIn(work));
+        }
+        HWND dialog = dialogWithArea(program, kTitle);
+        ASSERT_NE(dialog, nullptr) << how;
+        selectLines(dialog, {0, 1, 2});
+        clickAnswering(dialog, button, IDYES);
+        EXPECT_EQ(readFile("M_DATA\\VORDERTEIL.epn"), "EPN M:DATA 0123\r\n") << how;
+        EXPECT_EQ(writeTime("M_DATA\\VORDERTEIL.epn"), kFixtureTime) << how;
+        EXPECT_EQ(filesIn("M_DATA"),
+                  (std::vector<std::string>{"AERMEL.epn", "RUECKENTEIL.epn", "VORDERTEIL.epn"}))
+            << how;
+        EXPECT_EQ(caption(dialog), "3 Teile konvertiert - " + std::string(kTitle)) << how;
+        closeProgram(dialog, program, how);
+    }
+}
+
+TEST(Safe, AnEndedAllRunHoldsBackTheFileItHadNotFinishedWhateverTheClock) {
+    // The converter hangs in AERMEL's file, whose time stamp is years older
+    // than the others' (a clock step): that file is the one held back.
+    clearDrives();
+    makeArea('M', "userroot\\storage", "DATA", listingOf(kData));
+    WorkDir work;
+    makeDirs("M_DATA");
+    writeFile("M_DATA\\AERMEL.epn", "gut AERMEL");
+    Program program;
+    {
+        Env hang("ZUVEDE_FIXTURE_HANG", "0007");
+        Env old("ZUVEDE_FIXTURE_BACKDATE", "0007");
+        program.start(programIn(work));
+    }
+    HWND dialog = dialogWithArea(program, kTitle);
+    ASSERT_NE(dialog, nullptr);
+    postClick(dialog, IDC_ALLE_KONVERTIEREN);
+    HWND asked = messageBox(program);
+    ASSERT_NE(asked, nullptr) << "no question about AERMEL.epn";
+    PostMessageA(asked, WM_COMMAND, IDYES, 0);
+    // The converter has begun 0007.epn ("EPN-ANFANG", 10 bytes) and dated it.
+    const auto begun = []() {
+        return sizeOf("M_DATA\\0007.epn") == 10 && writeTime("M_DATA\\0007.epn") == kFixtureTime;
+    };
+    for (int i = 0; i < 200 && !begun(); ++i)
+        Sleep(50);
+    ASSERT_TRUE(begun()) << "the converter did not begin 0007.epn";
+    PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
+    ASSERT_TRUE(captionShows(dialog, "(Programm endet", 5000)) << caption(dialog);
+    PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
+    HWND question = nullptr;
+    for (int i = 0; i < 100 && (question == nullptr || question == asked); ++i)
+        question = messageBox(program, 100);
+    ASSERT_NE(question, nullptr) << "no question at the second request";
+    PostMessageA(question, WM_COMMAND, IDYES, 0);
+    HWND box = nullptr;
+    for (int i = 0; i < 100 && (box == nullptr || box == question || !IsWindow(box)); ++i)
+        box = messageBox(program, 100);
+    ASSERT_NE(box, nullptr) << "the ended piece was not told";
+    const std::string text = staticTexts(box);
+    EXPECT_NE(text.find("Beim Abbruch nicht fertig geworden"), std::string::npos) << text;
+    EXPECT_NE(text.find("    AERMEL (0007.epn)"), std::string::npos) << text;
+    EXPECT_EQ(text.find("VORDERTEIL"), std::string::npos) << text;
+    closeBox(box);
+    DWORD code = 99;
+    ASSERT_TRUE(program.ended(code, 10000)) << "the program did not end";
+    EXPECT_EQ(readFile("M_DATA\\AERMEL.epn"), "gut AERMEL");
+    EXPECT_EQ(readFile("M_DATA\\VORDERTEIL.epn"), "EPN M:DATA 0123\r\n");
+    EXPECT_EQ(readFile("M_DATA\\RUECKENTEIL.epn"), "EPN M:DATA 0459\r\n");
+    EXPECT_EQ(filesIn("M_DATA"), (std::vector<std::string>{"0007.epn", "AERMEL.epn",
+                                                           "RUECKENTEIL.epn", "VORDERTEIL.epn"}));
+}
+
+TEST(Safe, AKilledRunLosesNothingAndIsToldTheNextTime) {
+    // VORDERTEIL's numbered file 0123.epn is the file of the piece 0123. While
+    // the converter hangs in VORDERTEIL's file, the program is killed (task
+    // manager, log-off); then it is started again and converts another piece.
+    clearDrives();
+    makeArea('M', "userroot\\storage", "DATA",
+             listingOf({{"VORDERTEIL", "0123"}, {"0123", "0999"}, {"RUECKENTEIL", "0459"}}));
+    WorkDir work;
+    makeDirs("M_DATA");
+    writeFile("M_DATA\\0123.epn", "Teil 0123");
+    {
+        Program program;
+        {
+            Env hang("ZUVEDE_FIXTURE_HANG", "0123");
+            program.start(programIn(work));
+        }
+        HWND dialog = dialogWithArea(program, kTitle);
+        ASSERT_NE(dialog, nullptr);
+        selectLines(dialog, {0});
+        postClick(dialog, IDC_KONVERTIEREN);
+        const auto begun = []() {
+            const std::vector<std::string> aside = asideIn("M_DATA");
+            return sizeOf("M_DATA\\0123.epn") == 10 && aside.size() == 1 &&
+                   readFile("M_DATA\\" + aside[0]) == "Teil 0123";
+        };
+        for (int i = 0; i < 200 && !begun(); ++i)
+            Sleep(50);
+        ASSERT_TRUE(begun()) << "the converter did not begin 0123.epn with 0123's file aside";
+        ASSERT_TRUE(TerminateProcess(program.process.hProcess, 1));
+        DWORD code = 0;
+        ASSERT_TRUE(program.ended(code, 10000));
+        EXPECT_EQ(endProcessesOf(work.path + "\\pce2epn.exe"), 1);
+    }
+    const std::string killedAside = asideIn("M_DATA")[0];
+    // The choice of the area puts back first and tells what it did.
+    Program program;
+    program.start(programIn(work));
+    HWND dialog = program.window(kTitle);
+    ASSERT_NE(dialog, nullptr);
+    choose(dialog, IDC_LAUFWERK, "M:");
+    postChoice(dialog, IDC_DATENBEREICH, "DATA");
+    HWND box = messageBox(program);
+    ASSERT_NE(box, nullptr) << "the killed run was not told";
+    const std::string told = staticTexts(box);
+    closeBox(box);
+    waitIdle(dialog);
+    EXPECT_NE(told.find("M_DATA wurde ein Lauf von zuvede.exe abgebrochen"), std::string::npos)
+        << told;
+    EXPECT_NE(told.find("1 Datei liegt wieder unter ihrem Namen."), std::string::npos) << told;
+    EXPECT_EQ(readFile("M_DATA\\0123.epn"), "Teil 0123");
+    const std::vector<std::string> aside = asideIn("M_DATA");
+    ASSERT_EQ(aside.size(), 1u) << "the killed run's file is lost";
+    EXPECT_NE(aside[0], killedAside);
+    EXPECT_EQ(readFile("M_DATA\\" + aside[0]), "EPN-ANFANG");
+    EXPECT_NE(told.find("    0123.epn: vom abgebrochenen Lauf, kann unvollst\xe4ndig sein, jetzt " +
+                        aside[0]),
+              std::string::npos)
+        << told;
+    EXPECT_FALSE(fileExists("M_DATA\\zuvede.$$$"));
+    EXPECT_EQ(listItems(dialog, IDC_TEILE).size(), 3u) << "the area was not listed";
+    // Then the work goes on as ever, and the journal is not told again.
+    selectLines(dialog, {2});
+    click(dialog, IDC_KONVERTIEREN);
+    EXPECT_EQ(filesIn("M_DATA"),
+              (std::vector<std::string>{"0123.epn", "RUECKENTEIL.epn", aside[0]}));
+    EXPECT_EQ(caption(dialog), "1 Teil konvertiert - " + std::string(kTitle));
+    closeProgram(dialog, program, "after the killed run");
+}
+
+TEST(Safe, AFullDriveIsToldWithItsFreeSpace) {
+    // The working folder on a drive that fills up: three good piece files,
+    // "Konvertieren" of the three, "Ja", and no byte left for the converter.
+    clearDrives();
+    makeArea('M', "userroot\\storage", "DATA", listingOf(kData));
+    WorkDir work;
+    const std::string folder = std::string(1, SLOW_DRIVE_FAST) + ":\\konvert";
+    makeDirs(folder + "\\M_DATA");
+    for (const Piece &p : kData)
+        writeFile(folder + "\\M_DATA\\" + p.name + ".epn", "gut " + p.name);
+    Program program;
+    program.start(programIn(work), folder.c_str());
+    HWND dialog = dialogWithArea(program, kTitle);
+    ASSERT_NE(dialog, nullptr);
+    setSlowSpace(0);
+    selectLines(dialog, {0, 1, 2});
+    postClick(dialog, IDC_KONVERTIEREN);
+    HWND question = messageBox(program);
+    ASSERT_NE(question, nullptr) << "no question";
+    PostMessageA(question, WM_COMMAND, IDYES, 0);
+    HWND box = nullptr;
+    for (int i = 0; i < 300 && (box == nullptr || box == question || !IsWindow(box)); ++i)
+        box = messageBox(program, 100);
+    ASSERT_NE(box, nullptr) << "the full drive was not told";
+    const std::string text = staticTexts(box);
+    EXPECT_NE(text.find("Ordner " + folder + "\\M_DATA: Kein Teil konvertiert."), std::string::npos)
+        << text;
+    EXPECT_NE(text.find("pce2epn.exe hat eine leere Datei geschrieben, auf dem Laufwerk sind nur "
+                        "noch 0 Byte frei (Platz schaffen, noch einmal konvertieren):"),
+              std::string::npos)
+        << text;
+    for (const char *line : {"    VORDERTEIL (0123.epn leer)", "    RUECKENTEIL (0459.epn leer)",
+                             "    AERMEL (0007.epn leer)"})
+        EXPECT_NE(text.find(line), std::string::npos) << line << " in\n" << text;
+    closeBox(box);
+    waitIdle(dialog);
+    setSlowSpace(-1);
+    for (const Piece &p : kData)
+        EXPECT_EQ(readFile(folder + "\\M_DATA\\" + p.name + ".epn"), "gut " + p.name) << p.name;
+    EXPECT_EQ(caption(dialog), "Kein Teil konvertiert - " + std::string(kTitle));
+    closeProgram(dialog, program, "full drive");
+}
+
+TEST(Safe, NumberedFilesOfPiecesTheListLacksAreTold) {
+    // The listing was cut short: the area has two pieces more, whose files
+    // "Alle Konvertieren" writes all the same. They are told, not renamed.
+    clearDrives();
+    makeArea('M', "userroot\\storage", "DATA", listingOf(kData));
+    WorkDir work;
+    Program program;
+    {
+        Env extra("ZUVEDE_FIXTURE_EXTRA", "0900 0901");
+        program.start(programIn(work));
+    }
+    HWND dialog = dialogWithArea(program, kTitle);
+    ASSERT_NE(dialog, nullptr);
+    const BoxSeen told = clickAnswering(dialog, IDC_ALLE_KONVERTIEREN, IDOK);
+    EXPECT_NE(told.text.find("Im Ordner " + work.path +
+                             "\\M_DATA hat pce2epn.exe 2 Dateien geschrieben, deren Nummern zu "
+                             "keinem Teil der Liste geh\xf6ren"),
+              std::string::npos)
+        << told.text;
+    waitIdle(dialog);
+    EXPECT_EQ(filesIn("M_DATA"), (std::vector<std::string>{"0900.epn", "0901.epn", "AERMEL.epn",
+                                                           "RUECKENTEIL.epn", "VORDERTEIL.epn"}));
+    EXPECT_EQ(caption(dialog), "3 Teile konvertiert - " + std::string(kTitle));
+    closeProgram(dialog, program, "cut listing");
+}
+
+TEST(Safe, TheChecksBeforeTheRunShowProgressAndAreEndedByACloseRequest) {
+    // Many pieces, each with its numbered file from an earlier run: the
+    // checks take a while. The caption says how far they are, the dialog
+    // answers, and a close request ends the program before the converter
+    // runs, every file back under its name.
+    clearDrives();
+    const std::vector<Piece> pieces = numberedPieces(1500, "T");
+    makeArea('M', "userroot\\storage", "DATA", listingOf(pieces));
+    WorkDir work;
+    makeDirs("M_DATA");
+    for (const Piece &p : pieces)
+        writeFile("M_DATA\\" + p.code + ".epn", "alt " + p.code);
+    Program program;
+    program.start(programIn(work));
+    HWND dialog = dialogWithArea(program, kTitle);
+    ASSERT_NE(dialog, nullptr);
+    work.clearLog();
+    postClick(dialog, IDC_ALLE_KONVERTIEREN);
+    ASSERT_TRUE(captionShows(dialog,
+                             "Pr\xfc"
+                             "fen: ",
+                             20000))
+        << caption(dialog);
+    EXPECT_NE(caption(dialog).find(" von 1500 - " + std::string(kTitle)), std::string::npos)
+        << caption(dialog);
+    DWORD took = 0;
+    EXPECT_TRUE(answers(dialog, 2000, took)) << "the dialog did not answer during the checks";
+    PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
+    DWORD code = 99;
+    ASSERT_TRUE(program.ended(code, 20000))
+        << "the close request was not taken: " << caption(dialog);
+    EXPECT_EQ(code, 0u);
+    EXPECT_TRUE(work.logOf("pce2epn.exe").empty()) << "the converter ran";
+    const std::vector<std::string> files = filesIn("M_DATA");
+    EXPECT_EQ(files.size(), pieces.size()) << "a helper file or the journal is left";
+    EXPECT_TRUE(asideIn("M_DATA").empty());
+    EXPECT_FALSE(fileExists("M_DATA\\zuvede.$$$"));
+    for (const Piece &p : pieces)
+        if (readFile("M_DATA\\" + p.code + ".epn") != "alt " + p.code) {
+            ADD_FAILURE() << p.code << ".epn is not back";
+            break;
+        }
+}

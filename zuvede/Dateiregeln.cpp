@@ -1,0 +1,638 @@
+#include "Dateiregeln.h"
+
+#include "CharCase.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+const char journalName[] = "zuvede.$$$";
+
+namespace {
+
+// ".\FOLDER\" + part[1..n] + ".epn" and its NUL.
+void epnName(TempText &name, const DateiOrdner &o, const Text &part, const int32_t &n) {
+    concatTemp(name,
+               {lit(".\\"), o.folder.text(1, o.e), lit("\\"), Text{part.at, n}, litz(".epn")});
+}
+
+void nameFile(TempText &name, const DateiOrdner &o, const PieceEntry &entry) {
+    epnName(name, o, entry.pieceName.text(), nlaenge(entry.pieceName.text(), 20));
+}
+
+void codeFile(TempText &name, const DateiOrdner &o, const PieceEntry &entry) {
+    epnName(name, o, entry.pieceCode.text(), 4);
+}
+
+int32_t keptLength(const TextField<12> &kept) {
+    int32_t n = 0;
+    while (n < 12 && kept.pos(n + 1) != '\0')
+        ++n;
+    return n;
+}
+
+bool isKept(const TextField<12> &kept) {
+    return kept.pos(1) != '\0';
+}
+
+void forget(TextField<12> &kept) {
+    std::memset(kept.ch, 0, sizeof kept.ch);
+}
+
+// ".\FOLDER\" + a name of the folder kept in a field of 12.
+void keptFile(TempText &name, const DateiOrdner &o, const TextField<12> &kept) {
+    concatTemp(name, {lit(".\\"), o.folder.text(1, o.e), lit("\\"), kept.text(1, keptLength(kept)),
+                      litz("")});
+}
+
+bool exists(const DateiDienste &d, const TempText &path) {
+    if (path.len == 0)
+        return false;
+    DateiStand s;
+    d.stand(d.kontext, path.ch, s);
+    return s.da;
+}
+
+// The file at NAME.epn as the system answers: none, the piece's own (its
+// long name is NAME.epn, case aside), or another one that the name reaches
+// as that file's short name.
+enum NamensDatei { NAME_FREI, NAME_EIGEN, NAME_FREMD };
+
+NamensDatei nameAnswers(const DateiDienste &d, const TempText &path, const PieceEntry &entry) {
+    if (path.len == 0)
+        return NAME_FREI;
+    DateiStand s;
+    d.stand(d.kontext, path.ch, s);
+    if (!s.da)
+        return NAME_FREI;
+    const int16_t h = nlaenge(entry.pieceName.text(), 20);
+    char own[32];
+    std::memcpy(own, entry.pieceName.ch, static_cast<size_t>(h));
+    std::memcpy(own + h, ".epn", 5);
+    char found[DATEI_LANGNAME_LAENGE];
+    std::memcpy(found, s.langName, sizeof found);
+    found[DATEI_LANGNAME_LAENGE - 1] = '\0';
+    charUpper(own[0]);
+    charUpper(found[0]);
+    return std::strcmp(own, found) == 0 ? NAME_EIGEN : NAME_FREMD;
+}
+
+void journalFile(TempText &path, const DateiOrdner &o) {
+    concatTemp(path, {lit(".\\"), o.folder.text(1, o.e), lit("\\"),
+                      Text{journalName, static_cast<int32_t>(std::strlen(journalName) + 1)}});
+}
+
+// The part of `path` after its last backslash.
+Text lastPart(const TempText &path) {
+    int32_t at = path.len;
+    while (at > 0 && path.ch[at - 1] != '\\')
+        --at;
+    int32_t n = path.len - at;
+    if (n > 0 && path.ch[path.len - 1] == '\0')
+        n -= 1;
+    return Text{path.ch + at, n};
+}
+
+// "HELPER|NAME" and a line break at the journal's end.
+bool journalLine(const DateiDienste &d, const DateiOrdner &o, const TextField<12> &kept,
+                 const TempText &from) {
+    TempText path;
+    journalFile(path, o);
+    TempText line;
+    concatTemp(line, {kept.text(1, keptLength(kept)), lit("|"), lastPart(from), lit("\r\n")});
+    return path.len > 0 && line.len > 0 && d.anhaengen(d.kontext, path.ch, line.ch, line.len);
+}
+
+// Moves `from` to a new name of the folder's own, kept in `kept`, once the
+// journal says so. False, the system's number in `error`, when it did not
+// move.
+bool setAside(const DateiDienste &d, const DateiOrdner &o, const TempText &from,
+              TextField<12> &kept, int32_t &error) {
+    TempText folder;
+    concatTemp(folder, {o.folderPath.text(1, o.pathLength), litz("")});
+    TextField<12> name;
+    if (folder.len == 0 || from.len == 0 || !d.hilfsname(d.kontext, folder.ch, name, error))
+        return false;
+    TempText to;
+    keptFile(to, o, name);
+    if (!journalLine(d, o, name, from)) {
+        d.loeschen(d.kontext, to.ch);
+        return false;
+    }
+    if (!d.verschieben(d.kontext, from.ch, to.ch, true, error)) {
+        d.loeschen(d.kontext, to.ch);
+        return false;
+    }
+    kept = name;
+    return true;
+}
+
+// Serves the dialog in a long loop; false when the user asked to end.
+bool goOn(const DateiDienste &d, const DateiSchritt &schritt, const int32_t &done,
+          const int32_t &total) {
+    return d.weiter(d.kontext, schritt, done, total);
+}
+
+int32_t piecesOfTheRun(const PieceTable &table, const TeilPlan *plan) {
+    int32_t n = 0;
+    for (int32_t i = 1; i <= table.count; ++i)
+        n += plan[i - 1].lauf == 1 ? 1 : 0;
+    return n;
+}
+
+// Takes piece p's new file `file` out of another piece's way: deleted when
+// it holds nothing of use (the converter was ended on it, or it is empty);
+// else, or where it cannot be deleted, to a name of the folder's own. Either
+// is told. False when it is still there.
+bool outOfTheWay(const DateiDienste &d, const DateiOrdner &o, const TempText &file, TeilPlan &p) {
+    if (p.abgebrochen == 1 && d.loeschen(d.kontext, file.ch)) {
+        p.grund = TEIL_ABGEBROCHEN_WEG;
+        return true;
+    }
+    if (p.leer && d.loeschen(d.kontext, file.ch)) {
+        p.grund = TEIL_LEER_WEG;
+        return true;
+    }
+    return setAside(d, o, file, p.ablage, p.fehler);
+}
+
+} // namespace
+
+bool dateienVorhanden(const DateiDienste &d, const DateiOrdner &o, PieceTable &table,
+                      TeilPlan *plan) {
+    TempText name;
+    const int32_t total = piecesOfTheRun(table, plan);
+    int32_t done = 0;
+    for (int32_t i = 1; i <= table.count; ++i) {
+        TeilPlan &p = plan[i - 1];
+        if (p.lauf != 1)
+            continue;
+        done += 1;
+        if (!goOn(d, DATEI_PRUEFEN, done, total))
+            return false;
+        if (p.nameOk != 1)
+            continue;
+        const PieceEntry &entry = pieceEntry(table, i);
+        nameFile(name, o, entry);
+        const NamensDatei found = nameAnswers(d, name, entry);
+        p.zielDa = found == NAME_EIGEN ? 1 : 0;
+        p.fremd = found == NAME_FREMD;
+    }
+    return true;
+}
+
+SchutzErgebnis nummernSchuetzen(const DateiDienste &d, const DateiOrdner &o, PieceTable &table,
+                                TeilPlan *plan, int32_t &failed) {
+    TempText name;
+    const int32_t total = piecesOfTheRun(table, plan);
+    int32_t done = 0;
+    for (int32_t i = 1; i <= table.count; ++i) {
+        TeilPlan &p = plan[i - 1];
+        if (p.lauf != 1)
+            continue;
+        done += 1;
+        if (!goOn(d, DATEI_PRUEFEN, done, total)) {
+            zurueckLegen(d, o, table, plan);
+            return SCHUTZ_BEENDET;
+        }
+        // Pieces with one code share its file: the first of them moves it.
+        if (p.codeOk != 1 || (p.codeErster != 0 && p.codeErster != i))
+            continue;
+        codeFile(name, o, pieceEntry(table, i));
+        if (!exists(d, name))
+            continue;
+        int32_t error = 0;
+        bool moved = true;
+        if (p.besitzer != 0) {
+            // Another piece's file, or this piece's own where its name is its code.
+            TeilPlan &owner = plan[p.besitzer - 1];
+            if (isKept(owner.alt))
+                continue;
+            moved = setAside(d, o, name, owner.alt, error);
+            if (moved) {
+                owner.ausloeser = i;
+                p.schuetzen = 1;
+            }
+        } else {
+            // A numbered file left from earlier: whatever stands there after
+            // the run is the run's.
+            moved = setAside(d, o, name, p.frueher, error);
+            p.vorherDa = moved;
+        }
+        if (!moved) {
+            zurueckLegen(d, o, table, plan);
+            failed = i;
+            return SCHUTZ_FEHLER;
+        }
+    }
+    return SCHUTZ_OK;
+}
+
+void ergebnisseBeurteilen(const DateiDienste &d, const DateiOrdner &o, PieceTable &table,
+                          TeilPlan *plan, const bool &alleBeendet) {
+    TempText name;
+    int32_t last = 0;
+    for (int32_t i = 1; i <= table.count; ++i) {
+        TeilPlan &p = plan[i - 1];
+        if (p.lauf != 1 || p.codeOk != 1)
+            continue;
+        codeFile(name, o, pieceEntry(table, i));
+        DateiStand after;
+        after.da = false;
+        after.bytes = 0;
+        if (name.len > 0)
+            d.stand(d.kontext, name.ch, after);
+        p.neu = after.da ? 1 : 0;
+        p.leer = after.da && after.bytes == 0;
+        if (p.neu == 1)
+            last = i;
+        // The one who set a numbered file from before aside tells of it for
+        // every piece of that code.
+        if (p.codeErster != 0 && p.codeErster != i)
+            p.vorherDa = plan[p.codeErster - 1].vorherDa;
+    }
+    if (alleBeendet) {
+        // The converter was ended: it had not finished the file it wrote
+        // last, and the pieces without a file were never reached.
+        if (last != 0) {
+            const int32_t first = plan[last - 1].codeErster;
+            plan[(first != 0 ? first : last) - 1].abgebrochen = 1;
+        }
+        for (int32_t i = 1; i <= table.count; ++i)
+            if (plan[i - 1].lauf == 1 && plan[i - 1].codeOk == 1 && plan[i - 1].neu == 0)
+                plan[i - 1].lauf = 2;
+    }
+    for (int32_t i = 1; i <= table.count; ++i)
+        if (plan[i - 1].lauf == 1)
+            plan[i - 1].grund = endGrund(plan[i - 1]);
+}
+
+namespace {
+
+// Before the renames, every new numbered file that another piece's name
+// needs goes out of its way (once, where pieces share its code), so that no
+// rename lands on a file still to be moved. One that cannot go keeps that
+// piece from being renamed onto it.
+void clearTheWay(const DateiDienste &d, const DateiOrdner &o, PieceTable &table, TeilPlan *plan) {
+    TempText from;
+    for (int32_t i = 1; i <= table.count; ++i) {
+        TeilPlan &p = plan[i - 1];
+        if (p.lauf != 1 || p.umweg != 1 || p.neu != 1 || p.codeErster != i)
+            continue;
+        codeFile(from, o, pieceEntry(table, i));
+        if (outOfTheWay(d, o, from, p))
+            continue;
+        if (p.grund == TEIL_OK || p.grund == TEIL_LEER_UMBENANNT)
+            p.grund = TEIL_UMBENENNEN_FEHLER;
+        // The file stays on the other piece's name: that piece is not renamed
+        // onto it.
+        if (p.besitzer != 0 && plan[p.besitzer - 1].lauf == 1 &&
+            plan[p.besitzer - 1].grund == TEIL_OK)
+            plan[p.besitzer - 1].grund = TEIL_NAME_BELEGT;
+    }
+}
+
+bool toBeRenamed(const TeilPlan &p) {
+    return p.lauf == 1 && (p.grund == TEIL_OK || p.grund == TEIL_LEER_UMBENANNT);
+}
+
+} // namespace
+
+void umbenennen(const DateiDienste &d, const DateiOrdner &o, PieceTable &table, TeilPlan *plan) {
+    TempText from;
+    TempText to;
+    int32_t total = 0;
+    for (int32_t i = 1; i <= table.count; ++i)
+        total += toBeRenamed(plan[i - 1]) ? 1 : 0;
+    clearTheWay(d, o, table, plan);
+    int32_t done = 0;
+    for (int32_t i = 1; i <= table.count; ++i) {
+        TeilPlan &p = plan[i - 1];
+        if (!toBeRenamed(p))
+            continue;
+        const PieceEntry &entry = pieceEntry(table, i);
+        done += 1;
+        // The renames go on whatever the user asks meanwhile: a file left
+        // under its code would be lost for its piece.
+        goOn(d, DATEI_UMBENENNEN, done, total);
+        // A piece named like its code is where it belongs already.
+        if (p.gleich == 1 && p.umweg != 1) {
+            plan[p.erster - 1].ersetzt = 1;
+            continue;
+        }
+        if (p.umweg == 1)
+            keptFile(from, o, p.ablage);
+        else
+            codeFile(from, o, entry);
+        nameFile(to, o, entry);
+        const bool replace = p.ersetzen == 1 && p.grund == TEIL_OK;
+        // Only the piece's own file is replaced, never one that its name
+        // reaches as that file's short name. Without replacing, the move
+        // itself refuses any file there.
+        if (replace && nameAnswers(d, to, entry) == NAME_FREMD) {
+            p.fremd = true;
+            p.grund = TEIL_NAME_KURZ;
+            continue;
+        }
+        int32_t error = 0;
+        if (d.verschieben(d.kontext, from.ch, to.ch, replace, error)) {
+            plan[p.erster - 1].ersetzt = 1;
+            forget(p.ablage);
+            continue;
+        }
+        // A file set aside stays under its name of the folder's own: the
+        // name of its code is another piece's.
+        p.fehler = error;
+        if (p.grund == TEIL_LEER_UMBENANNT)
+            p.grund = TEIL_LEER;
+        else
+            p.grund = !replace && exists(d, to) ? TEIL_NAME_BELEGT : TEIL_UMBENENNEN_FEHLER;
+    }
+}
+
+void zurueckLegen(const DateiDienste &d, const DateiOrdner &o, PieceTable &table, TeilPlan *plan) {
+    TempText kept;
+    TempText name;
+    int32_t error = 0;
+    for (int32_t q = 1; q <= table.count; ++q) {
+        TeilPlan &p = plan[q - 1];
+        if (!isKept(p.frueher))
+            continue;
+        // A numbered file from before: gone once the run wrote a good one of
+        // its code, as the converter would have written over it; back where
+        // no file came, or only an empty one or one the converter did not
+        // finish.
+        keptFile(kept, o, p.frueher);
+        codeFile(name, o, pieceEntry(table, q));
+        if (p.neu == 1 && !p.leer && p.abgebrochen != 1) {
+            d.loeschen(d.kontext, kept.ch);
+            forget(p.frueher);
+            continue;
+        }
+        if (p.neu == 1 && d.loeschen(d.kontext, name.ch)) {
+            if (p.grund == TEIL_ABGEBROCHEN)
+                p.grund = TEIL_ABGEBROCHEN_LEER;
+            p.neu = 0;
+        }
+        if (d.verschieben(d.kontext, kept.ch, name.ch, false, error)) {
+            forget(p.frueher);
+            continue;
+        }
+        p.grund = TEIL_ABGELEGT;
+        p.ablage = p.frueher;
+    }
+    for (int32_t q = 1; q <= table.count; ++q) {
+        TeilPlan &owner = plan[q - 1];
+        if (!isKept(owner.alt))
+            continue;
+        keptFile(kept, o, owner.alt);
+        if (owner.ersetzt == 1) {
+            d.loeschen(d.kontext, kept.ch);
+            forget(owner.alt);
+            continue;
+        }
+        // A numbered file that stands in its way (its piece could not be
+        // renamed) goes to a name of the folder's own and is told there; one
+        // that holds nothing of use is deleted.
+        nameFile(name, o, pieceEntry(table, q));
+        bool back = d.verschieben(d.kontext, kept.ch, name.ch, false, error);
+        if (!back && owner.ausloeser != 0 && exists(d, name)) {
+            if (outOfTheWay(d, o, name, plan[owner.ausloeser - 1]))
+                back = d.verschieben(d.kontext, kept.ch, name.ch, false, error);
+        }
+        if (back) {
+            forget(owner.alt);
+            continue;
+        }
+        owner.grund = TEIL_ABGELEGT;
+        owner.ablage = owner.alt;
+    }
+    // What stays aside now is told: the journal's work is done.
+    TempText journal;
+    journalFile(journal, o);
+    if (exists(d, journal))
+        d.loeschen(d.kontext, journal.ch);
+}
+
+namespace {
+
+void copyName(char *to, const int32_t &cap, const Text &from) {
+    const int32_t n = from.len < cap - 1 ? from.len : cap - 1;
+    std::memcpy(to, from.at, static_cast<size_t>(n > 0 ? n : 0));
+    to[n > 0 ? n : 0] = '\0';
+}
+
+void tell(JournalBericht &b, const JournalFolge &folge, const Text &name, const Text &helper,
+          const Text &now) {
+    if (b.gemeldet >= JOURNAL_GEMELDET_MAX) {
+        b.weitere += 1;
+        return;
+    }
+    JournalEintrag &e = b.eintrag[b.gemeldet++];
+    e.folge = folge;
+    copyName(e.name, sizeof e.name, name);
+    copyName(e.hilfsname, sizeof e.hilfsname, helper);
+    copyName(e.jetzt, sizeof e.jetzt, now);
+}
+
+// One line of the journal: HELPER back to NAME.
+void undoLine(const DateiDienste &d, const DateiOrdner &o, const Text &helper, const Text &name,
+              JournalBericht &b) {
+    TempText from;
+    TempText to;
+    concatTemp(from, {lit(".\\"), o.folder.text(1, o.e), lit("\\"), helper, litz("")});
+    concatTemp(to, {lit(".\\"), o.folder.text(1, o.e), lit("\\"), name, litz("")});
+    // Gone: put back, or deleted as replaced, before the run was killed.
+    if (!exists(d, from) || to.len == 0)
+        return;
+    int32_t error = 0;
+    TextField<12> moved;
+    std::memset(moved.ch, 0, sizeof moved.ch);
+    TempText folder;
+    concatTemp(folder, {o.folderPath.text(1, o.pathLength), litz("")});
+    if (exists(d, to)) {
+        TempText aside;
+        if (folder.len == 0 || !d.hilfsname(d.kontext, folder.ch, moved, error)) {
+            tell(b, JOURNAL_NICHT_ZURUECK, name, helper, lit(""));
+            return;
+        }
+        keptFile(aside, o, moved);
+        if (!d.verschieben(d.kontext, to.ch, aside.ch, true, error)) {
+            d.loeschen(d.kontext, aside.ch);
+            tell(b, JOURNAL_NICHT_ZURUECK, name, helper, lit(""));
+            return;
+        }
+    }
+    if (!d.verschieben(d.kontext, from.ch, to.ch, false, error)) {
+        tell(b, JOURNAL_NICHT_ZURUECK, name, helper, lit(""));
+        return;
+    }
+    b.zurueck += 1;
+    if (isKept(moved))
+        tell(b, JOURNAL_UNVOLLSTAENDIG, name, helper, moved.text(1, keptLength(moved)));
+}
+
+} // namespace
+
+void journalNachholen(const DateiDienste &d, const DateiOrdner &o, JournalBericht &b) {
+    std::memset(&b, 0, sizeof b);
+    TempText path;
+    journalFile(path, o);
+    if (path.len == 0)
+        return;
+    DateiStand s;
+    d.stand(d.kontext, path.ch, s);
+    if (!s.da)
+        return;
+    b.gefunden = true;
+    const int32_t cap = s.bytes < 0x7FFFFFF ? static_cast<int32_t>(s.bytes) + 1 : 0x7FFFFFF;
+    char *text = new (std::nothrow) char[static_cast<size_t>(cap)];
+    int32_t n = 0;
+    if (text == nullptr || !d.lesen(d.kontext, path.ch, text, cap, n)) {
+        delete[] text;
+        tell(b, JOURNAL_NICHT_ZURUECK, lastPart(path), lit(""), lit(""));
+        return;
+    }
+    // The latest first: a file set aside twice comes back in the order it
+    // went.
+    int32_t end = n;
+    while (end > 0) {
+        int32_t start = end - 1;
+        while (start > 0 && text[start - 1] != '\n')
+            --start;
+        int32_t stop = end;
+        while (stop > start && (text[stop - 1] == '\n' || text[stop - 1] == '\r'))
+            --stop;
+        int32_t bar = start;
+        while (bar < stop && text[bar] != '|')
+            ++bar;
+        if (bar > start && bar + 1 < stop)
+            undoLine(d, o, Text{text + start, bar - start}, Text{text + bar + 1, stop - bar - 1},
+                     b);
+        end = start;
+    }
+    delete[] text;
+    d.loeschen(d.kontext, path.ch);
+}
+
+bool platzKnapp(const DateiDienste &d, const DateiOrdner &o, const PieceTable &table,
+                const TeilPlan *plan, uint64_t &bytes) {
+    bool empty = false;
+    for (int32_t i = 1; i <= table.count && !empty; ++i)
+        empty = plan[i - 1].lauf == 1 && plan[i - 1].leer;
+    if (!empty)
+        return false;
+    TempText folder;
+    concatTemp(folder, {o.folderPath.text(1, o.pathLength), litz("")});
+    if (folder.len == 0 || !d.frei(d.kontext, folder.ch, bytes))
+        return false;
+    return bytes < DATEI_PLATZ_KNAPP;
+}
+
+namespace {
+
+// "ABCD.epn", any case: true, and its four characters upper-cased in key.
+bool numberedKey(const char *name, uint32_t &key) {
+    if (std::strlen(name) != 8)
+        return false;
+    char text[9];
+    std::memcpy(text, name, 9);
+    charUpper(text[0]);
+    if (std::memcmp(text + 4, ".EPN", 4) != 0)
+        return false;
+    key = 0;
+    for (int i = 0; i < 4; ++i)
+        key = (key << 8) | static_cast<unsigned char>(text[i]);
+    return true;
+}
+
+struct Sammlung {
+    NummernListe *liste;
+    bool voll; // the memory ran out
+};
+
+void collect(void *arg, const char *name) {
+    Sammlung &s = *static_cast<Sammlung *>(arg);
+    uint32_t key = 0;
+    if (s.voll || !numberedKey(name, key))
+        return;
+    NummernListe &l = *s.liste;
+    if (l.anzahl == l.platz) {
+        const int32_t more = l.platz > 0 ? 2 * l.platz : 64;
+        uint32_t *grown = new (std::nothrow) uint32_t[static_cast<size_t>(more)];
+        if (grown == nullptr) {
+            s.voll = true;
+            return;
+        }
+        if (l.anzahl > 0)
+            std::memcpy(grown, l.schluessel, sizeof(uint32_t) * static_cast<size_t>(l.anzahl));
+        delete[] l.schluessel;
+        l.schluessel = grown;
+        l.platz = more;
+    }
+    l.schluessel[l.anzahl++] = key;
+}
+
+bool inList(const NummernListe &l, const uint32_t &key) {
+    return l.anzahl > 0 && std::binary_search(l.schluessel, l.schluessel + l.anzahl, key);
+}
+
+} // namespace
+
+bool nummernAuflisten(const DateiDienste &d, const DateiOrdner &o, NummernListe &liste) {
+    liste.schluessel = nullptr;
+    liste.anzahl = 0;
+    liste.platz = 0;
+    TempText folder;
+    concatTemp(folder, {o.folderPath.text(1, o.pathLength), litz("")});
+    if (folder.len == 0)
+        return false;
+    Sammlung s = {&liste, false};
+    d.auflisten(d.kontext, folder.ch, "????.epn", collect, &s);
+    if (s.voll) {
+        nummernFreigeben(liste);
+        return false;
+    }
+    std::sort(liste.schluessel, liste.schluessel + liste.anzahl);
+    return true;
+}
+
+void nummernFreigeben(NummernListe &liste) {
+    delete[] liste.schluessel;
+    liste.schluessel = nullptr;
+    liste.anzahl = 0;
+    liste.platz = 0;
+}
+
+int32_t fremdeNummern(const DateiDienste &d, const DateiOrdner &o, const PieceTable &table,
+                      const NummernListe &vorher) {
+    NummernListe nachher;
+    if (!nummernAuflisten(d, o, nachher))
+        return -1;
+    // The codes and the names of four characters of the table's pieces.
+    NummernListe eigene = {nullptr, 0, 0};
+    Sammlung s = {&eigene, false};
+    for (int32_t i = 1; i <= table.count && !s.voll; ++i) {
+        const PieceEntry &e = table.entries[i - 1];
+        char name[9];
+        std::memcpy(name, e.pieceCode.ch, 4);
+        std::memcpy(name + 4, ".epn", 5);
+        collect(&s, name);
+        if (nlaenge(e.pieceName.text(), 20) == 4) {
+            std::memcpy(name, e.pieceName.ch, 4);
+            collect(&s, name);
+        }
+    }
+    int32_t n = -1;
+    if (!s.voll) {
+        std::sort(eigene.schluessel, eigene.schluessel + eigene.anzahl);
+        n = 0;
+        for (int32_t k = 0; k < nachher.anzahl; ++k)
+            n += !inList(vorher, nachher.schluessel[k]) && !inList(eigene, nachher.schluessel[k])
+                     ? 1
+                     : 0;
+    }
+    nummernFreigeben(eigene);
+    nummernFreigeben(nachher);
+    return n;
+}
