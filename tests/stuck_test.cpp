@@ -112,7 +112,7 @@ TEST(Stuck, AHangingListingToolIsEndedByACloseRequest) {
         ASSERT_NE(dialog, nullptr) << c.how;
         choose(dialog, IDC_LAUFWERK, "M:");
         postChoice(dialog, IDC_DATENBEREICH, "DATA");
-        ASSERT_TRUE(captionShows(dialog, "Teileliste M:DATA")) << c.how;
+        ASSERT_TRUE(captionShows(dialog, "Teileliste wird gelesen")) << c.how;
         Sleep(300);
         ASSERT_EQ(processesOf(work.path + "\\ctllist.exe"), 1) << c.how << ": no hanging tool";
         const DWORD asked = GetTickCount();
@@ -148,7 +148,7 @@ TEST(Stuck, AHangingConverterAndTheTwoCloseRequests) {
          "0002",
          false,
          false,
-         "Konvertieren: 2 von 3 (Programm endet nach diesem Teil) - TORVIN",
+         "Konvertieren: 2 von 3, dann Ende - TORVIN",
          {"0002.epn", "T-0001.epn"},
          "    T-0002 (0002.epn)"},
         {"Konvertieren, a piece without a name",
@@ -156,7 +156,7 @@ TEST(Stuck, AHangingConverterAndTheTwoCloseRequests) {
          "0002",
          false,
          true,
-         "Konvertieren: 2 von 3 (Programm endet nach diesem Teil) - TORVIN",
+         "Konvertieren: 2 von 3, dann Ende - TORVIN",
          {"0002.epn", "T-0001.epn"},
          "    (ohne Namen, 0002.epn)"},
         {"Konvertieren, before the file",
@@ -164,7 +164,7 @@ TEST(Stuck, AHangingConverterAndTheTwoCloseRequests) {
          "0002",
          true,
          false,
-         "Konvertieren: 2 von 3 (Programm endet nach diesem Teil) - TORVIN",
+         "Konvertieren: 2 von 3, dann Ende - TORVIN",
          {"T-0001.epn"},
          "    T-0002 (keine neue Datei)"},
         {"Alle Konvertieren",
@@ -172,7 +172,7 @@ TEST(Stuck, AHangingConverterAndTheTwoCloseRequests) {
          "0003",
          false,
          false,
-         "Alle Konvertieren M:DATA (Programm endet danach) - TORVIN",
+         "Alle Teile werden konvertiert, dann Ende - TORVIN",
          {"0003.epn", "T-0001.epn", "T-0002.epn"},
          "    T-0003 (0003.epn)"},
     };
@@ -309,7 +309,7 @@ TEST(Stuck, AnEndedPiecesFileIsNeverTakenForAnotherPiece) {
         ASSERT_TRUE(begun()) << c.how << ": the converter did not begin 0011.epn";
         Sleep(500);
         PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
-        ASSERT_TRUE(captionShows(dialog, "(Programm endet", 5000)) << c.how << caption(dialog);
+        ASSERT_TRUE(captionShows(dialog, ", dann Ende - ", 5000)) << c.how << caption(dialog);
         PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
         HWND question = messageBox(program, 5000);
         ASSERT_NE(question, nullptr) << c.how << ": no question at the second request";
@@ -467,8 +467,9 @@ TEST(Stuck, AConverterThatCannotStartLeavesTheDialogAsItWas) {
         postClick(dialog, button);
         HWND box = messageBox(program);
         ASSERT_NE(box, nullptr) << button;
-        EXPECT_NE(staticTexts(box).find("Das Programm pce2epn.exe wurde nicht gefunden."),
-                  std::string::npos)
+        EXPECT_NE(
+            staticTexts(box).find("Das Programm pce2epn.exe wurde nicht gefunden (Windows-Fehler "),
+            std::string::npos)
             << staticTexts(box);
         closeBox(box);
         waitIdle(dialog);
