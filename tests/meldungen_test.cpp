@@ -713,7 +713,8 @@ TEST(Meldung, EveryCaptionFitsTheCaptionBarAt96Dpi) {
         const int width = captionWidth(t);
         EXPECT_GT(width, 0) << c.caption << ": \"" << t << "\"";
         EXPECT_LE(width + ellipsis, kCaptionRoom)
-            << c.caption << ": \"" << t << "\" is " << width << " pixels wide";
+            << c.caption << ": \"" << t << "\" is " << width << " pixels wide, "
+            << kCaptionRoom - ellipsis << " fit";
     }
     // The measure tells a caption that was cut from one that fits.
     EXPECT_GT(captionWidth("Konvertieren: 12 von 200 (Programm endet nach diesem Teil)") + ellipsis,
