@@ -179,6 +179,16 @@ TEST(Meldung, EachCauseInPlainWordsWithWhatToDoNext) {
          {"kann nicht angelegt werden: keine Berechtigung (Windows-Fehler 5). Es wurde nichts "
           "konvertiert.",
           "ob Sie im Ordner C:\\Konvert Unterordner anlegen d\xfcrfen"}},
+        {"a full drive where the output folder must go",
+         [&](Meldung &m) { meldeOrdnerFehler(m, text(kFolder), false, lit("Voll"), 112); },
+         {"kann nicht angelegt werden: Laufwerk voll (Windows-Fehler 112). Es wurde nichts "
+          "konvertiert.\nSchaffen Sie auf dem Laufwerk Platz",
+          "und konvertieren Sie die Teile dann noch einmal."}},
+        {"a full drive where the scratch file must go",
+         [&](Meldung &m) { meldeHilfsdateiFehler(m, gut, 5, text(kWork), lit("Voll"), 112); },
+         {"tmp.$$$ nicht anlegen: Laufwerk voll (Windows-Fehler 112).\nSchaffen Sie auf dem "
+          "Laufwerk Platz",
+          "und w\xe4hlen Sie den Datenbereich dann noch einmal."}},
         // At a drive's root the parent folder keeps its backslash.
         {"a file where the output folder must go, at a drive's root",
          [&](Meldung &m) { meldeOrdnerFehler(m, text(kRootFolder), true, lit(""), 183); },

@@ -56,6 +56,8 @@ void addSystemNumber(Meldung &m, const int32_t &code) {
     add(m, lit(")"));
 }
 
+enum { SYSTEM_LAUFWERK_VOLL = 112 }; // ERROR_DISK_FULL
+
 // The common system errors in words; an empty text for the others.
 Text systemWords(const int32_t &code) {
     switch (code) {
@@ -68,7 +70,7 @@ Text systemWords(const int32_t &code) {
     case 33: // ERROR_LOCK_VIOLATION
         return lit("in einem anderen Programm ge\xf6"
                    "ffnet");
-    case 112: // ERROR_DISK_FULL
+    case SYSTEM_LAUFWERK_VOLL:
         return lit("Laufwerk voll");
     default:
         return lit("");
@@ -130,6 +132,12 @@ StartUrsache startUrsache(const int32_t &code) {
     default:
         return START_ANDERS;
     }
+}
+
+// The next step when the drive is full.
+void addMakeRoom(Meldung &m) {
+    add(m, lit("Schaffen Sie auf dem Laufwerk Platz (l\xf6schen oder verschieben Sie nicht mehr "
+               "ben\xf6tigte Dateien),"));
 }
 
 void addWorkingFolderHint(Meldung &m) {
@@ -384,7 +392,10 @@ void meldeHilfsdateiFehler(Meldung &m, const AreaField &area, const int32_t &k,
     add(m, lit(" l\xe4sst sich die Hilfsdatei tmp.$$$ nicht anlegen"));
     addSystemCause(m, systemText, code, false);
     add(m, lit(".\n"));
-    addWorkingFolderHint(m);
+    if (code == SYSTEM_LAUFWERK_VOLL)
+        addMakeRoom(m);
+    else
+        addWorkingFolderHint(m);
     addAgain(m, WERKZEUG_LISTE);
 }
 
@@ -491,10 +502,15 @@ void meldeOrdnerFehler(Meldung &m, const Text &ordner, const bool &istDatei, con
         return;
     }
     addSystemCause(m, systemText, code, false);
-    add(m, lit(". Es wurde nichts konvertiert.\nPr\xfc"
-               "fen Sie, ob Sie im Ordner "));
-    add(m, parent);
-    add(m, lit(" Unterordner anlegen d\xfcrfen,"));
+    add(m, lit(". Es wurde nichts konvertiert.\n"));
+    if (code == SYSTEM_LAUFWERK_VOLL) {
+        addMakeRoom(m);
+    } else {
+        add(m, lit("Pr\xfc"
+                   "fen Sie, ob Sie im Ordner "));
+        add(m, parent);
+        add(m, lit(" Unterordner anlegen d\xfcrfen,"));
+    }
     addAgain(m, WERKZEUG_KONVERTER);
 }
 
