@@ -48,7 +48,7 @@ TEST(Busy, AnswersShowsProgressAndTakesNoCommandWhileAToolRuns) {
 
     // The listing: the caption names the area while the tool runs.
     postChoice(dialog, IDC_DATENBEREICH, "DATA");
-    EXPECT_TRUE(captionShows(dialog, "Teileliste M:DATA - " + std::string(kTitle)))
+    EXPECT_TRUE(captionShows(dialog, "Teileliste wird gelesen - " + std::string(kTitle)))
         << caption(dialog);
     EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, IDC_TEILE))) << "the list takes input";
     ASSERT_TRUE(waitFor([dialog]() { return idle(dialog); }))

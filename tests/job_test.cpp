@@ -270,7 +270,7 @@ TEST(PieceList, NoListingGivesAnEmptyList) {
     EXPECT_EQ(pieceTable.count, 0);
     EXPECT_FALSE(fileExists("tmp.$$$"));
     EXPECT_EQ(meldungenGezeigt, 2);
-    EXPECT_NE(lastMessage().find("Das Programm ctllist.exe wurde nicht gefunden."),
+    EXPECT_NE(lastMessage().find("Das Programm ctllist.exe wurde nicht gefunden (Windows-Fehler "),
               std::string::npos)
         << lastMessage();
     DestroyWindow(dialog);
@@ -327,7 +327,8 @@ TEST(Convert, SelectedPiecesOneRunEachThenRenamed) {
     EXPECT_EQ(meldungenGezeigt, 0) << lastMessage();
     frageAntwort = false;
 
-    // Nothing selected: the folder is made, nothing runs.
+    // Nothing selected: the folder is made, nothing runs; the caption says
+    // why, and no box.
     removeTree("M_DATA");
     work.clearLog();
     selectLines(dialog, {});
@@ -335,6 +336,10 @@ TEST(Convert, SelectedPiecesOneRunEachThenRenamed) {
     EXPECT_TRUE(dirExists("M_DATA"));
     EXPECT_TRUE(filesIn("M_DATA").empty());
     EXPECT_TRUE(work.log().empty());
+    char shown[128];
+    GetWindowTextA(dialog, shown, sizeof shown);
+    EXPECT_EQ(std::string(shown), "Kein Teil gew\xe4hlt - " + std::string(kTitle));
+    EXPECT_EQ(meldungenGezeigt, 0) << lastMessage();
     DestroyWindow(dialog);
 }
 

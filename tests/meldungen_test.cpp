@@ -46,7 +46,9 @@ const std::string kFolder = "C:\\Konvert\\M_DATA";
 // The output folder of a program started at a drive's root.
 const std::string kRootFolder = "C:\\M_DATA";
 
-// Words that the person at the machine should not have to read.
+// Words that the person at the machine should not have to read, in the
+// body of a message (what follows "F\xfcr den Systembetreuer:" is for the
+// administrator).
 const char *const kJargon[] = {"Befehlsinterpreter",
                                "weder \xfc"
                                "ber",
@@ -55,7 +57,28 @@ const char *const kJargon[] = {"Befehlsinterpreter",
                                "aktuelle",
                                "Suchpfad",
                                "PATH",
-                               "Steuerelement"};
+                               "Steuerelement",
+                               "command.com",
+                               "/c ",
+                               "Aufruf",
+                               "umbenannt",
+                               "Hilfsname",
+                               "Verzeichnis",
+                               "Nummer",
+                               "Lauf von zuvede",
+                               "verweigert"};
+
+const char kAdministrator[] = "\nF\xfcr den Systembetreuer: ";
+
+// The jargon words in t's body.
+std::string jargonIn(const std::string &t) {
+    const std::string body = t.substr(0, t.find(kAdministrator));
+    std::string found;
+    for (const char *word : kJargon)
+        if (body.find(word) != std::string::npos)
+            found += std::string(" \"") + word + "\"";
+    return found;
+}
 
 } // namespace
 
@@ -71,54 +94,68 @@ TEST(Meldung, EachCauseInPlainWordsWithWhatToDoNext) {
          [&](Meldung &m) {
              meldeStartFehler(m, WERKZEUG_LISTE, text(kProgram), lit("Datei nicht gefunden"), 2);
          },
-         {"Das Programm ctllist.exe wurde nicht gefunden.",
+         {"Das Programm ctllist.exe wurde nicht gefunden (Windows-Fehler 2).\n",
           "Kopieren Sie ctllist.exe aus Ihrer Gerber-Installation in den Ordner C:\\Konvert, in "
-          "dem auch zuvede.exe liegt, und w\xe4hlen Sie den Datenbereich dann noch einmal.",
-          "(Windows-Fehler 2)"}},
+          "dem auch zuvede.exe liegt, und w\xe4hlen Sie den Datenbereich dann noch einmal."}},
         {"converter path not found",
          [&](Meldung &m) {
              meldeStartFehler(m, WERKZEUG_KONVERTER, text(kProgram), lit("Pfad"), 3);
          },
-         {"Das Programm pce2epn.exe wurde nicht gefunden.", "in den Ordner C:\\Konvert",
-          "und konvertieren Sie die Teile dann noch einmal. (Windows-Fehler 3)"}},
+         {"Das Programm pce2epn.exe wurde nicht gefunden (Windows-Fehler 3).\n",
+          "in den Ordner C:\\Konvert", "und konvertieren Sie die Teile dann noch einmal."}},
         {"converter access denied",
          [&](Meldung &m) {
              meldeStartFehler(m, WERKZEUG_KONVERTER, text(kProgram), lit("Zugriff"), 5);
          },
-         {"pce2epn.exe l\xe4sst sich nicht starten: Windows verweigert den Zugriff.",
-          "Systembetreuer", "(Windows-Fehler 5)"}},
+         {"pce2epn.exe l\xe4sst sich nicht starten: keine Berechtigung (Windows-Fehler 5).\n",
+          "Bitten Sie Ihren Systembetreuer, Ihnen das Starten von pce2epn.exe zu erlauben"}},
         {"a 16-bit listing tool on 64-bit Windows",
          [&](Meldung &m) {
              meldeStartFehler(m, WERKZEUG_LISTE, text(kProgram), lit("Falsches Format"), 193);
          },
          {"ctllist.exe l\xe4sst sich unter dieser Windows-Version nicht ausf\xfchren",
-          "16-Bit-Programm", "in den Ordner C:\\Konvert", "(Windows-Fehler 193)"}},
+          "16-Bit-Programm", "(Windows-Fehler 193).\n", "in den Ordner C:\\Konvert"}},
         {"a program of another machine type",
          [&](Meldung &m) { meldeStartFehler(m, WERKZEUG_LISTE, text(kProgram), lit("Typ"), 216); },
-         {"nicht ausf\xfchren", "(Windows-Fehler 216)"}},
+         {"nicht ausf\xfchren", "(Windows-Fehler 216).\n"}},
         {"another start error names the system's text",
          [&](Meldung &m) {
              meldeStartFehler(m, WERKZEUG_KONVERTER, text(kProgram), lit("Zu wenig Speicher"), 8);
          },
-         {"pce2epn.exe konnte nicht gestartet werden.", "(Zu wenig Speicher, Windows-Fehler 8)"}},
+         {"pce2epn.exe konnte nicht gestartet werden: Zu wenig Speicher (Windows-Fehler 8).\n",
+          "Pr\xfc"
+          "fen Sie, ob pce2epn.exe im Ordner C:\\Konvert neben zuvede.exe liegt"}},
+        {"a start error that is common is told in words, not by the system's text",
+         [&](Meldung &m) {
+             meldeStartFehler(m, WERKZEUG_KONVERTER, text(kProgram), lit("Sharing violation"), 32);
+         },
+         {"pce2epn.exe konnte nicht gestartet werden: in einem anderen Programm ge\xf6"
+          "ffnet (Windows-Fehler 32).\n"}},
         {"no scratch file can be created",
          [&](Meldung &m) { meldeHilfsdateiFehler(m, gut, 5, text(kWork), lit("Zugriff"), 5); },
          {"Datenbereich GUT auf Laufwerk M: bleibt leer.",
-          "Im Arbeitsordner D:\\Arbeit l\xe4sst sich die Hilfsdatei tmp.$$$ nicht anlegen.",
-          "Ausf\xfchren in", "(Windows-Fehler 5)"}},
+          "Im Arbeitsordner D:\\Arbeit l\xe4sst sich die Hilfsdatei tmp.$$$ nicht anlegen: keine "
+          "Berechtigung (Windows-Fehler 5).\n",
+          "Ausf\xfchren in"}},
         {"a stale scratch file that stays",
          [&](Meldung &m) { meldeAlteHilfsdatei(m, text(kWork), lit("Zugriff"), 5); },
-         {"Im Arbeitsordner D:\\Arbeit liegt noch eine alte Hilfsdatei tmp.$$$",
-          "Die Teileliste bleibt deshalb leer.", "l\xf6schen Sie tmp.$$$", "(Windows-Fehler 5)"}},
+         {"Im Arbeitsordner D:\\Arbeit liegt noch eine alte Hilfsdatei tmp.$$$, die sich nicht "
+          "l\xf6schen l\xe4sst: keine Berechtigung (Windows-Fehler 5). Die Teileliste bleibt "
+          "deshalb leer.\n",
+          "l\xf6schen Sie tmp.$$$"}},
         {"the interpreter's line ran and left nothing",
          [&](Meldung &m) {
              meldeKeineAusgabe(m, gut, 5, text(kWork),
                                lit("command.com /c ctllist.exe M:GUT > tmp.$$$"));
          },
-         {"Die Teileliste f\xfcr den Datenbereich GUT auf Laufwerk M: bleibt leer.",
-          "Der Aufruf \x84"
-          "command.com /c ctllist.exe M:GUT > tmp.$$$\x93 lief",
-          "D:\\Arbeit", "in dem Sie Dateien anlegen d\xfcrfen"}},
+         {"Die Teileliste f\xfcr den Datenbereich GUT auf Laufwerk M: bleibt leer. Das Programm "
+          "ctllist.exe wurde gestartet, im Arbeitsordner D:\\Arbeit ist aber keine Hilfsdatei "
+          "tmp.$$$ entstanden.\n",
+          "in dem Sie Dateien anlegen d\xfcrfen",
+          "und w\xe4hlen Sie den Datenbereich dann noch einmal.",
+          // The command line, last, for the administrator.
+          "\nF\xfcr den Systembetreuer: gestartet wurde \x84"
+          "command.com /c ctllist.exe M:GUT > tmp.$$$\x93"}},
         {"the tool by itself left nothing",
          [&](Meldung &m) { meldeKeineAusgabe(m, gut, 5, text(kWork), lit("")); },
          {"Nach dem Lauf von ctllist.exe ist die Hilfsdatei tmp.$$$ im Arbeitsordner D:\\Arbeit "
@@ -139,8 +176,19 @@ TEST(Meldung, EachCauseInPlainWordsWithWhatToDoNext) {
           "Benennen Sie die Datei M_DATA im Ordner C:\\Konvert um oder verschieben Sie sie"}},
         {"a folder that cannot be made",
          [&](Meldung &m) { meldeOrdnerFehler(m, text(kFolder), false, lit("Zugriff"), 5); },
-         {"kann nicht angelegt werden. Es wurde nichts konvertiert.",
-          "ob Sie im Ordner C:\\Konvert Unterordner anlegen d\xfcrfen", "(Windows-Fehler 5)"}},
+         {"kann nicht angelegt werden: keine Berechtigung (Windows-Fehler 5). Es wurde nichts "
+          "konvertiert.",
+          "ob Sie im Ordner C:\\Konvert Unterordner anlegen d\xfcrfen"}},
+        {"a full drive where the output folder must go",
+         [&](Meldung &m) { meldeOrdnerFehler(m, text(kFolder), false, lit("Voll"), 112); },
+         {"kann nicht angelegt werden: Laufwerk voll (Windows-Fehler 112). Es wurde nichts "
+          "konvertiert.\nSchaffen Sie auf dem Laufwerk Platz",
+          "und konvertieren Sie die Teile dann noch einmal."}},
+        {"a full drive where the scratch file must go",
+         [&](Meldung &m) { meldeHilfsdateiFehler(m, gut, 5, text(kWork), lit("Voll"), 112); },
+         {"tmp.$$$ nicht anlegen: Laufwerk voll (Windows-Fehler 112).\nSchaffen Sie auf dem "
+          "Laufwerk Platz",
+          "und w\xe4hlen Sie den Datenbereich dann noch einmal."}},
         // At a drive's root the parent folder keeps its backslash.
         {"a file where the output folder must go, at a drive's root",
          [&](Meldung &m) { meldeOrdnerFehler(m, text(kRootFolder), true, lit(""), 183); },
@@ -148,8 +196,9 @@ TEST(Meldung, EachCauseInPlainWordsWithWhatToDoNext) {
           "Benennen Sie die Datei M_DATA im Ordner C:\\ um oder verschieben Sie sie"}},
         {"a folder that cannot be made at a drive's root",
          [&](Meldung &m) { meldeOrdnerFehler(m, text(kRootFolder), false, lit("Zugriff"), 5); },
-         {"kann nicht angelegt werden. Es wurde nichts konvertiert.",
-          "ob Sie im Ordner C:\\ Unterordner anlegen d\xfcrfen", "(Windows-Fehler 5)"}},
+         {"kann nicht angelegt werden: keine Berechtigung (Windows-Fehler 5). Es wurde nichts "
+          "konvertiert.",
+          "ob Sie im Ordner C:\\ Unterordner anlegen d\xfcrfen"}},
         {"\"Alle Konvertieren\" before any data area was chosen",
          [&](Meldung &m) { meldeKeineTeile(m, area(""), 0); },
          {"Es ist noch kein Datenbereich gew\xe4hlt, es wurde nichts konvertiert.",
@@ -162,6 +211,19 @@ TEST(Meldung, EachCauseInPlainWordsWithWhatToDoNext) {
           "nichts konvertiert.",
           "W\xe4hlen Sie den Datenbereich noch einmal oder einen anderen",
           "in der Gerber-Software"}},
+        {"another piece's numbered file cannot be set aside",
+         [&](Meldung &m) { meldeSchutzFehler(m, text(kFolder), code("0100")); },
+         {"Im Ordner C:\\Konvert\\M_DATA liegt die Datei 0100.epn eines anderen Teils, die "
+          "pce2epn.exe \xfc"
+          "berschreiben w\xfcrde; sie l\xe4sst sich nicht beiseitelegen. Es wurde nichts "
+          "konvertiert.\n",
+          "Schlie\xdf"
+          "en Sie 0100.epn in anderen Programmen",
+          "und konvertieren Sie die Teile dann noch einmal."}},
+        {"no memory for the plan",
+         [&](Meldung &m) { meldeSpeicherFehler(m); },
+         {"reicht der Arbeitsspeicher nicht. Es wurde nichts konvertiert.\n",
+          "und konvertieren Sie die Teile dann noch einmal."}},
         {"the scratch file cannot be deleted",
          [&](Meldung &m) { meldeLaufzeitfehler(m, true, text(kWork)); },
          {"Die Hilfsdatei tmp.$$$ im Arbeitsordner D:\\Arbeit l\xe4sst sich nicht l\xf6schen.",
@@ -183,9 +245,63 @@ TEST(Meldung, EachCauseInPlainWordsWithWhatToDoNext) {
             if (found != std::string::npos)
                 at = found + e.size();
         }
-        for (const char *word : kJargon)
-            EXPECT_EQ(t.find(word), std::string::npos) << c.cause << ": \"" << word << "\" in\n"
-                                                       << t;
+        EXPECT_EQ(jargonIn(t), "") << c.cause << ":\n" << t;
+        // The administrator's part, when there is one, stands last, once.
+        const size_t admin = t.find(kAdministrator);
+        if (admin != std::string::npos) {
+            EXPECT_EQ(t.find('\n', admin + 1), std::string::npos) << c.cause << ":\n" << t;
+        }
+    }
+}
+
+TEST(Meldung, TheCommonSystemErrorsInWordsWithTheNumberAfter) {
+    struct {
+        int32_t code;
+        const char *words; // nullptr: the number alone
+    } cases[] = {
+        {2, "nicht gefunden"},
+        {3, "nicht gefunden"},
+        {5, "keine Berechtigung"},
+        {32, "in einem anderen Programm ge\xf6"
+             "ffnet"},
+        {33, "in einem anderen Programm ge\xf6"
+             "ffnet"},
+        {112, "Laufwerk voll"},
+        {1392, nullptr},
+    };
+    for (const auto &c : cases) {
+        const std::string number = " (Windows-Fehler " + std::to_string(c.code) + ").";
+        const std::string cause =
+            c.words != nullptr ? std::string(": ") + c.words + number : number;
+        const struct {
+            const char *what;
+            std::function<void(Meldung &)> tell;
+            std::string expected;
+        } messages[] = {
+            {"folder",
+             [&](Meldung &m) { meldeOrdnerFehler(m, text(kFolder), false, lit("System"), c.code); },
+             "Der Ausgabeordner C:\\Konvert\\M_DATA kann nicht angelegt werden" + cause},
+            {"scratch file",
+             [&](Meldung &m) {
+                 meldeHilfsdateiFehler(m, area("M:GUT"), 5, text(kWork), lit("System"), c.code);
+             },
+             "l\xe4sst sich die Hilfsdatei tmp.$$$ nicht anlegen" + cause + "\n"},
+            {"old scratch file",
+             [&](Meldung &m) { meldeAlteHilfsdatei(m, text(kWork), lit("System"), c.code); },
+             "die sich nicht l\xf6schen l\xe4sst" + cause},
+        };
+        for (const auto &msg : messages) {
+            Meldung m;
+            meldungLeeren(m);
+            msg.tell(m);
+            const std::string t = textOf(m);
+            EXPECT_NE(t.find(msg.expected), std::string::npos)
+                << c.code << " " << msg.what << ": no \"" << msg.expected << "\" in\n"
+                << t;
+            EXPECT_EQ(count(t, "Windows-Fehler"), 1u) << c.code << " " << msg.what << ":\n" << t;
+            // The system's own text is for the causes that have no words.
+            EXPECT_EQ(t.find("System"), t.find("Systembetreuer")) << c.code << " " << msg.what;
+        }
     }
 }
 
@@ -475,13 +591,17 @@ TEST(Meldung, Questions) {
     Meldung m;
     meldungLeeren(m);
     frageKonverterBeenden(m, lit("VORDERTEIL          "), 10, false);
-    EXPECT_NE(textOf(m).find("pce2epn.exe konvertiert gerade das Teil VORDERTEIL.\nSoll "
-                             "pce2epn.exe jetzt abgebrochen werden?"),
+    EXPECT_NE(textOf(m).find("pce2epn.exe konvertiert gerade das Teil \x84VORDERTEIL\x93.\nSoll "
+                             "pce2epn.exe jetzt abgebrochen werden? Die Datei dieses Teils kann "
+                             "dann unvollst\xe4ndig sein und wird nicht unter seinem Namen "
+                             "abgelegt;"),
               std::string::npos)
         << textOf(m);
+    EXPECT_EQ(jargonIn(textOf(m)), "") << textOf(m);
     meldungLeeren(m);
     frageKonverterBeenden(m, lit(""), 0, true);
     EXPECT_NE(textOf(m).find("alle Teile des Datenbereichs"), std::string::npos) << textOf(m);
+    EXPECT_EQ(jargonIn(textOf(m)), "") << textOf(m);
     // A piece without a name is one piece, not the whole area.
     meldungLeeren(m);
     frageKonverterBeenden(m, lit("                    "), 0, false);
@@ -498,16 +618,18 @@ TEST(Meldung, Captions) {
         {[](Meldung &m) { zeileErgebnis(m, 3, 24); }, "3 von 24 Teilen konvertiert"},
         {[](Meldung &m) { zeileErgebnis(m, 0, 5); }, "Kein Teil konvertiert"},
         {[](Meldung &m) { zeileErgebnis(m, 0, 0); }, "Kein Teil konvertiert"},
+        {[](Meldung &m) { zeileKeinTeilGewaehlt(m); }, "Kein Teil gew\xe4hlt"},
         {[](Meldung &m) { zeileKonvertieren(m, 12, 200); }, "Konvertieren: 12 von 200"},
         {[](Meldung &m) { zeileUmbenennen(m, 500, 2000); }, "Umbenennen: 500 von 2000"},
-        {[](Meldung &m) { zeileTeileliste(m, area("M:DATA"), 6); }, "Teileliste M:DATA"},
-        {[](Meldung &m) { zeileAlleKonvertieren(m, area("M:DATA"), 6); },
-         "Alle Konvertieren M:DATA"},
+        {[](Meldung &m) { zeilePruefen(m, 1200, 20000); }, "Dateien pr\xfc"
+                                                           "fen: 1200 von 20000"},
+        {[](Meldung &m) { zeileTeileliste(m); }, "Teileliste wird gelesen"},
+        {[](Meldung &m) { zeileAlleKonvertieren(m); }, "Alle Teile werden konvertiert"},
         {[](Meldung &m) { zeileLaufwerk(m, lit("V:")); }, "Laufwerk V: wird gelesen"},
-        {[](Meldung &m) { zeileEndetDanach(m, lit("Konvertieren: 2 von 6"), false); },
-         "Konvertieren: 2 von 6 (Programm endet nach diesem Teil)"},
-        {[](Meldung &m) { zeileEndetDanach(m, lit("Alle Konvertieren M:DATA"), true); },
-         "Alle Konvertieren M:DATA (Programm endet danach)"},
+        {[](Meldung &m) { zeileEndetDanach(m, lit("Konvertieren: 12 von 200")); },
+         "Konvertieren: 12 von 200, dann Ende"},
+        {[](Meldung &m) { zeileEndetDanach(m, lit("Alle Teile werden konvertiert")); },
+         "Alle Teile werden konvertiert, dann Ende"},
     };
     for (const auto &c : cases) {
         Meldung m;
@@ -515,6 +637,110 @@ TEST(Meldung, Captions) {
         c.make(m);
         EXPECT_EQ(textOf(m), c.expected);
     }
+}
+
+namespace {
+
+// The width in pixels of each printable Windows-1252 character, 0x20 to
+// 0xFF, in the caption's font at 96 DPI: the widest of Tahoma 8 and "MS Sans
+// Serif" 8, each regular and bold (Windows 2000 and XP draw captions in
+// Tahoma 8 bold, Windows 98 in MS Sans Serif 8 bold). Measured once under
+// Wine 8.0 with its own fonts (Debian's fonts-wine: tahoma.ttf, tahomabd.ttf,
+// sserife.fon, drawn to their metrics), with GetTextExtentPoint32A on each
+// character alone; a text's extent there is the sum of its characters'. The
+// codes that Windows-1252 leaves free (81, 8D, 8F, 90, 9D) have the width of
+// the font's box for a missing character.
+const int kCaptionFontWidth[0x100 - 0x20] = {
+    4,  4,  6, 9, 7, 14, 9,  4,  5, 5,  8, 9, 4,  5,  4,  6,  // 20-2F
+    7,  7,  7, 7, 7, 7,  7,  7,  7, 7,  4, 4, 9,  9,  9,  7,  // 30-3F
+    12, 8,  8, 8, 9, 8,  7,  9,  9, 6,  6, 8, 7,  10, 9,  9,  // 40-4F
+    8,  9,  9, 8, 8, 9,  8,  12, 8, 8,  8, 5, 6,  5,  9,  7,  // 50-5F
+    6,  7,  7, 7, 8, 7,  4,  8,  8, 4,  4, 7, 4,  10, 7,  7,  // 60-6F
+    7,  8,  5, 6, 5, 8,  7,  10, 7, 6,  6, 7, 7,  7,  9,  5,  // 70-7F
+    7,  11, 4, 7, 6, 11, 7,  7,  6, 19, 8, 7, 12, 11, 8,  11, // 80-8F
+    11, 4,  4, 5, 5, 8,  7,  10, 6, 9,  6, 7, 11, 11, 7,  8,  // 90-9F
+    4,  4,  7, 7, 7, 7,  7,  7,  5, 11, 6, 8, 9,  5,  10, 11, // A0-AF
+    6,  9,  6, 5, 6, 8,  8,  4,  6, 6,  5, 8, 12, 13, 12, 7,  // B0-BF
+    8,  8,  8, 8, 8, 8,  11, 8,  8, 8,  8, 8, 6,  6,  6,  6,  // C0-CF
+    9,  9,  9, 9, 9, 9,  9,  9,  9, 9,  9, 9, 9,  8,  8,  7,  // D0-DF
+    7,  7,  7, 7, 7, 7,  11, 7,  7, 7,  7, 7, 4,  5,  5,  5,  // E0-EF
+    7,  7,  7, 7, 7, 7,  7,  8,  7, 8,  8, 8, 8,  6,  7,  6,  // F0-FF
+};
+
+// t's width in the caption's font; -1 for a character the table lacks.
+int captionWidth(const std::string &t) {
+    int width = 0;
+    for (const char ch : t) {
+        const unsigned char c = static_cast<unsigned char>(ch);
+        if (c < 0x20)
+            return -1;
+        width += kCaptionFontWidth[c - 0x20];
+    }
+    return width;
+}
+
+// The room for the caption's text at 96 DPI. The dialog is 185 dialog units
+// wide; MS Sans Serif 8, its font, has an average character width of 6
+// pixels there, and a horizontal dialog unit is a quarter of it: 185 * 6 / 4
+// = 277.5, which the dialog manager rounds to 278 pixels, the width of the
+// caption bar between the frames. Of it the close box takes 18 pixels at the
+// right (SM_CXSIZE: a 16-pixel button and its margin), the text begins 2
+// pixels in, and a dialog with a modal frame shows no icon. (Wine with its
+// fonts draws the text of such a window between 5 and 264 of its 284 pixels:
+// 259.) The dialog's title follows every caption, cut with "...": that
+// ellipsis needs its room after the caption's own text.
+const int kCaptionRoom = 278 - 18 - 2;
+
+} // namespace
+
+TEST(Meldung, EveryCaptionFitsTheCaptionBarAt96Dpi) {
+    // The widest capital for a drive letter, counts of four digits (pieces)
+    // and five (the files of a folder).
+    const std::string konvertieren = [] {
+        Meldung m;
+        meldungLeeren(m);
+        zeileKonvertieren(m, 9999, 9999);
+        return textOf(m);
+    }();
+    const struct {
+        const char *caption;
+        std::function<void(Meldung &)> make;
+    } cases[] = {
+        {"drive", [](Meldung &m) { zeileLaufwerk(m, lit("W:")); }},
+        {"listing", [](Meldung &m) { zeileTeileliste(m); }},
+        {"converting", [](Meldung &m) { zeileKonvertieren(m, 9999, 9999); }},
+        {"converting all", [](Meldung &m) { zeileAlleKonvertieren(m); }},
+        {"checking", [](Meldung &m) { zeilePruefen(m, 99999, 99999); }},
+        {"renaming", [](Meldung &m) { zeileUmbenennen(m, 9999, 9999); }},
+        {"first close request", [&](Meldung &m) { zeileEndetDanach(m, text(konvertieren)); }},
+        {"first close request, all",
+         [](Meldung &m) {
+             Meldung alle;
+             meldungLeeren(alle);
+             zeileAlleKonvertieren(alle);
+             zeileEndetDanach(m, alle.text.text(1, alle.length));
+         }},
+        {"all converted", [](Meldung &m) { zeileErgebnis(m, 9999, 9999); }},
+        {"some converted", [](Meldung &m) { zeileErgebnis(m, 9998, 9999); }},
+        {"one converted", [](Meldung &m) { zeileErgebnis(m, 1, 1); }},
+        {"none converted", [](Meldung &m) { zeileErgebnis(m, 0, 9999); }},
+        {"none selected", [](Meldung &m) { zeileKeinTeilGewaehlt(m); }},
+    };
+    const int ellipsis = captionWidth("...");
+    for (const auto &c : cases) {
+        Meldung m;
+        meldungLeeren(m);
+        c.make(m);
+        const std::string t = textOf(m);
+        const int width = captionWidth(t);
+        EXPECT_GT(width, 0) << c.caption << ": \"" << t << "\"";
+        EXPECT_LE(width + ellipsis, kCaptionRoom)
+            << c.caption << ": \"" << t << "\" is " << width << " pixels wide, "
+            << kCaptionRoom - ellipsis << " fit";
+    }
+    // The measure tells a caption that was cut from one that fits.
+    EXPECT_GT(captionWidth("Konvertieren: 12 von 200 (Programm endet nach diesem Teil)") + ellipsis,
+              kCaptionRoom);
 }
 
 TEST(Meldung, StaysWithinItsFieldAndParagraphsAreSeparated) {
@@ -552,14 +778,13 @@ TEST(Meldung, AKilledRunsFilesPutBack) {
         const char *expected;
     } cases[] = {
         {"everything back", back,
-         "Im Ordner C:\\Konvert\\M_DATA wurde ein Lauf von zuvede.exe abgebrochen, w\xe4hrend "
-         "Dateien vor\xfc"
-         "bergehend umbenannt waren. 1 Datei liegt wieder unter ihrem Namen."},
+         "Im Ordner C:\\Konvert\\M_DATA wurde eine Konvertierung abgebrochen, w\xe4hrend Dateien "
+         "beiseitegelegt waren. 1 Datei liegt wieder unter ihrem Namen."},
         {"some told", told,
-         "Im Ordner C:\\Konvert\\M_DATA wurde ein Lauf von zuvede.exe abgebrochen, w\xe4hrend "
-         "Dateien vor\xfc"
-         "bergehend umbenannt waren. 2 Dateien liegen wieder unter ihrem Namen.\n"
-         "    0123.epn: vom abgebrochenen Lauf, kann unvollst\xe4ndig sein, jetzt zuv1.tmp\n"
+         "Im Ordner C:\\Konvert\\M_DATA wurde eine Konvertierung abgebrochen, w\xe4hrend Dateien "
+         "beiseitegelegt waren. 2 Dateien liegen wieder unter ihrem Namen.\n"
+         "    0123.epn: von der abgebrochenen Konvertierung, kann unvollst\xe4ndig sein, jetzt "
+         "zuv1.tmp\n"
          "    B.epn: liegt noch unter zuv3.tmp\n"
          "    ... und 4 weitere\n"
          "Pr\xfc"
@@ -571,6 +796,7 @@ TEST(Meldung, AKilledRunsFilesPutBack) {
         meldungLeeren(m);
         meldeJournal(m, text(kFolder), c.b);
         EXPECT_EQ(textOf(m), c.expected) << c.how;
+        EXPECT_EQ(jargonIn(textOf(m)), "") << c.how;
     }
 }
 
@@ -579,14 +805,14 @@ TEST(Meldung, NumberedFilesOfNoListedPiece) {
         int anzahl;
         const char *expected;
     } cases[] = {
-        {1, "Im Ordner C:\\Konvert\\M_DATA hat pce2epn.exe eine Datei geschrieben, deren Nummer "
-            "zu keinem Teil der Liste geh\xf6rt; sie hei\xdft weiter nach ihrer Nummer.\n"
-            "Die Liste des Datenbereichs ist wohl unvollst\xe4ndig: W\xe4hlen Sie den "
+        {1, "Im Ordner C:\\Konvert\\M_DATA hat pce2epn.exe eine Datei geschrieben, deren Code "
+            "zu keinem Teil der Teileliste geh\xf6rt; sie hei\xdft weiter nach ihrem Code.\n"
+            "Die Teileliste des Datenbereichs ist wohl unvollst\xe4ndig: W\xe4hlen Sie den "
             "Datenbereich noch einmal und konvertieren Sie dann noch einmal."},
         {33, "Im Ordner C:\\Konvert\\M_DATA hat pce2epn.exe 33 Dateien geschrieben, deren "
-             "Nummern zu keinem Teil der Liste geh\xf6ren; sie hei\xdf"
-             "en weiter nach ihren Nummern.\n"
-             "Die Liste des Datenbereichs ist wohl unvollst\xe4ndig: W\xe4hlen Sie den "
+             "Codes zu keinem Teil der Teileliste geh\xf6ren; sie hei\xdf"
+             "en weiter nach ihrem Code.\n"
+             "Die Teileliste des Datenbereichs ist wohl unvollst\xe4ndig: W\xe4hlen Sie den "
              "Datenbereich noch einmal und konvertieren Sie dann noch einmal."},
     };
     for (const auto &c : cases) {

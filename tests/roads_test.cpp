@@ -178,10 +178,9 @@ TEST(Messages, EachFailureIsToldOnceAndTheDialogWorksOn) {
          },
          nullptr,
          listArea("GUT"),
-         {"Das Programm ctllist.exe wurde nicht gefunden.",
+         {"Das Programm ctllist.exe wurde nicht gefunden (Windows-Fehler 2).\n",
           "Kopieren Sie ctllist.exe aus Ihrer Gerber-Installation in den Ordner %WORK%, in dem "
-          "auch zuvede.exe liegt, und w\xe4hlen Sie den Datenbereich dann noch einmal.",
-          "(Windows-Fehler 2)"},
+          "auch zuvede.exe liegt, und w\xe4hlen Sie den Datenbereich dann noch einmal."},
          [](WorkDir &) { EXPECT_FALSE(fileExists("tmp.$$$")); }},
         {"the listing tool prints its complaint",
          [](WorkDir &) {},
@@ -202,25 +201,27 @@ TEST(Messages, EachFailureIsToldOnceAndTheDialogWorksOn) {
          "Z:\\proc",
          listArea("GUT"),
          {"Die Teileliste f\xfcr den Datenbereich GUT auf Laufwerk M: bleibt leer.",
-          "Der Aufruf \x84"
-          "command.com /c ctllist.exe M:GUT > tmp.$$$\x93 lief",
-          "im Arbeitsordner Z:\\proc", "in dem Sie Dateien anlegen d\xfcrfen"},
+          "Das Programm ctllist.exe wurde gestartet, im Arbeitsordner Z:\\proc ist aber keine "
+          "Hilfsdatei tmp.$$$ entstanden.",
+          "in dem Sie Dateien anlegen d\xfcrfen",
+          "\nF\xfcr den Systembetreuer: gestartet wurde \x84"
+          "command.com /c ctllist.exe M:GUT > tmp.$$$\x93"},
          nullptr},
         {"no interpreter, and a folder that takes no files",
          [](WorkDir &) { DeleteFileA("command.com"); },
          "Z:\\proc",
          listArea("GUT"),
          {"Die Teileliste f\xfcr den Datenbereich GUT auf Laufwerk M: bleibt leer. Im "
-          "Arbeitsordner Z:\\proc l\xe4sst sich die Hilfsdatei tmp.$$$ nicht anlegen.",
-          "(Windows-Fehler "},
+          "Arbeitsordner Z:\\proc l\xe4sst sich die Hilfsdatei tmp.$$$ nicht anlegen",
+          "(Windows-Fehler ", ").\nStarten Sie zuvede.exe aus einem Ordner"},
          [](WorkDir &work) { EXPECT_TRUE(work.logOf("ctllist.exe").empty()); }},
         {"a folder named like the scratch file",
          [](WorkDir &) { CreateDirectoryA("tmp.$$$", nullptr); },
          nullptr,
          listArea("GUT"),
          {"Im Arbeitsordner %WORK% liegt noch eine alte Hilfsdatei tmp.$$$, die sich nicht "
-          "l\xf6schen l\xe4sst. Die Teileliste bleibt deshalb leer.",
-          "den Ordner tmp.$$$"},
+          "l\xf6schen l\xe4sst",
+          "(Windows-Fehler ", "). Die Teileliste bleibt deshalb leer.", "den Ordner tmp.$$$"},
          [](WorkDir &work) {
              EXPECT_TRUE(work.logOf("ctllist.exe").empty());
              EXPECT_TRUE(RemoveDirectoryA("tmp.$$$"));

@@ -277,7 +277,7 @@ TEST(Safe, AnEndedAllRunHoldsBackTheFileItHadNotFinishedWhateverTheClock) {
         Sleep(50);
     ASSERT_TRUE(begun()) << "the converter did not begin 0007.epn";
     PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
-    ASSERT_TRUE(captionShows(dialog, "(Programm endet", 5000)) << caption(dialog);
+    ASSERT_TRUE(captionShows(dialog, ", dann Ende - ", 5000)) << caption(dialog);
     PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
     HWND question = nullptr;
     for (int i = 0; i < 100 && (question == nullptr || question == asked); ++i)
@@ -348,17 +348,18 @@ TEST(Safe, AKilledRunLosesNothingAndIsToldTheNextTime) {
     const std::string told = staticTexts(box);
     closeBox(box);
     waitIdle(dialog);
-    EXPECT_NE(told.find("M_DATA wurde ein Lauf von zuvede.exe abgebrochen"), std::string::npos)
-        << told;
+    EXPECT_NE(told.find("M_DATA wurde eine Konvertierung abgebrochen"), std::string::npos) << told;
     EXPECT_NE(told.find("1 Datei liegt wieder unter ihrem Namen."), std::string::npos) << told;
     EXPECT_EQ(readFile("M_DATA\\0123.epn"), "Teil 0123");
     const std::vector<std::string> aside = asideIn("M_DATA");
     ASSERT_EQ(aside.size(), 1u) << "the killed run's file is lost";
     EXPECT_NE(aside[0], killedAside);
     EXPECT_EQ(readFile("M_DATA\\" + aside[0]), "EPN-ANFANG");
-    EXPECT_NE(told.find("    0123.epn: vom abgebrochenen Lauf, kann unvollst\xe4ndig sein, jetzt " +
-                        aside[0]),
-              std::string::npos)
+    EXPECT_NE(
+        told.find("    0123.epn: von der abgebrochenen Konvertierung, kann unvollst\xe4ndig sein, "
+                  "jetzt " +
+                  aside[0]),
+        std::string::npos)
         << told;
     EXPECT_FALSE(fileExists("M_DATA\\zuvede.$$$"));
     EXPECT_EQ(listItems(dialog, IDC_TEILE).size(), 3u) << "the area was not listed";
@@ -443,8 +444,8 @@ TEST(Safe, NumberedFilesOfPiecesTheListLacksAreTold) {
     ASSERT_NE(dialog, nullptr);
     const BoxSeen told = clickAnswering(dialog, IDC_ALLE_KONVERTIEREN, IDOK);
     EXPECT_NE(told.text.find("Im Ordner " + work.path +
-                             "\\M_DATA hat pce2epn.exe 2 Dateien geschrieben, deren Nummern zu "
-                             "keinem Teil der Liste geh\xf6ren"),
+                             "\\M_DATA hat pce2epn.exe 2 Dateien geschrieben, deren Codes zu "
+                             "keinem Teil der Teileliste geh\xf6ren"),
               std::string::npos)
         << told.text;
     waitIdle(dialog);
@@ -473,7 +474,7 @@ TEST(Safe, TheChecksBeforeTheRunShowProgressAndAreEndedByACloseRequest) {
     work.clearLog();
     postClick(dialog, IDC_ALLE_KONVERTIEREN);
     ASSERT_TRUE(captionShows(dialog,
-                             "Pr\xfc"
+                             "Dateien pr\xfc"
                              "fen: ",
                              20000))
         << caption(dialog);

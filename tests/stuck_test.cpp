@@ -64,7 +64,7 @@ TEST(Stuck, AHangingListingToolIsEndedByACloseRequest) {
         ASSERT_NE(dialog, nullptr) << c.how;
         choose(dialog, IDC_LAUFWERK, "M:");
         postChoice(dialog, IDC_DATENBEREICH, "DATA");
-        ASSERT_TRUE(captionShows(dialog, "Teileliste M:DATA")) << c.how;
+        ASSERT_TRUE(captionShows(dialog, "Teileliste wird gelesen")) << c.how;
         ASSERT_TRUE(running(work.path + "\\ctllist.exe", 1))
             << c.how << ": no hanging tool; " << processesOf(work.path + "\\ctllist.exe") << " run";
         const DWORD asked = GetTickCount();
@@ -100,7 +100,7 @@ TEST(Stuck, AHangingConverterAndTheTwoCloseRequests) {
          "0002",
          false,
          false,
-         "Konvertieren: 2 von 3 (Programm endet nach diesem Teil) - TORVIN",
+         "Konvertieren: 2 von 3, dann Ende - TORVIN",
          {"0002.epn", "T-0001.epn"},
          "    T-0002 (0002.epn)"},
         {"Konvertieren, a piece without a name",
@@ -108,7 +108,7 @@ TEST(Stuck, AHangingConverterAndTheTwoCloseRequests) {
          "0002",
          false,
          true,
-         "Konvertieren: 2 von 3 (Programm endet nach diesem Teil) - TORVIN",
+         "Konvertieren: 2 von 3, dann Ende - TORVIN",
          {"0002.epn", "T-0001.epn"},
          "    (ohne Namen, 0002.epn)"},
         {"Konvertieren, before the file",
@@ -116,7 +116,7 @@ TEST(Stuck, AHangingConverterAndTheTwoCloseRequests) {
          "0002",
          true,
          false,
-         "Konvertieren: 2 von 3 (Programm endet nach diesem Teil) - TORVIN",
+         "Konvertieren: 2 von 3, dann Ende - TORVIN",
          {"T-0001.epn"},
          "    T-0002 (keine neue Datei)"},
         {"Alle Konvertieren",
@@ -124,7 +124,7 @@ TEST(Stuck, AHangingConverterAndTheTwoCloseRequests) {
          "0003",
          false,
          false,
-         "Alle Konvertieren M:DATA (Programm endet danach) - TORVIN",
+         "Alle Teile werden konvertiert, dann Ende - TORVIN",
          {"0003.epn", "T-0001.epn", "T-0002.epn"},
          "    T-0003 (0003.epn)"},
     };
@@ -259,7 +259,7 @@ TEST(Stuck, AnEndedPiecesFileIsNeverTakenForAnotherPiece) {
                                     << filesIn("M_DATA").size() << " files in M_DATA";
         Sleep(500);
         PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
-        ASSERT_TRUE(captionShows(dialog, "(Programm endet")) << c.how << caption(dialog);
+        ASSERT_TRUE(captionShows(dialog, ", dann Ende - ")) << c.how << caption(dialog);
         PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
         HWND question = messageBox(program);
         ASSERT_NE(question, nullptr) << c.how << ": no question at the second request";
@@ -417,8 +417,9 @@ TEST(Stuck, AConverterThatCannotStartLeavesTheDialogAsItWas) {
         postClick(dialog, button);
         HWND box = messageBox(program);
         ASSERT_NE(box, nullptr) << button;
-        EXPECT_NE(staticTexts(box).find("Das Programm pce2epn.exe wurde nicht gefunden."),
-                  std::string::npos)
+        EXPECT_NE(
+            staticTexts(box).find("Das Programm pce2epn.exe wurde nicht gefunden (Windows-Fehler "),
+            std::string::npos)
             << staticTexts(box);
         closeBox(box);
         waitIdle(dialog);

@@ -254,7 +254,7 @@ void convertAll(HWND dialog, const int32_t &d, const Ausgabe &a, TeilPlan *plan,
     WerkzeugAufruf aufruf = converterRuns(command, true);
     Meldung was;
     meldungLeeren(was);
-    zeileAlleKonvertieren(was, AreaSpec, d);
+    zeileAlleKonvertieren(was);
     werkzeugFortschritt(dialog, was);
     if (!runTool(dialog, aufruf, m))
         notReached(plan, 1);
@@ -450,11 +450,15 @@ void convertPieces(HWND dialog, bool all) {
     const bool ran = convertPlanned(dialog, all, d, a, plan, gesamt, m);
     const int32_t konvertiert = ran ? reportPieces(a, plan, gesamt, m) : 0;
     releasePlan(plan);
-    // The caption tells the result until the next action.
+    // The caption tells the result until the next action: with nothing
+    // selected, that nothing was.
     if (ran && !abbruchVerlangt()) {
         Meldung ergebnis;
         meldungLeeren(ergebnis);
-        zeileErgebnis(ergebnis, konvertiert, gesamt);
+        if (!all && gesamt == 0)
+            zeileKeinTeilGewaehlt(ergebnis);
+        else
+            zeileErgebnis(ergebnis, konvertiert, gesamt);
         werkzeugErgebnis(ergebnis);
     }
     werkzeugEnde(dialog);

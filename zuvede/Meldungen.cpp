@@ -48,17 +48,47 @@ void addTrimmed(Meldung &m, const Text &t, const int32_t &n) {
     add(m, t, significant(t, n));
 }
 
-// " (Windows-Fehler 5)", with the system's own text before the number when
-// `withText` and there is one.
-void addSystemError(Meldung &m, const Text &systemText, const int32_t &code, const bool &withText) {
-    add(m, lit(" ("));
-    if (withText && significant(systemText, systemText.len) > 0) {
-        addTrimmed(m, systemText, systemText.len);
-        add(m, lit(", "));
-    }
-    add(m, lit("Windows-Fehler "));
+// " (Windows-Fehler 5)": the system's number, after the words that say what
+// it means.
+void addSystemNumber(Meldung &m, const int32_t &code) {
+    add(m, lit(" (Windows-Fehler "));
     addNumber(m, code);
     add(m, lit(")"));
+}
+
+enum { SYSTEM_LAUFWERK_VOLL = 112 }; // ERROR_DISK_FULL
+
+// The common system errors in words; an empty text for the others.
+Text systemWords(const int32_t &code) {
+    switch (code) {
+    case 2: // ERROR_FILE_NOT_FOUND
+    case 3: // ERROR_PATH_NOT_FOUND
+        return lit("nicht gefunden");
+    case 5: // ERROR_ACCESS_DENIED
+        return lit("keine Berechtigung");
+    case 32: // ERROR_SHARING_VIOLATION
+    case 33: // ERROR_LOCK_VIOLATION
+        return lit("in einem anderen Programm ge\xf6"
+                   "ffnet");
+    case SYSTEM_LAUFWERK_VOLL:
+        return lit("Laufwerk voll");
+    default:
+        return lit("");
+    }
+}
+
+// Why the system refused, after what failed: ": keine Berechtigung
+// (Windows-Fehler 5)" for a common error; for another one the system's own
+// text when `withText` and there is one, else only the number.
+void addSystemCause(Meldung &m, const Text &systemText, const int32_t &code, const bool &withText) {
+    Text words = systemWords(code);
+    if (words.len == 0 && withText)
+        words = Text{systemText.at, significant(systemText, systemText.len)};
+    if (words.len > 0) {
+        add(m, lit(": "));
+        add(m, words);
+    }
+    addSystemNumber(m, code);
 }
 
 // A message that is not the first of the action starts after a blank line.
@@ -102,6 +132,12 @@ StartUrsache startUrsache(const int32_t &code) {
     default:
         return START_ANDERS;
     }
+}
+
+// The next step when the drive is full.
+void addMakeRoom(Meldung &m) {
+    add(m, lit("Schaffen Sie auf dem Laufwerk Platz (l\xf6schen oder verschieben Sie nicht mehr "
+               "ben\xf6tigte Dateien),"));
 }
 
 void addWorkingFolderHint(Meldung &m) {
@@ -306,22 +342,27 @@ void meldeStartFehler(Meldung &m, const Werkzeug &tool, const Text &programmOrdn
     addTool(m, tool);
     switch (startUrsache(code)) {
     case START_FEHLT:
-        add(m, lit(" wurde nicht gefunden.\nKopieren Sie "));
+        add(m, lit(" wurde nicht gefunden"));
+        addSystemNumber(m, code);
+        add(m, lit(".\nKopieren Sie "));
         addTool(m, tool);
         add(m, lit(" aus Ihrer Gerber-Installation in den Ordner "));
         add(m, programmOrdner);
         add(m, lit(", in dem auch zuvede.exe liegt,"));
         break;
     case START_VERBOTEN:
-        add(m, lit(" l\xe4sst sich nicht starten: Windows verweigert den Zugriff.\n"
-                   "Bitten Sie Ihren Systembetreuer, Ihnen das Starten von "));
+        add(m, lit(" l\xe4sst sich nicht starten"));
+        addSystemCause(m, systemText, code, false);
+        add(m, lit(".\nBitten Sie Ihren Systembetreuer, Ihnen das Starten von "));
         addTool(m, tool);
         add(m, lit(" zu erlauben,"));
         break;
     case START_FALSCHES_PROGRAMM:
         add(m, lit(" l\xe4sst sich unter dieser Windows-Version nicht ausf\xfchren, zum "
                    "Beispiel weil es ein 16-Bit-Programm ist, das unter 64-Bit-Windows nicht "
-                   "l\xe4uft.\nBesorgen Sie eine Fassung von "));
+                   "l\xe4uft"));
+        addSystemNumber(m, code);
+        add(m, lit(".\nBesorgen Sie eine Fassung von "));
         addTool(m, tool);
         add(m, lit(" f\xfcr diese Windows-Version (etwa bei Ihrem Gerber-H\xe4ndler), kopieren "
                    "Sie sie in den Ordner "));
@@ -329,7 +370,9 @@ void meldeStartFehler(Meldung &m, const Werkzeug &tool, const Text &programmOrdn
         add(m, lit(", in dem auch zuvede.exe liegt,"));
         break;
     case START_ANDERS:
-        add(m, lit(" konnte nicht gestartet werden.\nPr\xfc"
+        add(m, lit(" konnte nicht gestartet werden"));
+        addSystemCause(m, systemText, code, true);
+        add(m, lit(".\nPr\xfc"
                    "fen Sie, ob "));
         addTool(m, tool);
         add(m, lit(" im Ordner "));
@@ -338,7 +381,6 @@ void meldeStartFehler(Meldung &m, const Werkzeug &tool, const Text &programmOrdn
         break;
     }
     addAgain(m, tool);
-    addSystemError(m, systemText, code, startUrsache(code) == START_ANDERS);
 }
 
 void meldeHilfsdateiFehler(Meldung &m, const AreaField &area, const int32_t &k,
@@ -347,10 +389,14 @@ void meldeHilfsdateiFehler(Meldung &m, const AreaField &area, const int32_t &k,
     addListStaysEmpty(m, area, k);
     add(m, lit("Im Arbeitsordner "));
     add(m, arbeitsOrdner);
-    add(m, lit(" l\xe4sst sich die Hilfsdatei tmp.$$$ nicht anlegen.\n"));
-    addWorkingFolderHint(m);
+    add(m, lit(" l\xe4sst sich die Hilfsdatei tmp.$$$ nicht anlegen"));
+    addSystemCause(m, systemText, code, false);
+    add(m, lit(".\n"));
+    if (code == SYSTEM_LAUFWERK_VOLL)
+        addMakeRoom(m);
+    else
+        addWorkingFolderHint(m);
     addAgain(m, WERKZEUG_LISTE);
-    addSystemError(m, systemText, code, false);
 }
 
 void meldeAlteHilfsdatei(Meldung &m, const Text &arbeitsOrdner, const Text &systemText,
@@ -358,14 +404,14 @@ void meldeAlteHilfsdatei(Meldung &m, const Text &arbeitsOrdner, const Text &syst
     startParagraph(m);
     add(m, lit("Im Arbeitsordner "));
     add(m, arbeitsOrdner);
-    add(m, lit(" liegt noch eine alte Hilfsdatei tmp.$$$, die sich nicht l\xf6schen l\xe4sst. "
-               "Die Teileliste bleibt deshalb leer.\n"
+    add(m, lit(" liegt noch eine alte Hilfsdatei tmp.$$$, die sich nicht l\xf6schen l\xe4sst"));
+    addSystemCause(m, systemText, code, false);
+    add(m, lit(". Die Teileliste bleibt deshalb leer.\n"
                "Schlie\xdf"
                "en Sie das Programm, das tmp.$$$ noch ge\xf6"
                "ffnet hat (etwa ein zweites zuvede.exe), l\xf6schen Sie tmp.$$$ in diesem "
                "Ordner (oder den Ordner tmp.$$$, wenn es einer ist)"));
     addAgain(m, WERKZEUG_LISTE);
-    addSystemError(m, systemText, code, false);
 }
 
 void meldeKeineAusgabe(Meldung &m, const AreaField &area, const int32_t &k,
@@ -373,14 +419,15 @@ void meldeKeineAusgabe(Meldung &m, const AreaField &area, const int32_t &k,
     startParagraph(m);
     addListStaysEmpty(m, area, k);
     if (interpreterZeile.len > 0) {
-        add(m, lit("Der Aufruf \x84"));
-        add(m, interpreterZeile);
-        add(m, lit("\x93 lief, hat im Arbeitsordner "));
+        add(m, lit("Das Programm ctllist.exe wurde gestartet, im Arbeitsordner "));
         add(m, arbeitsOrdner);
-        add(m, lit(" aber keine Hilfsdatei tmp.$$$ angelegt.\n"
+        add(m, lit(" ist aber keine Hilfsdatei tmp.$$$ entstanden.\n"
                    "Meist d\xfcrfen Sie in diesem Ordner keine Dateien anlegen. "));
         addWorkingFolderHint(m);
         addAgain(m, WERKZEUG_LISTE);
+        add(m, lit("\nF\xfcr den Systembetreuer: gestartet wurde \x84"));
+        add(m, interpreterZeile);
+        add(m, lit("\x93"));
         return;
     }
     add(m, lit("Nach dem Lauf von ctllist.exe ist die Hilfsdatei tmp.$$$ im Arbeitsordner "));
@@ -454,12 +501,17 @@ void meldeOrdnerFehler(Meldung &m, const Text &ordner, const bool &istDatei, con
         addAgain(m, WERKZEUG_KONVERTER);
         return;
     }
-    add(m, lit(". Es wurde nichts konvertiert.\nPr\xfc"
-               "fen Sie, ob Sie im Ordner "));
-    add(m, parent);
-    add(m, lit(" Unterordner anlegen d\xfcrfen,"));
+    addSystemCause(m, systemText, code, false);
+    add(m, lit(". Es wurde nichts konvertiert.\n"));
+    if (code == SYSTEM_LAUFWERK_VOLL) {
+        addMakeRoom(m);
+    } else {
+        add(m, lit("Pr\xfc"
+                   "fen Sie, ob Sie im Ordner "));
+        add(m, parent);
+        add(m, lit(" Unterordner anlegen d\xfcrfen,"));
+    }
     addAgain(m, WERKZEUG_KONVERTER);
-    addSystemError(m, systemText, code, false);
 }
 
 void meldeSchutzFehler(Meldung &m, const Text &ordner, const TextField<4> &code) {
@@ -469,8 +521,8 @@ void meldeSchutzFehler(Meldung &m, const Text &ordner, const TextField<4> &code)
     add(m, lit(" liegt die Datei "));
     add(m, code.text());
     add(m, lit(".epn eines anderen Teils, die pce2epn.exe \xfc"
-               "berschreiben w\xfcrde; sie l\xe4sst sich nicht vor\xfc"
-               "bergehend umbenennen. Es wurde nichts konvertiert.\nSchlie\xdf"
+               "berschreiben w\xfcrde; sie l\xe4sst sich nicht beiseitelegen. Es wurde nichts "
+               "konvertiert.\nSchlie\xdf"
                "en Sie "));
     add(m, code.text());
     add(m, lit(".epn in anderen Programmen, pr\xfc"
@@ -482,8 +534,8 @@ void meldeJournal(Meldung &m, const Text &ordner, const JournalBericht &b) {
     startParagraph(m);
     add(m, lit("Im Ordner "));
     add(m, ordner);
-    add(m, lit(" wurde ein Lauf von zuvede.exe abgebrochen, w\xe4hrend Dateien vor\xfc"
-               "bergehend umbenannt waren. "));
+    add(m, lit(" wurde eine Konvertierung abgebrochen, w\xe4hrend Dateien beiseitegelegt "
+               "waren. "));
     addNumber(m, b.zurueck);
     add(m, b.zurueck == 1 ? lit(" Datei liegt wieder unter ihrem Namen.")
                           : lit(" Dateien liegen wieder unter ihrem Namen."));
@@ -492,7 +544,8 @@ void meldeJournal(Meldung &m, const Text &ordner, const JournalBericht &b) {
         add(m, lit("\n    "));
         add(m, Text{e.name, static_cast<int32_t>(std::strlen(e.name))});
         if (e.folge == JOURNAL_UNVOLLSTAENDIG) {
-            add(m, lit(": vom abgebrochenen Lauf, kann unvollst\xe4ndig sein, jetzt "));
+            add(m,
+                lit(": von der abgebrochenen Konvertierung, kann unvollst\xe4ndig sein, jetzt "));
             add(m, Text{e.jetzt, static_cast<int32_t>(std::strlen(e.jetzt))});
         } else {
             add(m, lit(": liegt noch unter "));
@@ -516,15 +569,15 @@ void meldeFremdeNummern(Meldung &m, const Text &ordner, const int32_t &anzahl) {
     add(m, ordner);
     add(m, lit(" hat pce2epn.exe "));
     if (anzahl == 1) {
-        add(m, lit("eine Datei geschrieben, deren Nummer zu keinem Teil der Liste geh\xf6rt; "
-                   "sie hei\xdft weiter nach ihrer Nummer."));
+        add(m, lit("eine Datei geschrieben, deren Code zu keinem Teil der Teileliste geh\xf6rt; "
+                   "sie hei\xdft weiter nach ihrem Code."));
     } else {
         addNumber(m, anzahl);
-        add(m, lit(" Dateien geschrieben, deren Nummern zu keinem Teil der Liste geh\xf6ren; "
+        add(m, lit(" Dateien geschrieben, deren Codes zu keinem Teil der Teileliste geh\xf6ren; "
                    "sie hei\xdf"
-                   "en weiter nach ihren Nummern."));
+                   "en weiter nach ihrem Code."));
     }
-    add(m, lit("\nDie Liste des Datenbereichs ist wohl unvollst\xe4ndig: W\xe4hlen Sie den "
+    add(m, lit("\nDie Teileliste des Datenbereichs ist wohl unvollst\xe4ndig: W\xe4hlen Sie den "
                "Datenbereich noch einmal und konvertieren Sie dann noch einmal."));
 }
 
@@ -692,26 +745,29 @@ void frageKonverterBeenden(Meldung &m, const Text &name, const int32_t &h, const
     if (alle) {
         add(m, lit("pce2epn.exe konvertiert gerade alle Teile des Datenbereichs.\n"
                    "Soll pce2epn.exe jetzt abgebrochen werden? Die Datei des Teils, an dem es "
-                   "gerade arbeitet, kann dann unvollst\xe4ndig sein und wird nicht umbenannt; "
-                   "die fertigen Teile werden unter ihrem Namen abgelegt. Danach wird "
-                   "zuvede.exe beendet.\n\n"
+                   "gerade arbeitet, kann dann unvollst\xe4ndig sein und wird nicht unter seinem "
+                   "Namen abgelegt; die fertigen Teile werden unter ihrem Namen abgelegt. Danach "
+                   "wird zuvede.exe beendet.\n\n"
                    "Bei \x84Nein\x93 endet zuvede.exe, sobald pce2epn.exe fertig ist."));
         return;
     }
     add(m, lit("pce2epn.exe konvertiert gerade das Teil "));
-    if (h > 0)
+    if (h > 0) {
+        add(m, lit("\x84"));
         add(m, name, h);
-    else
+        add(m, lit("\x93"));
+    } else {
         add(m, lit("(ohne Namen)"));
+    }
     add(m, lit(".\nSoll pce2epn.exe jetzt abgebrochen werden? Die Datei dieses Teils kann dann "
-               "unvollst\xe4ndig sein und wird nicht umbenannt; die schon konvertierten Teile "
-               "werden unter ihrem Namen abgelegt. Danach wird zuvede.exe beendet.\n\n"
+               "unvollst\xe4ndig sein und wird nicht unter seinem Namen abgelegt; die schon "
+               "konvertierten Teile werden unter ihrem Namen abgelegt. Danach wird zuvede.exe "
+               "beendet.\n\n"
                "Bei \x84Nein\x93 endet zuvede.exe, sobald dieses Teil fertig ist."));
 }
 
-void zeileTeileliste(Meldung &m, const AreaField &area, const int32_t &k) {
-    add(m, lit("Teileliste "));
-    add(m, area.text(1, k));
+void zeileTeileliste(Meldung &m) {
+    add(m, lit("Teileliste wird gelesen"));
 }
 
 void zeileLaufwerk(Meldung &m, const Text &drive) {
@@ -727,9 +783,8 @@ void zeileKonvertieren(Meldung &m, const int32_t &done, const int32_t &total) {
     addNumber(m, total);
 }
 
-void zeileAlleKonvertieren(Meldung &m, const AreaField &area, const int32_t &d) {
-    add(m, lit("Alle Konvertieren "));
-    add(m, area.text(1, d));
+void zeileAlleKonvertieren(Meldung &m) {
+    add(m, lit("Alle Teile werden konvertiert"));
 }
 
 void zeileUmbenennen(Meldung &m, const int32_t &done, const int32_t &total) {
@@ -740,18 +795,22 @@ void zeileUmbenennen(Meldung &m, const int32_t &done, const int32_t &total) {
 }
 
 void zeilePruefen(Meldung &m, const int32_t &done, const int32_t &total) {
-    add(m, lit("Pr\xfc"
+    add(m, lit("Dateien pr\xfc"
                "fen: "));
     addNumber(m, done);
     add(m, lit(" von "));
     addNumber(m, total);
 }
 
-void zeileEndetDanach(Meldung &m, const Text &was, const bool &alle) {
+void zeileEndetDanach(Meldung &m, const Text &was) {
     add(m, was);
-    add(m, alle ? lit(" (Programm endet danach)") : lit(" (Programm endet nach diesem Teil)"));
+    add(m, lit(", dann Ende"));
 }
 
 void zeileErgebnis(Meldung &m, const int32_t &konvertiert, const int32_t &gesamt) {
     addHowMany(m, konvertiert, gesamt, false);
+}
+
+void zeileKeinTeilGewaehlt(Meldung &m) {
+    add(m, lit("Kein Teil gew\xe4hlt"));
 }

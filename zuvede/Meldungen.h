@@ -1,5 +1,11 @@
 // What the user is told: every text of the program's message boxes, its
-// questions and its captions, put together here. One user action collects
+// questions and its captions, put together here. A message says what failed,
+// on what, and the next step, in the words of the person at the machine: no
+// command line in its body (one that helps the administrator stands last,
+// after "Fuer den Systembetreuer:"), the common system errors in words with
+// the system's number after them, and one word for each thing: "Teil",
+// "Datenbereich", "Laufwerk", "Ordner"; a piece's name stands in German
+// quotes, like a code. One user action collects
 // what went wrong in one Meldung, shown once at its end; an action that
 // worked collects nothing and shows nothing.
 //
@@ -85,8 +91,9 @@ enum Werkzeug {
 
 // The tool could not be started, neither through the interpreter nor by
 // itself: by its cause (not found, access denied, not a program this Windows
-// runs, other), where to put it (the program's folder), and the system's
-// text and number last.
+// runs, other), in words with the system's number after them (for another
+// cause the system's text, or words of ours for the common errors), then
+// where to put it (the program's folder).
 void meldeStartFehler(Meldung &m, const Werkzeug &tool, const Text &programmOrdner,
                       const Text &systemText, const int32_t &code);
 
@@ -102,7 +109,7 @@ void meldeAlteHilfsdatei(Meldung &m, const Text &arbeitsOrdner, const Text &syst
 
 // The listing run for area[1..k] left no scratch file. `interpreterZeile`
 // is the interpreter's line when that is what ran (length 0 when the tool was
-// started by itself).
+// started by itself): it stands last, for the administrator.
 void meldeKeineAusgabe(Meldung &m, const AreaField &area, const int32_t &k,
                        const Text &arbeitsOrdner, const Text &interpreterZeile);
 
@@ -196,22 +203,28 @@ void frageErsetzen(Meldung &m, const Text &ordner, const int32_t &vorhanden,
 // (`alle`).
 void frageKonverterBeenden(Meldung &m, const Text &name, const int32_t &h, const bool &alle);
 
-// Captions, without the dialog's title (the caller adds " - " and it).
-// "Teileliste M:DATA"
-void zeileTeileliste(Meldung &m, const AreaField &area, const int32_t &k);
+// Captions, without the dialog's title (the caller adds " - " and it). Each
+// fits the caption bar at 96 DPI with its longest inputs (four-digit counts,
+// five for the files of a folder), the title cut after it.
+// "Teileliste wird gelesen"
+void zeileTeileliste(Meldung &m);
 // "Laufwerk M: wird gelesen"
 void zeileLaufwerk(Meldung &m, const Text &drive);
 // "Konvertieren: 12 von 200"
 void zeileKonvertieren(Meldung &m, const int32_t &done, const int32_t &total);
-// "Alle Konvertieren M:DATA"
-void zeileAlleKonvertieren(Meldung &m, const AreaField &area, const int32_t &d);
-// "Umbenennen: 500 von 2000"
-// "Prüfen: 1200 von 20000": the files of the folder, before the run
+// "Alle Teile werden konvertiert"
+void zeileAlleKonvertieren(Meldung &m);
+// The files of the folder checked before the run: "Dateien pr(ue)fen: 1200 von
+// 20000"
 void zeilePruefen(Meldung &m, const int32_t &done, const int32_t &total);
+// "Umbenennen: 500 von 2000"
 void zeileUmbenennen(Meldung &m, const int32_t &done, const int32_t &total);
 // What is shown, followed by the note that the program ends once the piece
-// in hand (for "Alle": the converter's run) is done.
-void zeileEndetDanach(Meldung &m, const Text &was, const bool &alle);
+// in hand (for "Alle": the converter's run) is done: "Konvertieren: 12 von
+// 200, dann Ende".
+void zeileEndetDanach(Meldung &m, const Text &was);
 // The result: "24 Teile konvertiert", "1 Teil konvertiert", "3 von 24
 // Teilen konvertiert", "Kein Teil konvertiert".
 void zeileErgebnis(Meldung &m, const int32_t &konvertiert, const int32_t &gesamt);
+// "Konvertieren" with no piece selected: "Kein Teil gew(ae)hlt".
+void zeileKeinTeilGewaehlt(Meldung &m);

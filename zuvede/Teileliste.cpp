@@ -102,7 +102,7 @@ void listArea(HWND dialog, const int32_t &k, Meldung &m) {
     aufruf.teil = lit("");
     Meldung was;
     meldungLeeren(was);
-    zeileTeileliste(was, AreaSpec, k);
+    zeileTeileliste(was);
     werkzeugFortschritt(dialog, was);
     if (!runTool(dialog, aufruf, m))
         return;

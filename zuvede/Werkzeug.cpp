@@ -35,7 +35,7 @@ void waitForTool(HWND dialog, WerkzeugAufruf &aufruf, ProgLauf &lauf) {
             Meldung was;
             meldungLeeren(was);
             const Meldung &shown = busyCaptionText();
-            zeileEndetDanach(was, shown.text.text(1, shown.length), aufruf.alle);
+            zeileEndetDanach(was, shown.text.text(1, shown.length));
             busyCaptionNote(dialog, was);
             continue;
         }
