@@ -377,10 +377,13 @@ TEST(Safe, AFullDriveIsToldWithItsFreeSpace) {
     clearDrives();
     makeArea('M', "userroot\\storage", "DATA", listingOf(kData));
     WorkDir work;
-    const std::string folder = std::string(1, SLOW_DRIVE_FAST) + ":\\konvert";
-    makeDirs(folder + "\\M_DATA");
+    // The slow drive without its delay; W: is its backing folder, beside
+    // the file system that keeps the count of free bytes.
+    const std::string folder = std::string(1, SLOW_DRIVE) + ":\\konvert";
+    const std::string setUp = std::string(1, SLOW_DRIVE_FAST) + ":\\konvert";
+    makeDirs(setUp + "\\M_DATA");
     for (const Piece &p : kData)
-        writeFile(folder + "\\M_DATA\\" + p.name + ".epn", "gut " + p.name);
+        writeFile(setUp + "\\M_DATA\\" + p.name + ".epn", "gut " + p.name);
     Program program;
     program.start(programIn(work), folder.c_str());
     HWND dialog = dialogWithArea(program, kTitle);
@@ -394,7 +397,15 @@ TEST(Safe, AFullDriveIsToldWithItsFreeSpace) {
     HWND box = nullptr;
     for (int i = 0; i < 300 && (box == nullptr || box == question || !IsWindow(box)); ++i)
         box = messageBox(program, 100);
-    ASSERT_NE(box, nullptr) << "the full drive was not told";
+    if (box == nullptr) {
+        std::string seen;
+        for (const std::string &f : filesIn(folder + "\\M_DATA"))
+            seen += " " + f + ":" + std::to_string(sizeOf(folder + "\\M_DATA\\" + f));
+        ULARGE_INTEGER free = {};
+        GetDiskFreeSpaceExA((folder + "\\M_DATA").c_str(), &free, nullptr, nullptr);
+        FAIL() << "the full drive was not told; caption \"" << caption(dialog) << "\", files"
+               << seen << ", " << free.QuadPart << " bytes free";
+    }
     const std::string text = staticTexts(box);
     EXPECT_NE(text.find("Ordner " + folder + "\\M_DATA: Kein Teil konvertiert."), std::string::npos)
         << text;
@@ -409,7 +420,10 @@ TEST(Safe, AFullDriveIsToldWithItsFreeSpace) {
     waitIdle(dialog);
     setSlowSpace(-1);
     for (const Piece &p : kData)
-        EXPECT_EQ(readFile(folder + "\\M_DATA\\" + p.name + ".epn"), "gut " + p.name) << p.name;
+        EXPECT_EQ(readFile(setUp + "\\M_DATA\\" + p.name + ".epn"), "gut " + p.name) << p.name;
+    EXPECT_EQ(filesIn(setUp + "\\M_DATA"),
+              (std::vector<std::string>{"0007.epn", "0123.epn", "0459.epn", "AERMEL.epn",
+                                        "RUECKENTEIL.epn", "VORDERTEIL.epn"}));
     EXPECT_EQ(caption(dialog), "Kein Teil konvertiert - " + std::string(kTitle));
     closeProgram(dialog, program, "full drive");
 }
