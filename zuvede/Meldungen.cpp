@@ -642,37 +642,6 @@ void meldeLaufzeitfehler(Meldung &m, const bool &loeschen, const Text &arbeitsOr
                "Starten Sie zuvede.exe neu und w\xe4hlen Sie den Datenbereich noch einmal."));
 }
 
-void frageErsetzen(Meldung &m, const Text &ordner, const int32_t &vorhanden,
-                   const int32_t &gewaehlt, const bool &alle) {
-    startParagraph(m);
-    add(m, lit("Im Ordner "));
-    add(m, ordner);
-    add(m, lit(" gibt es "));
-    const Text welche = alle ? lit(" Teile des Datenbereichs") : lit(" gew\xe4hlten Teile");
-    if (gewaehlt == 1) {
-        add(m, alle ? lit("das einzige Teil des Datenbereichs") : lit("das gew\xe4hlte Teil"));
-    } else if (vorhanden == gewaehlt) {
-        if (gewaehlt == 2) {
-            add(m, lit("beide"));
-        } else {
-            add(m, lit("alle "));
-            addNumber(m, gewaehlt);
-        }
-        add(m, welche);
-    } else {
-        if (vorhanden == 1)
-            add(m, lit("eines"));
-        else
-            addNumber(m, vorhanden);
-        add(m, lit(" der "));
-        addNumber(m, gewaehlt);
-        add(m, welche);
-    }
-    add(m, vorhanden == 1 ? lit(" schon.\nSoll es durch ein neu konvertiertes ersetzt werden?")
-                          : lit(" schon.\nSollen sie durch neu konvertierte ersetzt werden?"));
-    add(m, lit("\n\nBei \x84Nein\x93 wird nichts konvertiert und nichts ver\xe4ndert."));
-}
-
 void frageKonverterBeenden(Meldung &m, const Text &name, const int32_t &h, const bool &alle) {
     startParagraph(m);
     if (alle) {
@@ -960,7 +929,16 @@ void berichtAbschliessen(Bericht &b, const Text &ordner, const int32_t &konverti
     add(b.kopf, lit("Ordner "));
     add(b.kopf, ordner);
     add(b.kopf, lit(": "));
-    addHowMany(b.kopf, konvertiert, gesamt, true);
+    // "0 von 40 Teilen konvertiert": the count of the run, also when none
+    // came through.
+    if (konvertiert < gesamt) {
+        addNumber(b.kopf, konvertiert);
+        add(b.kopf, lit(" von "));
+        addNumber(b.kopf, gesamt);
+        add(b.kopf, gesamt == 1 ? lit(" Teil konvertiert") : lit(" Teilen konvertiert"));
+    } else {
+        addHowMany(b.kopf, konvertiert, gesamt, true);
+    }
     add(b.kopf, lit("."));
     if (b.anzahl > 0)
         std::stable_sort(b.teile, b.teile + b.anzahl, berichtVor);

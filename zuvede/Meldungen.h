@@ -182,11 +182,6 @@ void meldeTeileEnde(Meldung &m, const Text &ordner, const int32_t &konvertiert,
 // (`loeschen`) or read again.
 void meldeLaufzeitfehler(Meldung &m, const bool &loeschen, const Text &arbeitsOrdner);
 
-// The question before converting again: `vorhanden` of the `gewaehlt`
-// pieces (`alle`: of the area) are in `ordner` already.
-void frageErsetzen(Meldung &m, const Text &ordner, const int32_t &vorhanden,
-                   const int32_t &gewaehlt, const bool &alle);
-
 // The question on the second close request while the converter runs: for
 // piece name[1..h] (h 0: a piece without a name), or for the whole area
 // (`alle`).
