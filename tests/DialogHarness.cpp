@@ -24,6 +24,7 @@ void resetState() {
     meldungLeeren(letzteFrage);
     frageProtokoll = &letzteFrage;
     frageAntwort = false;
+    ersetzenAntwort = FRAGE_ABBRECHEN;
     fragenGestellt = 0;
     releaseEntries(pieceTable.entries);
     pieceTable = {1, 0, nullptr};

@@ -24,7 +24,9 @@ std::string areaSpec();
 // meldungenGezeigt counts them.
 std::string lastMessage();
 // The text of the last question the dialog asked since resetState, "" when
-// none; fragenGestellt counts them, frageAntwort is the answer they get.
+// none; fragenGestellt counts them. frageAntwort is the answer a Yes/No
+// question gets, ersetzenAntwort the one the question before converting
+// again gets ("Abbrechen" unless a test says otherwise).
 std::string lastQuestion();
 std::string padded20(const std::string &name);
 std::vector<std::string> names20(const std::vector<Piece> &pieces);

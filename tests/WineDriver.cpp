@@ -561,6 +561,7 @@ void sendCommand(HWND dialog, WPARAM wParam, LPARAM lParam, const std::string &w
         if (expected != nullptr && !boxCame) {
             expected->caption = windowText(box);
             expected->text = staticTexts(box);
+            expected->report = isReport(box) ? reportText(box) : std::string();
             expected->buttons = controlTexts(box, "Button");
             expected->owner = GetWindow(box, GW_OWNER);
             boxCame = true;
@@ -568,7 +569,7 @@ void sendCommand(HWND dialog, WPARAM wParam, LPARAM lParam, const std::string &w
             continue;
         }
         const std::string caption = windowText(box);
-        const std::string text = staticTexts(box);
+        const std::string text = boxText(box);
         const std::string button = closeUnexpected(box);
         ADD_FAILURE() << what << " brought up a message box \"" << caption << "\": " << text
                       << " (closed with \"" << button << "\")";
@@ -622,6 +623,61 @@ BoxSeen clickAnswering(HWND dialog, int id, int answer) {
 
 void postClick(HWND dialog, int id) {
     PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), LPARAM(GetDlgItem(dialog, id)));
+}
+
+bool isReport(HWND w) {
+    return GetDlgItem(w, IDC_BERICHT_KOPIEREN) != nullptr;
+}
+
+namespace {
+
+// The clipboard's CF_TEXT, "" when there is none; tried for a while, as
+// the program may hold the clipboard open a moment.
+std::string clipboardText() {
+    const DWORD start = GetTickCount();
+    while (!OpenClipboard(nullptr)) {
+        if (GetTickCount() - start >= 5000) {
+            ADD_FAILURE() << "the clipboard stayed busy for 5 s, error " << GetLastError();
+            return std::string();
+        }
+        Sleep(20);
+    }
+    std::string text;
+    HANDLE data = GetClipboardData(CF_TEXT);
+    const char *at = data != nullptr ? static_cast<const char *>(GlobalLock(data)) : nullptr;
+    if (at != nullptr) {
+        text = at;
+        GlobalUnlock(data);
+    }
+    CloseClipboard();
+    return text;
+}
+
+// Empties the clipboard, so that what is read afterwards is new.
+void emptyClipboard() {
+    const DWORD start = GetTickCount();
+    while (!OpenClipboard(nullptr) && GetTickCount() - start < 5000)
+        Sleep(20);
+    EmptyClipboard();
+    CloseClipboard();
+}
+
+} // namespace
+
+std::string reportText(HWND report) {
+    emptyClipboard();
+    DWORD_PTR result = 0;
+    if (SendMessageTimeoutW(report, WM_COMMAND, MAKEWPARAM(IDC_BERICHT_KOPIEREN, BN_CLICKED),
+                            LPARAM(GetDlgItem(report, IDC_BERICHT_KOPIEREN)), SMTO_ABORTIFHUNG,
+                            10000, &result) == 0) {
+        ADD_FAILURE() << "the report did not answer \"Kopieren\" within 10 s";
+        return std::string();
+    }
+    return clipboardText();
+}
+
+std::string boxText(HWND box) {
+    return isReport(box) ? staticTexts(box) + reportText(box) : staticTexts(box);
 }
 
 void selectLines(HWND dialog, const std::vector<int> &positions) {

@@ -122,6 +122,9 @@ struct BoxSeen {
     std::string text;
     std::string buttons;
     HWND owner = nullptr;
+    // For the pieces' report window: the whole report, as "Kopieren" puts
+    // it on the clipboard ("" for another box).
+    std::string report;
 };
 // A click whose action ends in a message box the test expects, such as a
 // Yes/No question: the first box that comes is read and answered with
@@ -129,6 +132,16 @@ struct BoxSeen {
 // done, bounded as click is. No box at all fails the test; a further box is
 // an unexpected one, as with click.
 BoxSeen clickAnswering(HWND dialog, int id, int answer);
+
+// True when the window is the program's pieces' report (it has "Kopieren").
+bool isReport(HWND w);
+// The whole report of a report window, as its "Kopieren" puts it on the
+// clipboard (heading, then one piece a line, fields separated by tabs, CR
+// LF); "" when it put nothing there.
+std::string reportText(HWND report);
+// What a box of the program says: its static texts, and for the report
+// window its whole report after them.
+std::string boxText(HWND box);
 
 void selectLines(HWND dialog, const std::vector<int> &positions);
 // The Escape key, posted to the control that has the focus in the dialog's thread.

@@ -1,7 +1,7 @@
 // Converting again, the daily round, with the real program on both roads:
 // one question before any piece file is replaced, and none is replaced that
-// it did not cover; "Nein" changes nothing, "Ja" leaves the new files under
-// the pieces' names and nothing under a code; a numbered file from before is
+// it did not cover; "Abbrechen" changes nothing, "Ersetzen" leaves the new
+// files under the pieces' names and nothing under a code; a numbered file from before is
 // never taken for this run's result; a piece file that another piece's
 // numbered file name would hit is kept; the caption tells the result until
 // the next action.
@@ -76,7 +76,7 @@ std::vector<std::string> converterRuns(const WorkDir &work) {
 
 } // namespace
 
-TEST(Again, NeinChangesNothingJaReplacesBothButtonsBothRoads) {
+TEST(Again, AbbrechenChangesNothingErsetzenReplacesBothButtonsBothRoads) {
     for (const Ablauf &c : kAblaeufe) {
         clearDrives();
         makeArea('M', "userroot\\storage", "DATA", listingOf(kData));
@@ -114,27 +114,28 @@ TEST(Again, NeinChangesNothingJaReplacesBothButtonsBothRoads) {
         for (const std::string &f : pieceFiles)
             writeFile("M_DATA\\" + f, "alt " + f);
 
-        // "Nein": nothing runs, nothing changes, nothing lies beside.
+        // "Abbrechen": nothing runs, nothing changes, nothing lies beside.
         work.clearLog();
         postClick(dialog, button);
-        const Question no = answerQuestion(program, IDNO);
+        const Question no = answerQuestion(program, IDCANCEL);
         ASSERT_TRUE(no.came) << c.how << ": no question";
         EXPECT_EQ(no.owner, dialog) << c.how;
-        EXPECT_NE(no.text.find("Im Ordner " + work.path + "\\M_DATA gibt es alle 3 "),
-                  std::string::npos)
+        EXPECT_NE(
+            no.text.find("Im Ordner " + work.path + "\\M_DATA gibt es schon 3 Dateien der 3 "),
+            std::string::npos)
             << c.how << ": " << no.text;
-        EXPECT_NE(no.focused.find("N"), std::string::npos)
+        EXPECT_EQ(no.focused, "Abbrechen")
             << c.how << ": the default button is \"" << no.focused << "\"";
         waitIdle(dialog);
-        EXPECT_TRUE(work.log().empty()) << c.how << ": something ran after \"Nein\"";
+        EXPECT_TRUE(work.log().empty()) << c.how << ": something ran after \"Abbrechen\"";
         EXPECT_EQ(filesIn("M_DATA"), pieceFiles) << c.how;
         for (const std::string &f : pieceFiles)
             EXPECT_EQ(readFile("M_DATA\\" + f), "alt " + f) << c.how;
-        EXPECT_EQ(messageBox(program, 300), nullptr) << c.how << ": a box after \"Nein\"";
+        EXPECT_EQ(messageBox(program, 300), nullptr) << c.how << ": a box after \"Abbrechen\"";
 
-        // "Ja": the same lines, the new files under the pieces' names.
+        // "Ersetzen": the same lines, the new files under the pieces' names.
         postClick(dialog, button);
-        ASSERT_TRUE(answerQuestion(program, IDYES).came) << c.how;
+        ASSERT_TRUE(answerQuestion(program, IDC_FRAGE_ERSETZEN).came) << c.how;
         waitIdle(dialog);
         EXPECT_EQ(converterRuns(work), expectedLines) << c.how;
         EXPECT_EQ(filesIn("M_DATA"), pieceFiles) << c.how << ": a file under its code";
@@ -163,9 +164,9 @@ TEST(Again, TheQuestionCountsThePiecesThatAreThere) {
     HWND dialog = dialogWithArea(program, kTitle);
     ASSERT_NE(dialog, nullptr);
     selectLines(dialog, {0, 1});
-    const BoxSeen asked = clickAnswering(dialog, IDC_KONVERTIEREN, IDYES);
-    EXPECT_NE(asked.text.find("gibt es eines der 2 gew\xe4hlten Teile schon.\nSoll es durch ein "
-                              "neu konvertiertes ersetzt werden?"),
+    const BoxSeen asked = clickAnswering(dialog, IDC_KONVERTIEREN, IDC_FRAGE_ERSETZEN);
+    EXPECT_NE(asked.text.find("gibt es schon eine Datei der 2 gew\xe4hlten Teile.\n\n\x84"
+                              "Ersetzen\x93 konvertiert alle 2 Teile und ersetzt die Datei."),
               std::string::npos)
         << asked.text;
     EXPECT_EQ(asked.caption, "TORVIN - Gerber Datenkonvertierung");
@@ -214,14 +215,17 @@ TEST(Again, ANumberedFileFromBeforeIsNeverThisRunsResult) {
         selectLines(dialog, {0, 1});
         postClick(dialog, c.all ? IDC_ALLE_KONVERTIEREN : IDC_KONVERTIEREN);
         if (c.pieceFileThere) {
-            ASSERT_TRUE(answerQuestion(program, IDYES).came) << c.how;
+            ASSERT_TRUE(answerQuestion(program, IDC_FRAGE_ERSETZEN).came) << c.how;
         }
         HWND box = messageBox(program);
         ASSERT_NE(box, nullptr) << c.how << ": nothing was told";
-        const std::string text = staticTexts(box);
-        EXPECT_NE(text.find("pce2epn.exe hat keine neue Datei erzeugt"), std::string::npos)
+        const std::string text = boxText(box);
+        EXPECT_NE(text.find("Keine neue Datei erhalten: "), std::string::npos)
             << c.how << ": " << text;
-        EXPECT_NE(text.find("    VORDERTEIL (0123.epn von fr\xfcher)"), std::string::npos)
+        EXPECT_NE(text.find(std::string("VORDERTEIL\t0123\tkeine neue Datei erhalten") +
+                            (c.pieceFileThere ? ", die bisherige bleibt" : "") +
+                            " (0123.epn ist von fr\xfcher)\t\r\n"),
+                  std::string::npos)
             << c.how << text;
         closeBox(box);
         waitIdle(dialog);
@@ -270,13 +274,23 @@ TEST(Again, APieceNamedLikeAnotherPiecesCodeKeepsItsFile) {
         const char *a; // A.epn afterwards
         const char *b; // 0011.epn afterwards
     } cases[] = {
-        {"Konvertieren A, Nein", IDC_KONVERTIEREN, {0}, IDNO, "Teil A", "Teil 0011"},
-        {"Konvertieren A, Ja", IDC_KONVERTIEREN, {0}, IDYES, "EPN M:CODES 0011\r\n", "Teil 0011"},
-        {"Alle, Nein", IDC_ALLE_KONVERTIEREN, {}, IDNO, "EPN M:CODES 0011\r\n", "Teil 0011"},
-        {"Alle, Ja",
+        {"Konvertieren A, Abbrechen", IDC_KONVERTIEREN, {0}, IDCANCEL, "Teil A", "Teil 0011"},
+        {"Konvertieren A, Ersetzen",
+         IDC_KONVERTIEREN,
+         {0},
+         IDC_FRAGE_ERSETZEN,
+         "EPN M:CODES 0011\r\n",
+         "Teil 0011"},
+        {"Alle, Abbrechen",
          IDC_ALLE_KONVERTIEREN,
          {},
-         IDYES,
+         IDCANCEL,
+         "EPN M:CODES 0011\r\n",
+         "Teil 0011"},
+        {"Alle, Ersetzen",
+         IDC_ALLE_KONVERTIEREN,
+         {},
+         IDC_FRAGE_ERSETZEN,
          "EPN M:CODES 0011\r\n",
          "EPN M:CODES 0022\r\n"},
     };
@@ -295,7 +309,7 @@ TEST(Again, APieceNamedLikeAnotherPiecesCodeKeepsItsFile) {
     EXPECT_EQ(filesIn("M_SWAP"), (std::vector<std::string>{"0055.epn", "0066.epn"}));
     EXPECT_EQ(readFile("M_SWAP\\0055.epn"), "EPN M:SWAP 0066\r\n");
     EXPECT_EQ(readFile("M_SWAP\\0066.epn"), "EPN M:SWAP 0055\r\n");
-    clickAnswering(dialog, IDC_ALLE_KONVERTIEREN, IDYES);
+    clickAnswering(dialog, IDC_ALLE_KONVERTIEREN, IDC_FRAGE_ERSETZEN);
     EXPECT_EQ(filesIn("M_SWAP"), (std::vector<std::string>{"0055.epn", "0066.epn"}));
     EXPECT_EQ(readFile("M_SWAP\\0055.epn"), "EPN M:SWAP 0066\r\n");
     EXPECT_EQ(readFile("M_SWAP\\0066.epn"), "EPN M:SWAP 0055\r\n");
@@ -311,12 +325,12 @@ TEST(Again, AFileThatComesDuringTheRunIsNeverReplaced) {
     struct {
         const char *how;
         int button;
-        bool vorderteilThere; // VORDERTEIL.epn is there before: asked, "Ja"
+        bool vorderteilThere; // VORDERTEIL.epn is there before: asked, "Ersetzen"
     } cases[] = {
         {"Konvertieren, the first time", IDC_KONVERTIEREN, false},
-        {"Konvertieren again, Ja", IDC_KONVERTIEREN, true},
+        {"Konvertieren again, Ersetzen", IDC_KONVERTIEREN, true},
         {"Alle Konvertieren, the first time", IDC_ALLE_KONVERTIEREN, false},
-        {"Alle Konvertieren again, Ja", IDC_ALLE_KONVERTIEREN, true},
+        {"Alle Konvertieren again, Ersetzen", IDC_ALLE_KONVERTIEREN, true},
     };
     for (const auto &c : cases) {
         clearDrives();
@@ -339,17 +353,19 @@ TEST(Again, AFileThatComesDuringTheRunIsNeverReplaced) {
         selectLines(dialog, {0, 1, 2});
         postClick(dialog, c.button);
         if (c.vorderteilThere) {
-            const Question q = answerQuestion(program, IDYES);
+            const Question q = answerQuestion(program, IDC_FRAGE_ERSETZEN);
             ASSERT_TRUE(q.came) << c.how << ": no question";
-            EXPECT_NE(q.text.find("gibt es eines der 3 "), std::string::npos) << c.how << q.text;
+            EXPECT_NE(q.text.find("gibt es schon eine Datei der 3 "), std::string::npos)
+                << c.how << q.text;
         }
         HWND box = messageBox(program);
         EXPECT_NE(box, nullptr) << c.how << ": the piece that was not renamed was not told";
         if (box != nullptr) {
-            const std::string text = staticTexts(box);
+            const std::string text = boxText(box);
             EXPECT_NE(text.find("2 von 3 Teilen konvertiert."), std::string::npos) << c.how << text;
-            EXPECT_NE(text.find("    RUECKENTEIL (0459.epn, Name schon vergeben)"),
-                      std::string::npos)
+            EXPECT_NE(
+                text.find("RUECKENTEIL\t0459\tName schon von einer anderen Datei belegt\t0459.epn"),
+                std::string::npos)
                 << c.how << text;
             closeBox(box);
         }
@@ -381,8 +397,8 @@ TEST(Again, APieceThatGetsNoFileIsToldWithoutTheOtherPiecesFile) {
         const char *heading; // the report's first line, after the folder
         const char *other;   // 0011.epn afterwards
     } cases[] = {
-        {"Konvertieren A", IDC_KONVERTIEREN, {0}, false, "Kein Teil konvertiert.", "Teil 0011"},
-        {"Alle Konvertieren, Ja",
+        {"Konvertieren A", IDC_KONVERTIEREN, {0}, false, "0 von 1 Teil konvertiert.", "Teil 0011"},
+        {"Alle Konvertieren, Ersetzen",
          IDC_ALLE_KONVERTIEREN,
          {},
          true,
@@ -404,18 +420,17 @@ TEST(Again, APieceThatGetsNoFileIsToldWithoutTheOtherPiecesFile) {
         selectLines(dialog, c.lines);
         postClick(dialog, c.button);
         if (c.asked) {
-            ASSERT_TRUE(answerQuestion(program, IDYES).came) << c.how << ": no question";
+            ASSERT_TRUE(answerQuestion(program, IDC_FRAGE_ERSETZEN).came)
+                << c.how << ": no question";
         }
         HWND box = messageBox(program);
         ASSERT_NE(box, nullptr) << c.how << ": nothing was told";
-        const std::string text = staticTexts(box);
+        const std::string text = boxText(box);
         EXPECT_NE(text.find("M_DATA: " + std::string(c.heading)), std::string::npos)
             << c.how << ": " << text;
-        EXPECT_NE(text.find("pce2epn.exe hat keine neue Datei erzeugt"), std::string::npos)
+        EXPECT_NE(text.find("Keine neue Datei erhalten: "), std::string::npos)
             << c.how << ": " << text;
-        EXPECT_NE(text.find("    A (Code \x84"
-                            "0011\x93)"),
-                  std::string::npos)
+        EXPECT_NE(text.find("\r\nA\t0011\tkeine neue Datei erhalten\t\r\n"), std::string::npos)
             << c.how << ": " << text;
         closeBox(box);
         waitIdle(dialog);
@@ -430,8 +445,10 @@ TEST(Again, APieceThatGetsNoFileIsToldWithoutTheOtherPiecesFile) {
 TEST(Again, ClosedWhileTheQuestionIsOpenNothingRuns) {
     // The close request waits for the answer; then the program ends without
     // converting, whatever the answer was.
-    for (const int answer : {IDYES, IDNO}) {
-        const char *how = answer == IDYES ? "Ja" : "Nein";
+    for (const int answer : {IDC_FRAGE_ERSETZEN, IDC_FRAGE_NUR_NEUE, IDCANCEL}) {
+        const char *how = answer == IDC_FRAGE_ERSETZEN   ? "Ersetzen"
+                          : answer == IDC_FRAGE_NUR_NEUE ? "Nur neue"
+                                                         : "Abbrechen";
         clearDrives();
         makeArea('M', "userroot\\storage", "DATA", listingOf(kData));
         WorkDir work;
@@ -477,17 +494,13 @@ TEST(Again, PiecesWithOneCodeTakeNoFileThatIsNotTheirs) {
          IDC_KONVERTIEREN,
          {"pce2epn.exe M:DATA 001 2 .\\M_DATA\\", "pce2epn.exe M:DATA 002 3 .\\M_DATA\\"},
          "M_DATA: 2 von 3 Teilen konvertiert.",
-         {"    B (Code \x84"
-          "0011\x93 doppelt)"},
+         {"\r\nB\t0011\tCode doppelt\t\r\n"},
          {"A.epn", "C.epn"}},
         {"Alle Konvertieren",
          IDC_ALLE_KONVERTIEREN,
          {"pce2epn.exe M:DATA -a -a .\\M_DATA\\"},
          "M_DATA: 1 von 3 Teilen konvertiert.",
-         {"    A (Code \x84"
-          "0011\x93 doppelt)",
-          "    B (Code \x84"
-          "0011\x93 doppelt)"},
+         {"\r\nA\t0011\tCode doppelt\t\r\n", "\r\nB\t0011\tCode doppelt\t\r\n"},
          {"0011.epn", "C.epn"}},
     };
     for (const auto &c : cases) {
@@ -502,12 +515,12 @@ TEST(Again, PiecesWithOneCodeTakeNoFileThatIsNotTheirs) {
         selectLines(dialog, {0, 1, 2});
         work.clearLog();
         const BoxSeen told = clickAnswering(dialog, c.button, IDOK);
-        EXPECT_NE(told.text.find(c.result), std::string::npos) << c.how << told.text;
-        EXPECT_NE(told.text.find("Nicht konvertiert, weil der Code nicht verwendbar oder doppelt"),
+        EXPECT_NE(told.report.find(c.result), std::string::npos) << c.how << told.report;
+        EXPECT_NE(told.text.find("Code ung\xfcltig oder doppelt: den Code in der Gerber-Software"),
                   std::string::npos)
             << c.how << told.text;
         for (const std::string &line : c.told)
-            EXPECT_NE(told.text.find(line), std::string::npos) << c.how << told.text;
+            EXPECT_NE(told.report.find(line), std::string::npos) << c.how << told.report;
         EXPECT_EQ(converterRuns(work), c.runs) << c.how;
         EXPECT_EQ(filesIn("M_DATA"), c.files) << c.how;
         EXPECT_EQ(readFile("M_DATA\\" + c.files[0]), "EPN M:DATA 0011\r\n") << c.how;
@@ -554,12 +567,13 @@ TEST(Again, AFileWithARefusedNameIsNotLeftOnAnotherPiecesName) {
             const std::vector<std::string> before = asideIn("M_DATA");
             selectLines(dialog, {0, 1});
             postClick(dialog, all ? IDC_ALLE_KONVERTIEREN : IDC_KONVERTIEREN);
-            const Question q = answerQuestion(program, IDYES);
+            const Question q = answerQuestion(program, IDC_FRAGE_ERSETZEN);
             ASSERT_TRUE(q.came) << what << ": no question about 0011.epn";
-            EXPECT_NE(q.text.find("gibt es eines der 2 "), std::string::npos) << what << q.text;
+            EXPECT_NE(q.text.find("gibt es schon eine Datei der 2 "), std::string::npos)
+                << what << q.text;
             HWND box = messageBox(program);
             ASSERT_NE(box, nullptr) << what << ": A was not told";
-            const std::string text = staticTexts(box);
+            const std::string text = boxText(box);
             closeBox(box);
             waitIdle(dialog);
             EXPECT_EQ(readFile("M_DATA\\0011.epn"), "EPN M:DATA 0022\r\n") << what;
@@ -572,8 +586,10 @@ TEST(Again, AFileWithARefusedNameIsNotLeftOnAnotherPiecesName) {
             EXPECT_EQ(readFile("M_DATA\\" + added), "EPN M:DATA 0011\r\n") << what;
             EXPECT_EQ(filesIn("M_DATA").size(), aside.size() + 1) << what;
             EXPECT_NE(text.find("1 von 2 Teilen konvertiert."), std::string::npos) << what << text;
-            EXPECT_NE(text.find("Der Name eignet sich nicht"), std::string::npos) << what << text;
-            EXPECT_NE(text.find("    A/B (jetzt " + added + ")"), std::string::npos)
+            EXPECT_NE(text.find("Name ung\xfcltig oder doppelt: "), std::string::npos)
+                << what << text;
+            EXPECT_NE(text.find("\r\nA/B\t0011\tName als Dateiname ung\xfcltig\t" + added + "\r\n"),
+                      std::string::npos)
                 << what << text;
             for (const std::string &f : before)
                 EXPECT_EQ(readFile("M_DATA\\" + f), "EPN M:DATA 0011\r\n") << what << f;
@@ -603,10 +619,10 @@ TEST(Again, AFileSetAsideThatCannotTakeItsNameStaysAside) {
         ASSERT_NE(dialog, nullptr) << how;
         selectLines(dialog, {0, 1});
         postClick(dialog, all ? IDC_ALLE_KONVERTIEREN : IDC_KONVERTIEREN);
-        ASSERT_TRUE(answerQuestion(program, IDYES).came) << how << ": no question";
+        ASSERT_TRUE(answerQuestion(program, IDC_FRAGE_ERSETZEN).came) << how << ": no question";
         HWND box = messageBox(program);
         ASSERT_NE(box, nullptr) << how << ": A was not told";
-        const std::string text = staticTexts(box);
+        const std::string text = boxText(box);
         closeBox(box);
         waitIdle(dialog);
         const std::vector<std::string> aside = asideIn("M_DATA");
@@ -615,9 +631,13 @@ TEST(Again, AFileSetAsideThatCannotTakeItsNameStaysAside) {
         EXPECT_EQ(readFile("M_DATA\\0011.epn"), "EPN M:DATA 0022\r\n") << how;
         EXPECT_EQ(filesIn("M_DATA"), (std::vector<std::string>{"0011.epn", aside[0]})) << how;
         EXPECT_NE(text.find("1 von 2 Teilen konvertiert."), std::string::npos) << how << text;
-        EXPECT_NE(text.find("Umbenennen nicht m\xf6glich"), std::string::npos) << how << text;
-        EXPECT_NE(text.find("    A (jetzt " + aside[0] + ", Windows-Fehler "), std::string::npos)
+        EXPECT_NE(text.find("Datei in einem anderen Programm ge\xf6"
+                            "ffnet oder Name belegt: "),
+                  std::string::npos)
             << how << text;
+        EXPECT_NE(text.find("\r\nA\t0011\t"), std::string::npos) << how << text;
+        EXPECT_NE(text.find(" (Fehler "), std::string::npos) << how << text;
+        EXPECT_NE(text.find("\t" + aside[0] + "\r\n"), std::string::npos) << how << text;
         PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
         DWORD code = 99;
         EXPECT_TRUE(program.ended(code)) << how;

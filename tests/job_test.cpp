@@ -304,20 +304,21 @@ TEST(Convert, SelectedPiecesOneRunEachThenRenamed) {
 
     EXPECT_EQ(fragenGestellt, 0) << "a first conversion asked " << lastQuestion();
 
-    // The same pieces again, and one new: asked once; "Nein" runs nothing.
+    // The same pieces again, and one new: asked once; "Abbrechen" runs nothing.
     writeFile("M_DATA\\VORDERTEIL.epn", "alt");
     work.clearLog();
     selectLines(dialog, {0, 1, 2});
     EXPECT_EQ(command(dialog, IDC_KONVERTIEREN), 1);
     EXPECT_EQ(fragenGestellt, 1);
-    EXPECT_NE(lastQuestion().find("gibt es 2 der 3 gew\xe4hlten Teile schon"), std::string::npos)
+    EXPECT_NE(lastQuestion().find("gibt es schon 2 Dateien der 3 gew\xe4hlten Teile."),
+              std::string::npos)
         << lastQuestion();
     EXPECT_TRUE(work.log().empty());
     EXPECT_EQ(filesIn("M_DATA"), (std::vector<std::string>{"RUECKENTEIL.epn", "VORDERTEIL.epn"}));
     EXPECT_EQ(readFile("M_DATA\\VORDERTEIL.epn"), "alt");
     EXPECT_EQ(meldungenGezeigt, 0) << lastMessage();
-    // "Ja": converted again and replaced; nothing is left under a code.
-    frageAntwort = true;
+    // "Ersetzen": converted again and replaced; nothing is left under a code.
+    ersetzenAntwort = FRAGE_ERSETZEN;
     EXPECT_EQ(command(dialog, IDC_KONVERTIEREN), 1);
     EXPECT_EQ(fragenGestellt, 2);
     EXPECT_EQ(work.logOf("pce2epn.exe").size(), 3u);
@@ -325,7 +326,22 @@ TEST(Convert, SelectedPiecesOneRunEachThenRenamed) {
               (std::vector<std::string>{"AERMEL.epn", "RUECKENTEIL.epn", "VORDERTEIL.epn"}));
     EXPECT_EQ(readFile("M_DATA\\VORDERTEIL.epn"), "EPN M:DATA 0123\r\n");
     EXPECT_EQ(meldungenGezeigt, 0) << lastMessage();
-    frageAntwort = false;
+    // "Nur neue": only the piece without a file runs; the others stay.
+    DeleteFileA("M_DATA\\AERMEL.epn");
+    writeFile("M_DATA\\VORDERTEIL.epn", "alt");
+    work.clearLog();
+    ersetzenAntwort = FRAGE_NUR_NEUE;
+    EXPECT_EQ(command(dialog, IDC_KONVERTIEREN), 1);
+    EXPECT_EQ(fragenGestellt, 3);
+    EXPECT_NE(lastQuestion().find("\x84Nur neue\x93 konvertiert nur das eine Teil ohne Datei"),
+              std::string::npos)
+        << lastQuestion();
+    EXPECT_EQ(work.logOf("pce2epn.exe"),
+              (std::vector<std::string>{"pce2epn.exe M:DATA 000 8 .\\M_DATA\\"}));
+    EXPECT_EQ(readFile("M_DATA\\VORDERTEIL.epn"), "alt");
+    EXPECT_EQ(readFile("M_DATA\\AERMEL.epn"), "EPN M:DATA 0007\r\n");
+    EXPECT_EQ(meldungenGezeigt, 0) << lastMessage();
+    ersetzenAntwort = FRAGE_ABBRECHEN;
 
     // Nothing selected: the folder is made, nothing runs; the caption says
     // why, and no box.
@@ -450,9 +466,9 @@ TEST(Convert, OutsideTextNeverReachesTheInterpreterOrLeavesTheFolder) {
     EXPECT_EQ(filesIn("M_CODES"), (std::vector<std::string>{"SICHER.epn"}));
     EXPECT_FALSE(fileExists("x.epn"));
     // "Alle" replaces SICHER.epn once asked, and its line carries no code.
-    frageAntwort = true;
+    ersetzenAntwort = FRAGE_ERSETZEN;
     click(dialog, IDC_ALLE_KONVERTIEREN);
-    frageAntwort = false;
+    ersetzenAntwort = FRAGE_ABBRECHEN;
     EXPECT_EQ(filesIn("M_CODES"),
               (std::vector<std::string>{"PROZENT.epn", "SICHER.epn", "UND.epn"}));
     EXPECT_TRUE(fileExists("x.epn")) << "the converter's file outside the folder stays there";

@@ -268,16 +268,17 @@ TEST(Messages, EachFailureIsToldOnceAndTheDialogWorksOn) {
          nullptr,
          convertLines("VIELE"),
          {"Ordner %WORK%\\M_VIELE: 1 von 24 Teilen konvertiert.",
-          "Nicht konvertiert, weil der Code nicht verwendbar oder doppelt ist",
-          "    CODE (Code \x84"
-          "0&11\x93)",
-          "pce2epn.exe hat keine neue Datei erzeugt",
-          "    VORDERTEIL (Code \x84"
-          "0123\x93)",
-          "    FEHLT-0 (Code \x84"
-          "0900\x93)",
-          "Der Name eignet sich nicht als Dateiname oder ist doppelt", "    A/B (0003.epn)",
-          "    VORDERTEIL (0459.epn, Name doppelt)", "... und 8 weitere Teile."},
+          "Code ung\xfcltig oder doppelt: den Code in der Gerber-Software \xe4ndern",
+          "\r\nCODE\t0&11\tCode ung\xfcltig\t\r\n",
+          "Keine neue Datei erhalten: das Teil in der Gerber-Software pr\xfc"
+          "fen",
+          "\r\nVORDERTEIL\t0123\tkeine neue Datei erhalten\t\r\n",
+          "\r\nFEHLT-0\t0900\tkeine neue Datei erhalten\t\r\n",
+          "Name ung\xfcltig oder doppelt: das Teil in der Gerber-Software umbenennen",
+          "\r\nA/B\t0003\tName als Dateiname ung\xfcltig\t0003.epn\r\n",
+          "\r\nVORDERTEIL\t0459\tName doppelt\t0459.epn\r\n",
+          // Every piece of the report, none left out.
+          "\r\nFEHLT-18\t0918\tkeine neue Datei erhalten\t\r\n"},
          [](WorkDir &) {
              EXPECT_EQ(filesIn("M_VIELE"),
                        (std::vector<std::string>{"0003.epn", "0459.epn", "GUT.epn"}));
@@ -311,7 +312,7 @@ TEST(Messages, EachFailureIsToldOnceAndTheDialogWorksOn) {
         HWND box = messageBox(program);
         ASSERT_NE(box, nullptr) << c.cause << ": nothing was told";
         EXPECT_EQ(GetWindow(box, GW_OWNER), dialog) << c.cause;
-        const std::string text = staticTexts(box);
+        const std::string text = boxText(box);
         for (std::string t : c.told) {
             for (size_t at = t.find("%WORK%"); at != std::string::npos; at = t.find("%WORK%"))
                 t.replace(at, 6, work.path);

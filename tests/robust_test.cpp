@@ -193,7 +193,7 @@ TEST(Soak, FiveHundredRoundsLeaveHandlesAndMemoryAsTheyWere) {
     ASSERT_NE(dialog, nullptr);
     chooseDirect(dialog, IDC_LAUFWERK, "M:");
     // Every round converts again and replaces the file of the round before.
-    frageAntwort = true;
+    ersetzenAntwort = FRAGE_ERSETZEN;
     unsigned long handlesAfterWarmUp = 0;
     SIZE_T memoryAfterWarmUp = 0;
     for (int round = 1; round <= 500; ++round) {
@@ -218,6 +218,6 @@ TEST(Soak, FiveHundredRoundsLeaveHandlesAndMemoryAsTheyWere) {
         << "private bytes grew from " << memoryAfterWarmUp << " to " << m.PrivateUsage;
     EXPECT_EQ(filesIn("M_GUT"), (std::vector<std::string>{"GUT-2.epn"}));
     EXPECT_EQ(fragenGestellt, 498) << "asked in every round but the first of each area";
-    frageAntwort = false;
+    ersetzenAntwort = FRAGE_ABBRECHEN;
     DestroyWindow(dialog);
 }

@@ -117,21 +117,23 @@ TEST(Safe, AnEmptyFileNeverReplacesAGoodOne) {
         std::vector<std::string> files;
         std::vector<std::string> lines;
     } cases[] = {
-        {"Konvertieren again, Ja",
+        {"Konvertieren again, Ersetzen",
          IDC_KONVERTIEREN,
          true,
          {"0007.epn", "0123.epn", "0459.epn", "AERMEL.epn", "RUECKENTEIL.epn", "VORDERTEIL.epn"},
-         {"    VORDERTEIL (0123.epn leer)", "    AERMEL (0007.epn leer)"}},
-        {"Alle Konvertieren again, Ja",
+         {"VORDERTEIL\t0123\tleere Datei erhalten\t0123.epn\r\n",
+          "AERMEL\t0007\tleere Datei erhalten\t0007.epn\r\n"}},
+        {"Alle Konvertieren again, Ersetzen",
          IDC_ALLE_KONVERTIEREN,
          true,
          {"0007.epn", "0123.epn", "0459.epn", "AERMEL.epn", "RUECKENTEIL.epn", "VORDERTEIL.epn"},
-         {"    RUECKENTEIL (0459.epn leer)"}},
+         {"RUECKENTEIL\t0459\tleere Datei erhalten\t0459.epn\r\n"}},
         {"Konvertieren, the first time",
          IDC_KONVERTIEREN,
          false,
          {"AERMEL.epn", "RUECKENTEIL.epn", "VORDERTEIL.epn"},
-         {"    VORDERTEIL (leer)", "    RUECKENTEIL (leer)"}},
+         {"VORDERTEIL\t0123\tleere Datei erhalten\tVORDERTEIL.epn\r\n",
+          "RUECKENTEIL\t0459\tleere Datei erhalten\tRUECKENTEIL.epn\r\n"}},
     };
     for (const auto &c : cases) {
         clearDrives();
@@ -153,15 +155,16 @@ TEST(Safe, AnEmptyFileNeverReplacesAGoodOne) {
         if (c.goodFilesThere) {
             HWND question = messageBox(program);
             ASSERT_NE(question, nullptr) << c.how << ": no question";
-            PostMessageA(question, WM_COMMAND, IDYES, 0);
+            PostMessageA(question, WM_COMMAND, IDC_FRAGE_ERSETZEN, 0);
             for (int i = 0; i < 100 && IsWindow(question); ++i)
                 Sleep(50);
         }
         HWND box = messageBox(program);
         ASSERT_NE(box, nullptr) << c.how << ": the empty files were not told";
-        const std::string text = staticTexts(box);
-        EXPECT_NE(text.find("M_DATA: Kein Teil konvertiert."), std::string::npos) << c.how << text;
-        EXPECT_NE(text.find("pce2epn.exe hat eine leere Datei geschrieben"), std::string::npos)
+        const std::string text = boxText(box);
+        EXPECT_NE(text.find("M_DATA: 0 von 3 Teilen konvertiert."), std::string::npos)
+            << c.how << text;
+        EXPECT_NE(text.find("Leere Datei erhalten: noch einmal konvertieren."), std::string::npos)
             << c.how << text;
         for (const std::string &line : c.lines)
             EXPECT_NE(text.find(line), std::string::npos) << c.how << ": " << line << " in\n"
@@ -206,10 +209,11 @@ TEST(Safe, APieceNamedLikeAnotherFilesShortNameLeavesThatFile) {
     const BoxSeen told = clickAnswering(dialog, IDC_KONVERTIEREN, IDOK);
     EXPECT_EQ(told.text.find("Sollen"), std::string::npos) << told.text;
     EXPECT_EQ(told.text.find("Soll "), std::string::npos) << told.text;
-    EXPECT_NE(told.text.find("M_DATA: Kein Teil konvertiert."), std::string::npos) << told.text;
-    EXPECT_NE(told.text.find("    " + piece + " (2003.epn, Kurzname einer anderen Datei)"),
+    EXPECT_NE(told.report.find("M_DATA: 0 von 1 Teil konvertiert."), std::string::npos)
+        << told.report;
+    EXPECT_NE(told.report.find(piece + "\t2003\tName ist Kurzname einer anderen Datei\t2003.epn"),
               std::string::npos)
-        << told.text;
+        << told.report;
     waitIdle(dialog);
     EXPECT_EQ(readFile("M_DATA\\VORDERTEIL-LINKS.epn"), "links");
     EXPECT_EQ(readFile("M_DATA\\2003.epn"), "EPN M:DATA 2003\r\n");
@@ -238,7 +242,7 @@ TEST(Safe, ANewFileIsNewWhateverItsSizeAndTimeStamp) {
         HWND dialog = dialogWithArea(program, kTitle);
         ASSERT_NE(dialog, nullptr) << how;
         selectLines(dialog, {0, 1, 2});
-        clickAnswering(dialog, button, IDYES);
+        clickAnswering(dialog, button, IDC_FRAGE_ERSETZEN);
         EXPECT_EQ(readFile("M_DATA\\VORDERTEIL.epn"), "EPN M:DATA 0123\r\n") << how;
         EXPECT_EQ(writeTime("M_DATA\\VORDERTEIL.epn"), kFixtureTime) << how;
         EXPECT_EQ(filesIn("M_DATA"),
@@ -268,7 +272,7 @@ TEST(Safe, AnEndedAllRunHoldsBackTheFileItHadNotFinishedWhateverTheClock) {
     postClick(dialog, IDC_ALLE_KONVERTIEREN);
     HWND asked = messageBox(program);
     ASSERT_NE(asked, nullptr) << "no question about AERMEL.epn";
-    PostMessageA(asked, WM_COMMAND, IDYES, 0);
+    PostMessageA(asked, WM_COMMAND, IDC_FRAGE_ERSETZEN, 0);
     // The converter has begun 0007.epn ("EPN-ANFANG", 10 bytes) and dated it.
     const auto begun = []() {
         return sizeOf("M_DATA\\0007.epn") == 10 && writeTime("M_DATA\\0007.epn") == kFixtureTime;
@@ -288,9 +292,12 @@ TEST(Safe, AnEndedAllRunHoldsBackTheFileItHadNotFinishedWhateverTheClock) {
     for (int i = 0; i < 100 && (box == nullptr || box == question || !IsWindow(box)); ++i)
         box = messageBox(program, 100);
     ASSERT_NE(box, nullptr) << "the ended piece was not told";
-    const std::string text = staticTexts(box);
-    EXPECT_NE(text.find("Beim Abbruch nicht fertig geworden"), std::string::npos) << text;
-    EXPECT_NE(text.find("    AERMEL (0007.epn)"), std::string::npos) << text;
+    const std::string text = boxText(box);
+    EXPECT_NE(text.find("Beim Abbrechen unfertig: noch einmal konvertieren."), std::string::npos)
+        << text;
+    EXPECT_NE(text.find("\r\nAERMEL\t0007\tbeim Abbrechen unfertig\t0007.epn\r\n"),
+              std::string::npos)
+        << text;
     EXPECT_EQ(text.find("VORDERTEIL"), std::string::npos) << text;
     closeBox(box);
     DWORD code = 99;
@@ -374,7 +381,7 @@ TEST(Safe, AKilledRunLosesNothingAndIsToldTheNextTime) {
 
 TEST(Safe, AFullDriveIsToldWithItsFreeSpace) {
     // The working folder on a drive that fills up: three good piece files,
-    // "Konvertieren" of the three, "Ja", and no byte left for the converter.
+    // "Konvertieren" of the three, "Ersetzen", and no byte left for the converter.
     clearDrives();
     makeArea('M', "userroot\\storage", "DATA", listingOf(kData));
     WorkDir work;
@@ -394,7 +401,7 @@ TEST(Safe, AFullDriveIsToldWithItsFreeSpace) {
     postClick(dialog, IDC_KONVERTIEREN);
     HWND question = messageBox(program);
     ASSERT_NE(question, nullptr) << "no question";
-    PostMessageA(question, WM_COMMAND, IDYES, 0);
+    PostMessageA(question, WM_COMMAND, IDC_FRAGE_ERSETZEN, 0);
     HWND box = nullptr;
     for (int i = 0; i < 300 && (box == nullptr || box == question || !IsWindow(box)); ++i)
         box = messageBox(program, 100);
@@ -407,15 +414,17 @@ TEST(Safe, AFullDriveIsToldWithItsFreeSpace) {
         FAIL() << "the full drive was not told; caption \"" << caption(dialog) << "\", files"
                << seen << ", " << free.QuadPart << " bytes free";
     }
-    const std::string text = staticTexts(box);
-    EXPECT_NE(text.find("Ordner " + folder + "\\M_DATA: Kein Teil konvertiert."), std::string::npos)
-        << text;
-    EXPECT_NE(text.find("pce2epn.exe hat eine leere Datei geschrieben, auf dem Laufwerk sind nur "
-                        "noch 0 Byte frei (Platz schaffen, noch einmal konvertieren):"),
+    const std::string text = boxText(box);
+    EXPECT_NE(text.find("Ordner " + folder + "\\M_DATA: 0 von 3 Teilen konvertiert."),
               std::string::npos)
         << text;
-    for (const char *line : {"    VORDERTEIL (0123.epn leer)", "    RUECKENTEIL (0459.epn leer)",
-                             "    AERMEL (0007.epn leer)"})
+    EXPECT_NE(text.find("Leere Datei erhalten, auf dem Laufwerk sind nur noch 0 Byte frei: Platz "
+                        "schaffen, dann noch einmal konvertieren."),
+              std::string::npos)
+        << text;
+    for (const char *line : {"VORDERTEIL\t0123\tleere Datei erhalten\t0123.epn\r\n",
+                             "RUECKENTEIL\t0459\tleere Datei erhalten\t0459.epn\r\n",
+                             "AERMEL\t0007\tleere Datei erhalten\t0007.epn\r\n"})
         EXPECT_NE(text.find(line), std::string::npos) << line << " in\n" << text;
     closeBox(box);
     waitIdle(dialog);

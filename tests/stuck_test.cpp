@@ -102,7 +102,7 @@ TEST(Stuck, AHangingConverterAndTheTwoCloseRequests) {
          false,
          "Konvertieren: 2 von 3, dann Ende - TORVIN",
          {"0002.epn", "T-0001.epn"},
-         "    T-0002 (0002.epn)"},
+         "\r\nT-0002\t0002\tbeim Abbrechen unfertig\t0002.epn\r\n"},
         {"Konvertieren, a piece without a name",
          false,
          "0002",
@@ -110,7 +110,7 @@ TEST(Stuck, AHangingConverterAndTheTwoCloseRequests) {
          true,
          "Konvertieren: 2 von 3, dann Ende - TORVIN",
          {"0002.epn", "T-0001.epn"},
-         "    (ohne Namen, 0002.epn)"},
+         "\r\n(ohne Namen)\t0002\tbeim Abbrechen unfertig\t0002.epn\r\n"},
         {"Konvertieren, before the file",
          false,
          "0002",
@@ -118,7 +118,7 @@ TEST(Stuck, AHangingConverterAndTheTwoCloseRequests) {
          false,
          "Konvertieren: 2 von 3, dann Ende - TORVIN",
          {"T-0001.epn"},
-         "    T-0002 (keine neue Datei)"},
+         "\r\nT-0002\t0002\tbeim Abbrechen ohne neue Datei\t\r\n"},
         {"Alle Konvertieren",
          true,
          "0003",
@@ -126,7 +126,7 @@ TEST(Stuck, AHangingConverterAndTheTwoCloseRequests) {
          false,
          "Alle Teile werden konvertiert, dann Ende - TORVIN",
          {"0003.epn", "T-0001.epn", "T-0002.epn"},
-         "    T-0003 (0003.epn)"},
+         "\r\nT-0003\t0003\tbeim Abbrechen unfertig\t0003.epn\r\n"},
     };
     for (const auto &c : cases) {
         clearDrives();
@@ -179,8 +179,9 @@ TEST(Stuck, AHangingConverterAndTheTwoCloseRequests) {
         // The converter is ended; the piece it was at is told, not renamed.
         HWND box = boxAfter(program, question);
         ASSERT_NE(box, nullptr) << c.how << ": the ended piece was not told";
-        const std::string text = staticTexts(box);
-        EXPECT_NE(text.find("Beim Abbruch nicht fertig geworden"), std::string::npos)
+        const std::string text = boxText(box);
+        EXPECT_NE(text.find("Beim Abbrechen unfertig: noch einmal konvertieren."),
+                  std::string::npos)
             << c.how << text;
         EXPECT_NE(text.find(c.incomplete), std::string::npos) << c.how << text;
         closeBox(box);
@@ -201,7 +202,7 @@ TEST(Stuck, AnEndedPiecesFileIsNeverTakenForAnotherPiece) {
         const char *how;
         bool all;
         std::vector<Piece> pieces;
-        bool oldFile; // 0011.epn is the piece 0011's file before: asked, "Ja"
+        bool oldFile; // 0011.epn is the piece 0011's file before: asked, "Ersetzen"
         std::vector<std::string> told;
         const char *left; // 0011.epn afterwards, the only file
     } cases[] = {
@@ -209,20 +210,19 @@ TEST(Stuck, AnEndedPiecesFileIsNeverTakenForAnotherPiece) {
          false,
          {{"A", "0011"}, {"0011", "0022"}},
          true,
-         {"    A (0011.epn gel\xf6scht)"},
+         {"\r\nA\t0011\tbeim Abbrechen unfertig, gel\xf6scht\t\r\n"},
          "Teil 0011"},
         {"Alle Konvertieren, in the way",
          true,
          {{"A", "0011"}, {"0011", "0022"}},
          true,
-         {"    A (0011.epn gel\xf6scht)"},
+         {"\r\nA\t0011\tbeim Abbrechen unfertig, gel\xf6scht\t\r\n"},
          "Teil 0011"},
         {"Alle Konvertieren, one code",
          true,
          {{"A", "0011"}, {"B", "0011"}, {"C", "0022"}},
          false,
-         {"    A (0011.epn)", "    B (Code \x84"
-                              "0011\x93 doppelt)"},
+         {"\r\nA\t0011\tbeim Abbrechen unfertig\t0011.epn\r\n", "\r\nB\t0011\tCode doppelt\t\r\n"},
          "EPN-ANFANG"},
     };
     for (const auto &c : cases) {
@@ -245,7 +245,7 @@ TEST(Stuck, AnEndedPiecesFileIsNeverTakenForAnotherPiece) {
         if (c.oldFile) {
             HWND asked = messageBox(program);
             ASSERT_NE(asked, nullptr) << c.how << ": no question about 0011.epn";
-            PostMessageA(asked, WM_COMMAND, IDYES, 0);
+            PostMessageA(asked, WM_COMMAND, IDC_FRAGE_ERSETZEN, 0);
         }
         // The converter has written the beginning of 0011.epn ("EPN-ANFANG",
         // 10 bytes; the old file of that name, set aside first, has 9). Looked
@@ -266,8 +266,9 @@ TEST(Stuck, AnEndedPiecesFileIsNeverTakenForAnotherPiece) {
         PostMessageA(question, WM_COMMAND, IDYES, 0);
         HWND box = boxAfter(program, question);
         ASSERT_NE(box, nullptr) << c.how << ": the ended piece was not told";
-        const std::string text = staticTexts(box);
-        EXPECT_NE(text.find("Beim Abbruch nicht fertig geworden"), std::string::npos)
+        const std::string text = boxText(box);
+        EXPECT_NE(text.find("Beim Abbrechen unfertig: noch einmal konvertieren."),
+                  std::string::npos)
             << c.how << text;
         for (const std::string &line : c.told)
             EXPECT_NE(text.find(line), std::string::npos) << c.how << line << " in\n" << text;
@@ -357,14 +358,11 @@ TEST(Stuck, CodesThatWouldChangeTheConvertersLineAreNotConverted) {
     postClick(dialog, IDC_KONVERTIEREN);
     HWND box = messageBox(program);
     ASSERT_NE(box, nullptr);
-    const std::string text = staticTexts(box);
-    for (const char *told : {"1 von 5 Teilen konvertiert.",
-                             "Nicht konvertiert, weil der Code nicht verwendbar oder doppelt ist",
-                             "    BLANK (Code \x84"
-                             "01 1\x93)",
-                             "    OPTION (Code \x84 -a1\x93)", "    PFAD (Code \x84..\\1\x93)",
-                             "    STROM (Code \x84"
-                             "ab:1\x93)"})
+    const std::string text = boxText(box);
+    for (const char *told :
+         {"1 von 5 Teilen konvertiert.", "Code ung\xfcltig oder doppelt: den Code in der Gerber",
+          "\r\nBLANK\t01 1\tCode ung\xfcltig\t\r\n", "\r\nOPTION\t -a1\tCode ung\xfcltig\t\r\n",
+          "\r\nPFAD\t..\\1\tCode ung\xfcltig\t\r\n", "\r\nSTROM\tab:1\tCode ung\xfcltig\t\r\n"})
         EXPECT_NE(text.find(told), std::string::npos) << told << " in\n" << text;
     closeBox(box);
     waitIdle(dialog);
@@ -461,7 +459,7 @@ TEST(Stuck, TheInterpreterIsLookedForOncePerAction) {
     EXPECT_TRUE(fileExists("command.com"));
     // The next action looks for it again, and finds it.
     work.clearLog();
-    clickAnswering(dialog, IDC_KONVERTIEREN, IDYES);
+    clickAnswering(dialog, IDC_KONVERTIEREN, IDC_FRAGE_ERSETZEN);
     EXPECT_EQ(work.logOf("command.com").size(), 3u);
     PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
     DWORD code = 99;

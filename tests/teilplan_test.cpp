@@ -254,3 +254,42 @@ TEST(Teilplan, WhyAPieceDoesNotEndUnderItsName) {
         EXPECT_EQ(endGrund(p), c.grund) << c.what;
     }
 }
+
+TEST(Teilplan, NurNeueLeavesThePiecesWithAFileOutOfTheRun) {
+    // A and C have their files; B and D have none; E is not chosen; F's
+    // code may not stand on the converter's line, so it does not run.
+    struct {
+        bool alle;
+        int neue;
+        int chosen;
+        int selected[6];
+    } cases[] = {
+        {false, 2, 3, {0, 1, 0, 1, 0, 1}},
+        {true, 4, 4, {0, 1, 0, 1, 1, 1}},
+    };
+    for (const auto &c : cases) {
+        Tabelle t({{"A", "0001", true},
+                   {"B", "0002", true},
+                   {"C", "0003", true},
+                   {"D", "0004", true},
+                   {"E", "0005", false},
+                   {"F", "0&06", true}});
+        // "Alle Konvertieren" chooses every piece.
+        for (PieceEntry &e : t.entries)
+            e.selected = c.alle ? 1 : e.selected;
+        t.planen(c.alle);
+        for (const int i : {0, 2})
+            t.plan[size_t(i)].zielDa = 1;
+        EXPECT_EQ(planNeue(t.plan.data(), t.table.count), c.neue) << c.alle;
+        EXPECT_EQ(planNurNeue(t.table, t.plan.data()), c.chosen) << c.alle;
+        for (size_t i = 0; i < t.entries.size(); ++i)
+            EXPECT_EQ(t.entries[i].selected, c.selected[i]) << c.alle << ", piece " << i + 1;
+        // Planned again, as "Konvertieren" of what stays chosen: the pieces
+        // with files are not in the run.
+        t.planen(false);
+        for (const int i : {0, 2})
+            EXPECT_EQ(t.plan[size_t(i)].lauf, 0) << c.alle << ", piece " << i + 1;
+        EXPECT_EQ(t.plan[1].lauf, 1) << c.alle;
+        EXPECT_EQ(t.plan[3].lauf, 1) << c.alle;
+    }
+}

@@ -235,3 +235,11 @@ int busyMessageBox(HWND dialog, const char *text, const char *caption, const UIN
     busyQuietEnd();
     return answer;
 }
+
+INT_PTR busyDialogBox(HWND owner, const int32_t &id, DLGPROC proc, const LPARAM &param) {
+    busyQuietBegin();
+    const INT_PTR result =
+        DialogBoxParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(id), owner, proc, param);
+    busyQuietEnd();
+    return result;
+}

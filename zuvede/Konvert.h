@@ -130,6 +130,23 @@ extern Meldung *frageProtokoll;
 extern bool frageAntwort;
 extern int32_t fragenGestellt;
 
+// The question before converting again, in a dialog of the program's own
+// (Bericht.cpp) owned by the dialog: "Ersetzen", "Nur neue" (offered with
+// `nurNeue`) or "Abbrechen", the default. Tests set frageProtokoll: the
+// question is kept there, and ersetzenAntwort is the answer.
+enum FrageAntwort { FRAGE_ABBRECHEN, FRAGE_ERSETZEN, FRAGE_NUR_NEUE };
+FrageAntwort frageErsetzenStellen(HWND dialog, const Meldung &m, const bool &nurNeue);
+extern FrageAntwort ersetzenAntwort;
+
+// The pieces' report in a window of its own (Bericht.cpp), owned by the
+// dialog, while the busy state holds. berichtFensterMoeglich says whether it
+// can be had: the common controls' list is there, and no test keeps the
+// messages (meldungProtokoll); otherwise the report is told in the message
+// box, as meldeTeil and meldeTeileEnde put it. Nothing is shown for a
+// report without a piece.
+bool berichtFensterMoeglich();
+void berichtZeigen(HWND dialog, const Bericht &b);
+
 // The fatal error: the scratch file cannot be deleted (`loeschen`) or read
 // again. Shown owned by the dialog, then the program ends.
 void laufzeitfehler(HWND dialog, const bool &loeschen);

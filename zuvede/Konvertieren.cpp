@@ -2,10 +2,10 @@
 // of its numbered output files to the pieces' names.
 //
 // Converting again is the daily round. Before the converter runs, the user is
-// asked once whether pieces whose files are in the folder already are to be
-// replaced; "Nein" runs nothing. What happens to the folder's files around
-// the run is the file rules' (Dateiregeln); this side gives them the
-// system's file operations and keeps the dialog answering meanwhile.
+// asked once what to do with the pieces whose files are in the folder
+// already: replace them, convert only the new pieces, or nothing at all. What happens to the
+// folder's files around the run is the file rules' (Dateiregeln); this side gives them the system's
+// file operations and keeps the dialog answering meanwhile.
 #include "Konvert.h"
 
 #include "Dateiregeln.h"
@@ -206,21 +206,48 @@ bool makeFolder(Ausgabe &a, Meldung &m) {
     return false;
 }
 
-// Asks before converting again; true when the run may go on.
-bool askToReplace(HWND dialog, const Ausgabe &a, TeilPlan *plan, const int32_t &gesamt,
-                  const bool &all) {
-    const int32_t vorhanden = planVorhanden(plan, pieceTable.count);
-    bool ja = false;
-    if (vorhanden > 0) {
-        Meldung frage;
-        meldungLeeren(frage);
-        frageErsetzen(frage, a.voll.text(), vorhanden, gesamt, all);
-        ja = frageStellen(dialog, frage);
-        if (!ja)
-            return false;
+// "Nur neue": the run becomes one of "Konvertieren" for the chosen pieces
+// without a file there, planned again; false when the memory for it cannot
+// be had (nothing runs then).
+bool onlyNewPieces(const DateiDienste &dienste, const Ausgabe &a, TeilPlan *plan, bool &all,
+                   int32_t &gesamt, Meldung &m) {
+    gesamt = planNurNeue(pieceTable, plan);
+    all = false;
+    planAuswahl(pieceTable, plan, false);
+    if (!planNamen(pieceTable, plan, false)) {
+        meldeSpeicherFehler(m);
+        return false;
     }
-    planErsetzen(plan, pieceTable.count, ja);
-    return true;
+    return dateienVorhanden(dienste, a.ordner, pieceTable, plan);
+}
+
+// Asks before converting again; true when the run may go on. After "Nur
+// neue" the run is one of the new pieces (`all` false, `gesamt` theirs).
+bool askToReplace(HWND dialog, const DateiDienste &dienste, const Ausgabe &a, TeilPlan *plan,
+                  int32_t &gesamt, bool &all, Meldung &m) {
+    const int32_t vorhanden = planVorhanden(plan, pieceTable.count);
+    if (vorhanden == 0) {
+        planErsetzen(plan, pieceTable.count, false);
+        return true;
+    }
+    const int32_t neue = planNeue(plan, pieceTable.count);
+    Meldung frage;
+    meldungLeeren(frage);
+    frageDreiAntworten(frage, a.voll.text(), vorhanden, gesamt, neue, all);
+    switch (frageErsetzenStellen(dialog, frage, neue > 0)) {
+    case FRAGE_ERSETZEN:
+        planErsetzen(plan, pieceTable.count, true);
+        return true;
+    case FRAGE_NUR_NEUE:
+        if (!onlyNewPieces(dienste, a, plan, all, gesamt, m))
+            return false;
+        // A file that came meanwhile is not replaced.
+        planErsetzen(plan, pieceTable.count, false);
+        return true;
+    case FRAGE_ABBRECHEN:
+        break;
+    }
+    return false;
 }
 
 // The converter's runs of one click, shown: the interpreter's line, or
@@ -302,9 +329,12 @@ void convertEach(HWND dialog, const int32_t &d, const Ausgabe &a, TeilPlan *plan
     }
 }
 
-// Reports every piece that did not end as FOLDER\NAME.epn; returns how many
-// of the selected did.
-int32_t reportPieces(const Ausgabe &a, const TeilPlan *plan, const int32_t &gesamt, Meldung &m) {
+// Reports every piece that did not end as FOLDER\NAME.epn, in the report's
+// window (`bericht`, when it holds room) or in the message m; returns how
+// many of the selected did.
+int32_t reportPieces(const Ausgabe &a, const TeilPlan *plan, const int32_t &gesamt, Meldung &m,
+                     Bericht &bericht) {
+    const bool window = bericht.platz > 0;
     int32_t konvertiert = 0;
     for (int32_t i = 1; i <= pieceTable.count; ++i) {
         const TeilPlan &p = plan[i - 1];
@@ -315,10 +345,21 @@ int32_t reportPieces(const Ausgabe &a, const TeilPlan *plan, const int32_t &gesa
             p.grund == TEIL_ABGELEGT || (entry.selected == 1 && p.lauf != 2 && p.grund != TEIL_OK);
         if (!told)
             continue;
-        meldeTeil(m, entry.pieceName.text(), nlaenge(entry.pieceName.text(), 20), entry.pieceCode,
-                  p.grund, p.fehler, p.ablage.text());
+        const int32_t h = nlaenge(entry.pieceName.text(), 20);
+        if (window)
+            berichtTeil(bericht, i, entry.pieceName.text(), h, entry.pieceCode, p.grund, p.fehler,
+                        p.ablage.text(), p.zielDa == 1);
+        else
+            meldeTeil(m, entry.pieceName.text(), h, entry.pieceCode, p.grund, p.fehler,
+                      p.ablage.text());
     }
-    meldeTeileEnde(m, a.voll.text(), konvertiert, gesamt);
+    if (window) {
+        bericht.platzKnapp = m.platzKnapp;
+        bericht.freiBytes = m.freiBytes;
+        berichtAbschliessen(bericht, a.voll.text(), konvertiert, gesamt);
+    } else {
+        meldeTeileEnde(m, a.voll.text(), konvertiert, gesamt);
+    }
     return konvertiert;
 }
 
@@ -340,15 +381,15 @@ void putBackKilled(const DateiDienste &dienste, const Ausgabe &a, Meldung &m) {
 
 // The run itself, once the folder is there and the plan made: the question,
 // the guard of the numbered files, the converter, the renames. False when
-// nothing was run.
-bool convertPlanned(HWND dialog, bool all, const int32_t &d, const Ausgabe &a, TeilPlan *plan,
-                    const int32_t &gesamt, Meldung &m) {
+// nothing was run. After "Nur neue", `all` and `gesamt` are the new run's.
+bool convertPlanned(HWND dialog, bool &all, const int32_t &d, const Ausgabe &a, TeilPlan *plan,
+                    int32_t &gesamt, Meldung &m) {
     DateiKontext kontext;
     const DateiDienste dienste = systemDienste(kontext, dialog);
     putBackKilled(dienste, a, m);
     // Closed before the converter's turn came: nothing runs, nothing is told.
     if (!dateienVorhanden(dienste, a.ordner, pieceTable, plan) ||
-        !askToReplace(dialog, a, plan, gesamt, all) || abbruchVerlangt())
+        !askToReplace(dialog, dienste, a, plan, gesamt, all, m) || abbruchVerlangt())
         return false;
     int32_t failed = 0;
     switch (nummernSchuetzen(dienste, a.ordner, pieceTable, plan, failed)) {
@@ -445,10 +486,13 @@ void convertPieces(HWND dialog, bool all) {
         meldungZeigen(dialog, m);
         return;
     }
-    const int32_t gesamt = selectedCount();
+    int32_t gesamt = selectedCount();
+    // The report's window, when it can be had; else it is told in m.
+    Bericht bericht;
+    berichtAnlegen(bericht, berichtFensterMoeglich() ? pieceTable.count : 0);
     werkzeugBeginn(dialog);
     const bool ran = convertPlanned(dialog, all, d, a, plan, gesamt, m);
-    const int32_t konvertiert = ran ? reportPieces(a, plan, gesamt, m) : 0;
+    const int32_t konvertiert = ran ? reportPieces(a, plan, gesamt, m, bericht) : 0;
     releasePlan(plan);
     // The caption tells the result until the next action: with nothing
     // selected, that nothing was.
@@ -465,4 +509,7 @@ void convertPieces(HWND dialog, bool all) {
     if (ran)
         aufmerksamMachen(dialog);
     meldungZeigen(dialog, m);
+    if (ran)
+        berichtZeigen(dialog, bericht);
+    berichtFreigeben(bericht);
 }

@@ -1,6 +1,8 @@
 #include "Meldungen.h"
 
+#include <algorithm>
 #include <cstring>
+#include <new>
 
 // The texts are German in the Windows-1252 code page, written with escapes:
 // \xe4 \xf6 \xfc are the umlauts of a, o and u, \xc4 \xd6 \xdc their capitals,
@@ -709,37 +711,6 @@ void meldeLaufzeitfehler(Meldung &m, const bool &loeschen, const Text &arbeitsOr
                "Starten Sie zuvede.exe neu und w\xe4hlen Sie den Datenbereich noch einmal."));
 }
 
-void frageErsetzen(Meldung &m, const Text &ordner, const int32_t &vorhanden,
-                   const int32_t &gewaehlt, const bool &alle) {
-    startParagraph(m);
-    add(m, lit("Im Ordner "));
-    add(m, ordner);
-    add(m, lit(" gibt es "));
-    const Text welche = alle ? lit(" Teile des Datenbereichs") : lit(" gew\xe4hlten Teile");
-    if (gewaehlt == 1) {
-        add(m, alle ? lit("das einzige Teil des Datenbereichs") : lit("das gew\xe4hlte Teil"));
-    } else if (vorhanden == gewaehlt) {
-        if (gewaehlt == 2) {
-            add(m, lit("beide"));
-        } else {
-            add(m, lit("alle "));
-            addNumber(m, gewaehlt);
-        }
-        add(m, welche);
-    } else {
-        if (vorhanden == 1)
-            add(m, lit("eines"));
-        else
-            addNumber(m, vorhanden);
-        add(m, lit(" der "));
-        addNumber(m, gewaehlt);
-        add(m, welche);
-    }
-    add(m, vorhanden == 1 ? lit(" schon.\nSoll es durch ein neu konvertiertes ersetzt werden?")
-                          : lit(" schon.\nSollen sie durch neu konvertierte ersetzt werden?"));
-    add(m, lit("\n\nBei \x84Nein\x93 wird nichts konvertiert und nichts ver\xe4ndert."));
-}
-
 void frageKonverterBeenden(Meldung &m, const Text &name, const int32_t &h, const bool &alle) {
     startParagraph(m);
     if (alle) {
@@ -813,4 +784,372 @@ void zeileErgebnis(Meldung &m, const int32_t &konvertiert, const int32_t &gesamt
 
 void zeileKeinTeilGewaehlt(Meldung &m) {
     add(m, lit("Kein Teil gew\xe4hlt"));
+}
+
+// ---- the pieces' report in a window, and the question with three answers --
+
+namespace {
+
+// The group of a reason in teilGruppen: the pieces of one next step.
+int32_t gruppeVon(const TeilGrund &grund) {
+    for (int32_t k = 0; k < TEIL_GRUPPEN; ++k)
+        for (const TeilGrund g : teilGruppen[k].grund)
+            if (g == grund && g != TEIL_OK)
+                return k;
+    return TEIL_GRUPPEN;
+}
+
+bool berichtVor(const BerichtTeil &a, const BerichtTeil &b) {
+    const int32_t ga = gruppeVon(a.grund);
+    const int32_t gb = gruppeVon(b.grund);
+    return ga != gb ? ga < gb : a.index < b.index;
+}
+
+// The next step of each group, on a line of its own.
+const char *const berichtSchritt[TEIL_GRUPPEN] = {
+    "Code ung\xfcltig oder doppelt: den Code in der Gerber-Software \xe4ndern, dann noch einmal "
+    "konvertieren.",
+    "Keine neue Datei erhalten: das Teil in der Gerber-Software pr\xfc"
+    "fen, dann noch einmal konvertieren.",
+    "Beim Abbrechen unfertig: noch einmal konvertieren.",
+    "Leere Datei erhalten: noch einmal konvertieren.",
+    "Name ung\xfcltig oder doppelt: das Teil in der Gerber-Software umbenennen, dann noch einmal "
+    "konvertieren.",
+    "Datei in einem anderen Programm ge\xf6"
+    "ffnet oder Name belegt: die Datei dort schlie\xdf"
+    "en, dann noch einmal konvertieren.",
+    "Unter einem anderen Namen abgelegt: die Datei von Hand in den Namen des Teils mit .epn "
+    "umbenennen.",
+};
+
+const char *const spaltenTitel[BERICHT_SPALTEN] = {"Teil", "Code", "Was geschah", "Datei"};
+
+void addFileOfCode(Meldung &m, const BerichtTeil &t) {
+    add(m, t.code.text());
+    add(m, lit(".epn"));
+}
+
+// What happened to the piece, in words.
+void addWas(Meldung &m, const BerichtTeil &t) {
+    switch (t.grund) {
+    case TEIL_CODE_BEFEHLSZEILE:
+    case TEIL_CODE_ABGELEHNT:
+        add(m, lit("Code ung\xfcltig"));
+        return;
+    case TEIL_CODE_DOPPELT:
+        add(m, lit("Code doppelt"));
+        return;
+    case TEIL_KEINE_DATEI:
+    case TEIL_KEINE_NEUE_DATEI:
+        add(m, lit("keine neue Datei erhalten"));
+        if (t.hatteDatei)
+            add(m, lit(", die bisherige bleibt"));
+        if (t.grund == TEIL_KEINE_NEUE_DATEI) {
+            add(m, lit(" ("));
+            addFileOfCode(m, t);
+            add(m, lit(" ist von fr\xfcher)"));
+        }
+        return;
+    case TEIL_ABGEBROCHEN:
+        add(m, lit("beim Abbrechen unfertig"));
+        return;
+    case TEIL_ABGEBROCHEN_WEG:
+        add(m, lit("beim Abbrechen unfertig, gel\xf6scht"));
+        return;
+    case TEIL_ABGEBROCHEN_LEER:
+        add(m, lit("beim Abbrechen ohne neue Datei"));
+        if (t.hatteDatei)
+            add(m, lit(", die bisherige bleibt"));
+        return;
+    case TEIL_LEER:
+    case TEIL_LEER_UMBENANNT:
+        add(m, lit("leere Datei erhalten"));
+        return;
+    case TEIL_LEER_WEG:
+        add(m, lit("leere Datei erhalten, gel\xf6scht"));
+        return;
+    case TEIL_NAME_ABGELEHNT:
+        add(m, lit("Name als Dateiname ung\xfcltig"));
+        return;
+    case TEIL_NAME_DOPPELT:
+        add(m, lit("Name doppelt"));
+        return;
+    case TEIL_NAME_BELEGT:
+        add(m, lit("Name schon von einer anderen Datei belegt"));
+        return;
+    case TEIL_UMBENENNEN_FEHLER:
+        if (t.systemCode == 32 || t.systemCode == 33)
+            add(m, lit("Datei in einem anderen Programm ge\xf6"
+                       "ffnet"));
+        else if (t.systemCode == 5)
+            add(m, lit("keine Berechtigung f\xfcr die Datei"));
+        else if (t.systemCode == 112)
+            add(m, lit("Laufwerk voll"));
+        else
+            add(m, lit("Ablegen unter dem Namen nicht m\xf6glich"));
+        add(m, lit(" (Fehler "));
+        addNumber(m, t.systemCode);
+        add(m, lit(")"));
+        return;
+    case TEIL_ABGELEGT:
+        add(m, lit("liegt unter einem anderen Namen"));
+        return;
+    case TEIL_NAME_KURZ:
+        add(m, lit("Name ist Kurzname einer anderen Datei"));
+        return;
+    default:
+        return;
+    }
+}
+
+// The file where this run's file of the piece lies now, when there is one.
+void addDatei(Meldung &m, const BerichtTeil &t) {
+    if (t.ablage.pos(1) != '\0' && t.ablage.pos(1) != ' ') {
+        addTrimmed(m, t.ablage.text(), 12);
+        return;
+    }
+    switch (t.grund) {
+    case TEIL_ABGEBROCHEN:
+    case TEIL_LEER:
+    case TEIL_NAME_ABGELEHNT:
+    case TEIL_NAME_DOPPELT:
+    case TEIL_NAME_BELEGT:
+    case TEIL_UMBENENNEN_FEHLER:
+    case TEIL_NAME_KURZ:
+        addFileOfCode(m, t);
+        return;
+    case TEIL_LEER_UMBENANNT:
+        add(m, t.name.text(), t.h);
+        add(m, lit(".epn"));
+        return;
+    default:
+        return;
+    }
+}
+
+// Appends t[0..n) to the copy, as far as `platz` allows; counts it all.
+void kopieAnhaengen(char *ziel, const int32_t &platz, int32_t &laenge, const char *t,
+                    const int32_t &n) {
+    for (int32_t i = 0; i < n; ++i, ++laenge)
+        if (ziel != nullptr && laenge < platz)
+            ziel[laenge] = t[i];
+}
+
+// "das Teil", "alle 8 Teile"; "1 Datei"
+void addTeileZahl(Meldung &m, const int32_t &n, const bool &alle) {
+    if (n == 1) {
+        add(m, lit("das Teil"));
+        return;
+    }
+    add(m, alle ? lit("alle ") : lit("die "));
+    addNumber(m, n);
+    add(m, lit(" Teile"));
+}
+
+void addDateienZahl(Meldung &m, const int32_t &n, const Text &vorher) {
+    add(m, n == 1 ? lit("die") : lit("die "));
+    if (n != 1)
+        addNumber(m, n);
+    add(m, vorher);
+    add(m, n == 1 ? lit(" Datei") : lit(" Dateien"));
+}
+
+} // namespace
+
+bool berichtAnlegen(Bericht &b, const int32_t &platz) {
+    b.anzahl = 0;
+    b.platz = 0;
+    b.platzKnapp = false;
+    b.freiBytes = 0;
+    meldungLeeren(b.kopf);
+    b.teile = platz > 0 ? new (std::nothrow) BerichtTeil[static_cast<size_t>(platz)] : nullptr;
+    if (b.teile == nullptr)
+        return false;
+    b.platz = platz;
+    return true;
+}
+
+void berichtFreigeben(Bericht &b) {
+    delete[] b.teile;
+    b.teile = nullptr;
+    b.anzahl = 0;
+    b.platz = 0;
+}
+
+void berichtTeil(Bericht &b, const int32_t &index, const Text &name, const int32_t &h,
+                 const TextField<4> &code, const TeilGrund &grund, const int32_t &systemCode,
+                 const Text &ablage, const bool &hatteDatei) {
+    if (grund <= TEIL_OK || grund >= TEIL_GRUENDE || b.anzahl >= b.platz)
+        return;
+    BerichtTeil &t = b.teile[b.anzahl];
+    b.anzahl += 1;
+    t.index = index;
+    const int32_t n = h < 0 ? 0 : (h < 20 ? h : 20);
+    assignRange(t.name.ref(), 1, 20, name, 1, n);
+    t.h = static_cast<int16_t>(n);
+    t.code = code;
+    t.grund = grund;
+    t.systemCode = systemCode;
+    int32_t a = 0;
+    while (a < ablage.len && a < 12 && ablage.at[a] != '\0')
+        ++a;
+    std::memset(t.ablage.ch, 0, sizeof t.ablage.ch);
+    std::memcpy(t.ablage.ch, ablage.at, static_cast<size_t>(a));
+    t.hatteDatei = hatteDatei;
+}
+
+void berichtAbschliessen(Bericht &b, const Text &ordner, const int32_t &konvertiert,
+                         const int32_t &gesamt) {
+    meldungLeeren(b.kopf);
+    add(b.kopf, lit("Ordner "));
+    add(b.kopf, ordner);
+    add(b.kopf, lit(": "));
+    // "0 von 40 Teilen konvertiert": the count of the run, also when none
+    // came through.
+    if (konvertiert < gesamt) {
+        addNumber(b.kopf, konvertiert);
+        add(b.kopf, lit(" von "));
+        addNumber(b.kopf, gesamt);
+        add(b.kopf, gesamt == 1 ? lit(" Teil konvertiert") : lit(" Teilen konvertiert"));
+    } else {
+        addHowMany(b.kopf, konvertiert, gesamt, true);
+    }
+    add(b.kopf, lit("."));
+    if (b.anzahl > 0)
+        std::stable_sort(b.teile, b.teile + b.anzahl, berichtVor);
+}
+
+const char *berichtSpaltenTitel(const BerichtSpalte &spalte) {
+    return spalte >= 0 && spalte < BERICHT_SPALTEN ? spaltenTitel[spalte] : "";
+}
+
+void berichtFeld(Meldung &m, const BerichtTeil &t, const BerichtSpalte &spalte) {
+    meldungLeeren(m);
+    switch (spalte) {
+    case SPALTE_TEIL:
+        if (t.h > 0)
+            add(m, t.name.text(), t.h);
+        else
+            add(m, lit("(ohne Namen)"));
+        return;
+    case SPALTE_CODE:
+        add(m, t.code.text());
+        return;
+    case SPALTE_WAS:
+        addWas(m, t);
+        return;
+    case SPALTE_DATEI:
+        addDatei(m, t);
+        return;
+    case BERICHT_SPALTEN:
+        return;
+    }
+}
+
+void berichtSchritte(Meldung &m, const Bericht &b) {
+    bool da[TEIL_GRUPPEN] = {};
+    for (int32_t i = 0; i < b.anzahl; ++i) {
+        const int32_t k = gruppeVon(b.teile[i].grund);
+        if (k < TEIL_GRUPPEN)
+            da[k] = true;
+    }
+    bool first = true;
+    for (int32_t k = 0; k < TEIL_GRUPPEN; ++k) {
+        if (!da[k])
+            continue;
+        if (!first)
+            add(m, lit("\n"));
+        first = false;
+        if (teilGruppen[k].grund[0] == TEIL_LEER && b.platzKnapp) {
+            add(m, lit("Leere Datei erhalten, auf dem Laufwerk sind nur noch "));
+            if (b.freiBytes < 1024) {
+                addNumber(m, static_cast<int32_t>(b.freiBytes));
+                add(m, lit(" Byte"));
+            } else {
+                addNumber(m, static_cast<int32_t>(b.freiBytes / 1024));
+                add(m, lit(" KB"));
+            }
+            add(m, lit(" frei: Platz schaffen, dann noch einmal konvertieren."));
+            continue;
+        }
+        add(m, Text{berichtSchritt[k], static_cast<int32_t>(std::strlen(berichtSchritt[k]))});
+    }
+}
+
+int32_t berichtKopie(const Bericht &b, char *ziel, const int32_t &platz) {
+    int32_t laenge = 0;
+    const int32_t raum = platz > 0 ? platz - 1 : 0;
+    kopieAnhaengen(ziel, raum, laenge, b.kopf.text.ch, b.kopf.length);
+    kopieAnhaengen(ziel, raum, laenge, "\r\n", 2);
+    Meldung feld;
+    for (int32_t i = 0; i < b.anzahl; ++i) {
+        for (int32_t s = 0; s < BERICHT_SPALTEN; ++s) {
+            if (s > 0)
+                kopieAnhaengen(ziel, raum, laenge, "\t", 1);
+            berichtFeld(feld, b.teile[i], static_cast<BerichtSpalte>(s));
+            kopieAnhaengen(ziel, raum, laenge, feld.text.ch, feld.length);
+        }
+        kopieAnhaengen(ziel, raum, laenge, "\r\n", 2);
+    }
+    if (ziel != nullptr && platz > 0)
+        ziel[laenge < raum ? laenge : raum] = '\0';
+    return laenge;
+}
+
+void berichtAlsMeldung(Meldung &m, const Bericht &b) {
+    startParagraph(m);
+    add(m, b.kopf.text.text(1, b.kopf.length));
+    add(m, lit("\n\n"));
+    berichtSchritte(m, b);
+}
+
+void meldeKopierenFehler(Meldung &m, const int32_t &code) {
+    startParagraph(m);
+    add(m, lit("Der Bericht l\xe4sst sich nicht in die Zwischenablage kopieren. Schlie\xdf"
+               "en Sie andere Programme, die die Zwischenablage gerade benutzen, und klicken "
+               "Sie dann noch einmal auf \x84Kopieren\x93 (Windows-Fehler "));
+    addNumber(m, code);
+    add(m, lit(")."));
+}
+
+void frageDreiAntworten(Meldung &m, const Text &ordner, const int32_t &vorhanden,
+                        const int32_t &gewaehlt, const int32_t &neue, const bool &alle) {
+    startParagraph(m);
+    add(m, lit("Im Ordner "));
+    add(m, ordner);
+    add(m, lit(" gibt es schon "));
+    if (vorhanden == 1)
+        add(m, lit("eine Datei"));
+    else if (vorhanden == gewaehlt && gewaehlt == 2)
+        add(m, lit("beide Dateien"));
+    else {
+        addNumber(m, vorhanden);
+        add(m, lit(" Dateien"));
+    }
+    if (gewaehlt == 1)
+        add(m,
+            alle ? lit(" des einzigen Teils des Datenbereichs.") : lit(" des gew\xe4hlten Teils."));
+    else {
+        add(m, lit(" der "));
+        addNumber(m, gewaehlt);
+        add(m, alle ? lit(" Teile des Datenbereichs.") : lit(" gew\xe4hlten Teile."));
+    }
+    add(m, lit("\n\n\x84"
+               "Ersetzen\x93 konvertiert "));
+    addTeileZahl(m, gewaehlt, true);
+    add(m, lit(" und ersetzt "));
+    addDateienZahl(m, vorhanden, lit(""));
+    add(m, lit("."));
+    if (neue > 0) {
+        add(m, lit("\n\x84Nur neue\x93 konvertiert nur "));
+        if (neue == 1)
+            add(m, lit("das eine Teil"));
+        else
+            addTeileZahl(m, neue, false);
+        add(m, lit(" ohne Datei; "));
+        addDateienZahl(m, vorhanden, vorhanden == 1 ? lit(" vorhandene") : lit(" vorhandenen"));
+        add(m, vorhanden == 1 ? lit(" bleibt unver\xe4ndert.") : lit(" bleiben unver\xe4ndert."));
+    }
+    add(m, lit("\n\x84"
+               "Abbrechen\x93 konvertiert nichts und \xe4ndert nichts."));
 }

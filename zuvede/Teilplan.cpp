@@ -199,6 +199,24 @@ int32_t planVorhanden(const TeilPlan *plan, const int32_t &count) {
     return n;
 }
 
+int32_t planNeue(const TeilPlan *plan, const int32_t &count) {
+    int32_t n = 0;
+    for (int32_t i = 0; i < count; ++i)
+        n += plan[i].lauf == 1 && plan[i].zielDa != 1 ? 1 : 0;
+    return n;
+}
+
+int32_t planNurNeue(PieceTable &table, const TeilPlan *plan) {
+    int32_t chosen = 0;
+    for (int32_t i = 1; i <= table.count; ++i) {
+        PieceEntry &e = pieceEntry(table, i);
+        if (plan[i - 1].lauf == 1 && plan[i - 1].zielDa == 1)
+            e.selected = 0;
+        chosen += e.selected == 1 ? 1 : 0;
+    }
+    return chosen;
+}
+
 void planErsetzen(TeilPlan *plan, const int32_t &count, const bool &ja) {
     for (int32_t i = 0; i < count; ++i) {
         TeilPlan &p = plan[i];

@@ -75,6 +75,15 @@ bool planNamen(PieceTable &table, TeilPlan *plan, const bool &alle);
 // already (zielDa filled in).
 int32_t planVorhanden(const TeilPlan *plan, const int32_t &count);
 
+// How many pieces of the run have no NAME.epn of their own there (zielDa
+// filled in): the ones "Nur neue" converts.
+int32_t planNeue(const TeilPlan *plan, const int32_t &count);
+
+// "Nur neue": every piece of the run whose NAME.epn is there is chosen no
+// more (its `selected` 0); the others stay as they were. How many stay
+// chosen.
+int32_t planNurNeue(PieceTable &table, const TeilPlan *plan);
+
 // After the user's answer: which pieces may replace their NAME.epn.
 void planErsetzen(TeilPlan *plan, const int32_t &count, const bool &ja);
 

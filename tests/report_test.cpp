@@ -1,0 +1,461 @@
+// The pieces' report in a window of its own and the question with three
+// answers, with the real program: every piece of the report is listed and
+// copied, the report's pieces can be selected again, and each answer to the
+// question does what its text says and nothing more.
+#include "DialogHarness.h"
+#include "RealProgram.h"
+#include "WineDriver.h"
+#include "resource.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <commctrl.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::vector<Piece> kData = {
+    {"VORDERTEIL", "0123"}, {"RUECKENTEIL", "0459"}, {"AERMEL", "0007"}};
+
+const char kBoxCaption[] = "TORVIN - Gerber Datenkonvertierung";
+
+// The lines of a text that ends its lines in CR LF.
+std::vector<std::string> linesOf(const std::string &text) {
+    std::vector<std::string> lines;
+    size_t at = 0;
+    while (at < text.size()) {
+        const size_t end = text.find("\r\n", at);
+        if (end == std::string::npos) {
+            lines.push_back(text.substr(at));
+            break;
+        }
+        lines.push_back(text.substr(at, end - at));
+        at = end + 2;
+    }
+    return lines;
+}
+
+// True once the window is gone, within ms.
+bool closedWithin(HWND w, DWORD ms) {
+    const DWORD start = GetTickCount();
+    while (IsWindow(w) && IsWindowVisible(w)) {
+        if (GetTickCount() - start >= ms)
+            return false;
+        Sleep(20);
+    }
+    return true;
+}
+
+// The program's report window, or nullptr (a failure) when none came or
+// another box did.
+HWND reportWindow(const Program &program) {
+    HWND box = messageBox(program);
+    if (box == nullptr) {
+        ADD_FAILURE() << "no report came";
+        return nullptr;
+    }
+    if (!isReport(box)) {
+        ADD_FAILURE() << "a box came instead of the report: " << staticTexts(box);
+        closeBox(box);
+        return nullptr;
+    }
+    return box;
+}
+
+std::string text(HWND w) {
+    char t[256] = "";
+    GetWindowTextA(w, t, sizeof t);
+    return t;
+}
+
+// The button of the window that has the keyboard focus, waited for.
+std::string focusedText(HWND box) {
+    GUITHREADINFO gui = {};
+    gui.cbSize = sizeof gui;
+    const DWORD start = GetTickCount();
+    while (GetTickCount() - start < 2000) {
+        if (GetGUIThreadInfo(GetWindowThreadProcessId(box, nullptr), &gui) &&
+            gui.hwndFocus != nullptr && IsChild(box, gui.hwndFocus))
+            return text(gui.hwndFocus);
+        Sleep(20);
+    }
+    return "";
+}
+
+// The texts of the visible buttons, each followed by "|".
+std::string visibleButtons(HWND box) {
+    std::string all;
+    for (HWND c = GetWindow(box, GW_CHILD); c != nullptr; c = GetWindow(c, GW_HWNDNEXT)) {
+        char cls[32];
+        GetClassNameA(c, cls, sizeof cls);
+        if (lstrcmpiA(cls, "Button") == 0 && IsWindowVisible(c))
+            all += text(c) + "|";
+    }
+    return all;
+}
+
+// The ways a user closes a window without its buttons' own answers.
+enum Closing { CLOSE_BUTTON, CLOSE_ESCAPE, CLOSE_BOX };
+
+void closeBy(HWND box, const Closing &how, const int &button) {
+    switch (how) {
+    case CLOSE_BUTTON:
+        PostMessageA(box, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED),
+                     LPARAM(GetDlgItem(box, button)));
+        return;
+    case CLOSE_ESCAPE:
+        pressEscape(box);
+        return;
+    case CLOSE_BOX:
+        PostMessageA(box, WM_SYSCOMMAND, SC_CLOSE, 0);
+        return;
+    }
+}
+
+// "0001 0002 ... 00NN": codes the converter makes no file for.
+std::string codesUpTo(int n) {
+    std::string codes;
+    for (const Piece &p : numberedPieces(n, "T"))
+        codes += (codes.empty() ? "" : " ") + p.code;
+    return codes;
+}
+
+void endProgram(Program &program, HWND dialog, const std::string &how) {
+    PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
+    DWORD code = 99;
+    EXPECT_TRUE(program.ended(code)) << how;
+}
+
+} // namespace
+
+TEST(Report, FortyPiecesWithoutAFileAreAllListedAndCopied) {
+    const std::vector<Piece> pieces = numberedPieces(40, "T");
+    clearDrives();
+    makeArea('M', "userroot\\storage", "DATA", listingOf(pieces));
+    WorkDir work;
+    SetEnvironmentVariableA("ZUVEDE_FIXTURE_SKIP", codesUpTo(40).c_str());
+    Program program;
+    program.start(programIn(work));
+    SetEnvironmentVariableA("ZUVEDE_FIXTURE_SKIP", nullptr);
+    HWND dialog = dialogWithArea(program, kTitle);
+    ASSERT_NE(dialog, nullptr);
+    postClick(dialog, IDC_ALLE_KONVERTIEREN);
+    HWND report = reportWindow(program);
+    ASSERT_NE(report, nullptr);
+    EXPECT_EQ(text(report), kBoxCaption);
+    EXPECT_EQ(GetWindow(report, GW_OWNER), dialog);
+    EXPECT_FALSE(IsWindowEnabled(dialog)) << "the report is not modal to the dialog";
+    HWND list = GetDlgItem(report, IDC_BERICHT_LISTE);
+    char cls[32] = "";
+    GetClassNameA(list, cls, sizeof cls);
+    EXPECT_STREQ(cls, "SysListView32");
+    EXPECT_EQ(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0), 40);
+    const LONG style = GetWindowLongA(report, GWL_STYLE);
+    EXPECT_NE(style & WS_THICKFRAME, 0) << "the report cannot be resized";
+    EXPECT_NE(style & WS_MAXIMIZEBOX, 0) << "the report cannot be maximised";
+
+    const std::vector<std::string> lines = linesOf(reportText(report));
+    ASSERT_EQ(lines.size(), 41u) << "the heading and 40 pieces";
+    EXPECT_EQ(lines[0], "Ordner " + work.path + "\\M_DATA: 0 von 40 Teilen konvertiert.");
+    for (size_t i = 0; i < pieces.size(); ++i)
+        EXPECT_EQ(lines[i + 1],
+                  pieces[i].name + "\t" + pieces[i].code + "\tkeine neue Datei erhalten\t")
+            << "piece " << pieces[i].name;
+    const std::string steps = text(GetDlgItem(report, IDC_BERICHT_SCHRITTE));
+    EXPECT_EQ(steps, "Keine neue Datei erhalten: das Teil in der Gerber-Software pr\xfc"
+                     "fen, dann noch einmal konvertieren.")
+        << "the next step once, not per piece";
+    EXPECT_EQ(staticTexts(report).find("bisherige"), std::string::npos)
+        << "a first conversion has no earlier file";
+
+    closeBy(report, CLOSE_BUTTON, IDOK);
+    EXPECT_TRUE(closedWithin(report, 5000)) << "OK did not close the report";
+    waitIdle(dialog);
+    EXPECT_EQ(caption(dialog), "Kein Teil konvertiert - " + std::string(kTitle));
+    EXPECT_EQ(messageBox(program, 300), nullptr) << "a box after the report";
+    endProgram(program, dialog, "after the report");
+}
+
+TEST(Report, OkEscapeAndTheCloseBoxCloseIt) {
+    struct {
+        const char *how;
+        Closing closing;
+    } cases[] = {
+        {"OK", CLOSE_BUTTON},
+        {"Escape", CLOSE_ESCAPE},
+        {"the close box", CLOSE_BOX},
+    };
+    clearDrives();
+    makeArea('M', "userroot\\storage", "DATA", listingOf(kData));
+    WorkDir work;
+    SetEnvironmentVariableA("ZUVEDE_FIXTURE_SKIP", "0459");
+    Program program;
+    program.start(programIn(work));
+    SetEnvironmentVariableA("ZUVEDE_FIXTURE_SKIP", nullptr);
+    HWND dialog = dialogWithArea(program, kTitle);
+    ASSERT_NE(dialog, nullptr);
+    for (const auto &c : cases) {
+        removeTree("M_DATA");
+        selectLines(dialog, {0, 1, 2});
+        work.clearLog();
+        postClick(dialog, IDC_KONVERTIEREN);
+        HWND report = reportWindow(program);
+        ASSERT_NE(report, nullptr) << c.how;
+        EXPECT_EQ(focusedText(report), "OK") << c.how << ": OK is not the default";
+        closeBy(report, c.closing, IDOK);
+        EXPECT_TRUE(closedWithin(report, 5000)) << c.how << " did not close the report";
+        waitIdle(dialog);
+        EXPECT_EQ(caption(dialog), "2 von 3 Teilen konvertiert - " + std::string(kTitle)) << c.how;
+        EXPECT_EQ(listSelection(dialog, IDC_TEILE), (std::vector<int>{0, 1, 2}))
+            << c.how << ": closing the report changed the selection";
+        EXPECT_EQ(messageBox(program, 300), nullptr) << c.how << ": a box after the report";
+        DWORD code = 0;
+        EXPECT_FALSE(program.ended(code, 0)) << c.how << " ended the program";
+    }
+    endProgram(program, dialog, "after the report");
+}
+
+TEST(Report, NichtKonvertierteAuswaehlenSelectsExactlyTheReportedPieces) {
+    const std::vector<Piece> pieces = numberedPieces(10, "T");
+    clearDrives();
+    makeArea('M', "userroot\\storage", "DATA", listingOf(pieces));
+    WorkDir work;
+    SetEnvironmentVariableA("ZUVEDE_FIXTURE_SKIP", "0002 0005 0010");
+    Program program;
+    program.start(programIn(work));
+    SetEnvironmentVariableA("ZUVEDE_FIXTURE_SKIP", nullptr);
+    HWND dialog = dialogWithArea(program, kTitle);
+    ASSERT_NE(dialog, nullptr);
+    // T-0010 is not chosen: its lack of a file is not this run's.
+    selectLines(dialog, {0, 1, 2, 3, 4, 5, 6, 7});
+    postClick(dialog, IDC_KONVERTIEREN);
+    HWND report = reportWindow(program);
+    ASSERT_NE(report, nullptr);
+    const std::vector<std::string> lines = linesOf(reportText(report));
+    EXPECT_EQ(lines.size(), 3u) << reportText(report);
+    work.clearLog();
+    closeBy(report, CLOSE_BUTTON, IDC_BERICHT_AUSWAEHLEN);
+    EXPECT_TRUE(closedWithin(report, 5000)) << "the report stayed open";
+    waitIdle(dialog);
+    EXPECT_EQ(listSelection(dialog, IDC_TEILE), (std::vector<int>{1, 4}));
+    EXPECT_TRUE(work.log().empty()) << "the selection started a run";
+    EXPECT_EQ(caption(dialog), "6 von 8 Teilen konvertiert - " + std::string(kTitle))
+        << "the selection is not a new action";
+    EXPECT_EQ(messageBox(program, 300), nullptr) << "a box after the selection";
+    // The selection is the user's: "Konvertieren" takes it.
+    postClick(dialog, IDC_KONVERTIEREN);
+    report = reportWindow(program);
+    ASSERT_NE(report, nullptr);
+    EXPECT_EQ(work.logOf("pce2epn.exe"),
+              (std::vector<std::string>{"pce2epn.exe M:DATA 000 3 .\\M_DATA\\",
+                                        "pce2epn.exe M:DATA 000 6 .\\M_DATA\\"}));
+    closeBox(report);
+    waitIdle(dialog);
+    endProgram(program, dialog, "after the second run");
+}
+
+TEST(Report, SaysBisherigeOnlyWhereThereWasAnEarlierFile) {
+    clearDrives();
+    makeArea('M', "userroot\\storage", "DATA", listingOf(kData));
+    WorkDir work;
+    SetEnvironmentVariableA("ZUVEDE_FIXTURE_SKIP", "0123");
+    Program program;
+    program.start(programIn(work));
+    SetEnvironmentVariableA("ZUVEDE_FIXTURE_SKIP", nullptr);
+    HWND dialog = dialogWithArea(program, kTitle);
+    ASSERT_NE(dialog, nullptr);
+    // The first conversion: VORDERTEIL gets no file and had none.
+    selectLines(dialog, {0, 1});
+    postClick(dialog, IDC_KONVERTIEREN);
+    HWND report = reportWindow(program);
+    ASSERT_NE(report, nullptr);
+    std::string copied = reportText(report);
+    EXPECT_EQ(copied, "Ordner " + work.path +
+                          "\\M_DATA: 1 von 2 Teilen konvertiert.\r\n"
+                          "VORDERTEIL\t0123\tkeine neue Datei erhalten\t\r\n");
+    EXPECT_EQ(staticTexts(report).find("bisherige"), std::string::npos) << staticTexts(report);
+    closeBox(report);
+    waitIdle(dialog);
+    // Its file from elsewhere, then again: it keeps that one, and says so.
+    writeFile("M_DATA\\VORDERTEIL.epn", "alt");
+    postClick(dialog, IDC_KONVERTIEREN);
+    HWND question = messageBox(program);
+    ASSERT_NE(question, nullptr) << "no question";
+    closeBy(question, CLOSE_BUTTON, IDC_FRAGE_ERSETZEN);
+    ASSERT_TRUE(closedWithin(question, 5000));
+    report = reportWindow(program);
+    ASSERT_NE(report, nullptr);
+    copied = reportText(report);
+    EXPECT_NE(copied.find("VORDERTEIL\t0123\tkeine neue Datei erhalten, die bisherige bleibt\t"),
+              std::string::npos)
+        << copied;
+    closeBox(report);
+    waitIdle(dialog);
+    EXPECT_EQ(readFile("M_DATA\\VORDERTEIL.epn"), "alt");
+    endProgram(program, dialog, "after the second run");
+}
+
+namespace {
+
+struct Road {
+    const char *how;
+    bool interpreter;
+    bool all;
+};
+
+const Road kRoads[] = {
+    {"Konvertieren through command.com", true, false},
+    {"Konvertieren without command.com", false, false},
+    {"Alle Konvertieren through command.com", true, true},
+    {"Alle Konvertieren without command.com", false, true},
+};
+
+// The output folder's files and their contents, "NAME=CONTENT|" each.
+std::string folderState(const std::string &dir) {
+    std::string all;
+    for (const std::string &f : filesIn(dir))
+        all += f + "=" + readFile(dir + "\\" + f) + "|";
+    return all;
+}
+
+} // namespace
+
+TEST(Report, NurNeueConvertsOnlyThePiecesWithoutAFile) {
+    for (const Road &c : kRoads) {
+        clearDrives();
+        makeArea('M', "userroot\\storage", "DATA", listingOf(kData));
+        WorkDir work;
+        if (!c.interpreter)
+            DeleteFileA("command.com");
+        makeDirs("M_DATA");
+        writeFile("M_DATA\\VORDERTEIL.epn", "alt VORDERTEIL");
+        writeFile("M_DATA\\AERMEL.epn", "alt AERMEL");
+        writeFile("M_DATA\\notiz.txt", "eine Notiz");
+        Program program;
+        program.start(programIn(work));
+        HWND dialog = dialogWithArea(program, kTitle);
+        ASSERT_NE(dialog, nullptr) << c.how;
+        selectLines(dialog, {0, 1, 2});
+        work.clearLog();
+        postClick(dialog, c.all ? IDC_ALLE_KONVERTIEREN : IDC_KONVERTIEREN);
+        HWND question = messageBox(program);
+        ASSERT_NE(question, nullptr) << c.how << ": no question";
+        EXPECT_FALSE(isReport(question)) << c.how;
+        EXPECT_EQ(text(question), kBoxCaption) << c.how;
+        EXPECT_EQ(GetWindow(question, GW_OWNER), dialog) << c.how;
+        EXPECT_EQ(visibleButtons(question), "Ersetzen|Nur neue|Abbrechen|") << c.how;
+        EXPECT_EQ(focusedText(question), "Abbrechen") << c.how << ": not the default";
+        const std::string asked = staticTexts(question);
+        EXPECT_NE(asked.find("Im Ordner " + work.path + "\\M_DATA gibt es schon 2 Dateien der 3 " +
+                             (c.all ? "Teile des Datenbereichs." : "gew\xe4hlten Teile.")),
+                  std::string::npos)
+            << c.how << ": " << asked;
+        EXPECT_NE(asked.find("\x84Nur neue\x93 konvertiert nur das eine Teil ohne Datei; die 2 "
+                             "vorhandenen Dateien bleiben unver\xe4ndert."),
+                  std::string::npos)
+            << c.how << ": " << asked;
+        closeBy(question, CLOSE_BUTTON, IDC_FRAGE_NUR_NEUE);
+        EXPECT_TRUE(closedWithin(question, 5000)) << c.how;
+        waitIdle(dialog);
+        EXPECT_EQ(messageBox(program, 300), nullptr) << c.how << ": a run that worked told";
+        const std::string line = "pce2epn.exe M:DATA 045 : .\\M_DATA\\";
+        EXPECT_EQ(work.logOf("pce2epn.exe"), (std::vector<std::string>{line})) << c.how;
+        if (c.interpreter) {
+            EXPECT_EQ(work.logOf("command.com"),
+                      (std::vector<std::string>{"command.com /c " + line}))
+                << c.how;
+        }
+        EXPECT_EQ(folderState("M_DATA"), "AERMEL.epn=alt AERMEL|RUECKENTEIL.epn=EPN M:DATA "
+                                         "0459\r\n|VORDERTEIL.epn=alt VORDERTEIL|notiz.txt=eine "
+                                         "Notiz|")
+            << c.how;
+        EXPECT_EQ(caption(dialog), "1 Teil konvertiert - " + std::string(kTitle)) << c.how;
+        endProgram(program, dialog, c.how);
+    }
+}
+
+TEST(Report, AbbrechenEscapeAndTheCloseBoxRunNothing) {
+    struct {
+        const char *how;
+        Closing closing;
+        bool all;
+    } cases[] = {
+        {"Abbrechen after Konvertieren", CLOSE_BUTTON, false},
+        {"Escape after Konvertieren", CLOSE_ESCAPE, false},
+        {"the close box after Alle Konvertieren", CLOSE_BOX, true},
+        {"Abbrechen after Alle Konvertieren", CLOSE_BUTTON, true},
+    };
+    for (const auto &c : cases) {
+        clearDrives();
+        makeArea('M', "userroot\\storage", "DATA", listingOf(kData));
+        WorkDir work;
+        makeDirs("M_DATA");
+        writeFile("M_DATA\\RUECKENTEIL.epn", "alt RUECKENTEIL");
+        writeFile("M_DATA\\0007.epn", "von gestern");
+        const std::string before = folderState("M_DATA");
+        Program program;
+        program.start(programIn(work));
+        HWND dialog = dialogWithArea(program, kTitle);
+        ASSERT_NE(dialog, nullptr) << c.how;
+        selectLines(dialog, {0, 1, 2});
+        work.clearLog();
+        postClick(dialog, c.all ? IDC_ALLE_KONVERTIEREN : IDC_KONVERTIEREN);
+        HWND question = messageBox(program);
+        ASSERT_NE(question, nullptr) << c.how << ": no question";
+        EXPECT_NE(staticTexts(question).find("\x84"
+                                             "Abbrechen\x93 konvertiert nichts und \xe4ndert "
+                                             "nichts."),
+                  std::string::npos)
+            << c.how << staticTexts(question);
+        closeBy(question, c.closing, IDCANCEL);
+        EXPECT_TRUE(closedWithin(question, 5000)) << c.how << " did not close the question";
+        waitIdle(dialog);
+        EXPECT_TRUE(work.log().empty()) << c.how << ": something ran";
+        EXPECT_EQ(folderState("M_DATA"), before) << c.how;
+        EXPECT_EQ(caption(dialog), kTitle) << c.how;
+        EXPECT_EQ(messageBox(program, 300), nullptr) << c.how << ": a box after the question";
+        DWORD code = 0;
+        EXPECT_FALSE(program.ended(code, 0)) << c.how << " ended the program";
+        endProgram(program, dialog, c.how);
+    }
+}
+
+TEST(Report, NoNurNeueWithoutANewPiece) {
+    for (const bool all : {false, true}) {
+        const char *how = all ? "Alle Konvertieren" : "Konvertieren";
+        clearDrives();
+        makeArea('M', "userroot\\storage", "DATA", listingOf(kData));
+        WorkDir work;
+        makeDirs("M_DATA");
+        for (const Piece &p : kData)
+            writeFile("M_DATA\\" + p.name + ".epn", "alt");
+        Program program;
+        program.start(programIn(work));
+        HWND dialog = dialogWithArea(program, kTitle);
+        ASSERT_NE(dialog, nullptr) << how;
+        selectLines(dialog, {0, 1, 2});
+        work.clearLog();
+        postClick(dialog, all ? IDC_ALLE_KONVERTIEREN : IDC_KONVERTIEREN);
+        HWND question = messageBox(program);
+        ASSERT_NE(question, nullptr) << how << ": no question";
+        EXPECT_EQ(visibleButtons(question), "Ersetzen|Abbrechen|") << how;
+        EXPECT_EQ(staticTexts(question).find("Nur neue"), std::string::npos)
+            << how << staticTexts(question);
+        // Its id sent all the same does nothing: the question stays.
+        PostMessageA(question, WM_COMMAND, IDC_FRAGE_NUR_NEUE, 0);
+        PostMessageA(question, WM_NULL, 0, 0);
+        DWORD took = 0;
+        answers(question, 5000, took);
+        EXPECT_TRUE(IsWindowVisible(question)) << how;
+        closeBy(question, CLOSE_BUTTON, IDC_FRAGE_ERSETZEN);
+        EXPECT_TRUE(closedWithin(question, 5000)) << how;
+        waitIdle(dialog);
+        EXPECT_EQ(work.logOf("pce2epn.exe").size(), all ? 1u : 3u) << how;
+        for (const Piece &p : kData)
+            EXPECT_EQ(readFile("M_DATA\\" + p.name + ".epn"), "EPN M:DATA " + p.code + "\r\n")
+                << how << ": " << p.name << " not replaced";
+        endProgram(program, dialog, how);
+    }
+}

@@ -1,0 +1,459 @@
+// The pieces' report in a window of its own, and the question with three
+// answers before converting again: dialogs of the program's own templates,
+// owned by the conversion dialog and modal to it, shown through the busy
+// state so that the dialog starts nothing while they are open.
+#include "Konvert.h"
+
+#include "resource.h"
+
+#include <commctrl.h>
+
+FrageAntwort ersetzenAntwort = FRAGE_ABBRECHEN;
+
+namespace {
+
+// ---- sizes and places -------------------------------------------------
+
+// `n` dialog units of the window's font, across (`across`) or down, in pixels.
+int units(HWND window, const int &n, const bool &across) {
+    RECT r = {0, 0, n, n};
+    MapDialogRect(window, &r);
+    return across ? r.right : r.bottom;
+}
+
+// The height the text of `control` takes at `width` pixels, broken between words.
+int textHeight(HWND control, const int &width) {
+    char text[MELDUNG_LENGTH];
+    GetWindowTextA(control, text, sizeof text);
+    HDC dc = GetDC(control);
+    if (dc == nullptr)
+        return 0;
+    HGDIOBJ font = reinterpret_cast<HGDIOBJ>(SendMessageA(control, WM_GETFONT, 0, 0));
+    HGDIOBJ before = font != nullptr ? SelectObject(dc, font) : nullptr;
+    RECT r = {0, 0, width, 0};
+    DrawTextA(dc, text, -1, &r, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS);
+    if (before != nullptr)
+        SelectObject(dc, before);
+    ReleaseDC(control, dc);
+    return r.bottom - r.top;
+}
+
+void place(HWND window, const int &id, const int &x, const int &y, const int &w, const int &h) {
+    MoveWindow(GetDlgItem(window, id), x, y, w, h, TRUE);
+}
+
+// The system's icon `name` in the icon static `id`.
+void showIcon(HWND window, const int &id, LPCSTR name) {
+    SendDlgItemMessageA(window, id, STM_SETICON, reinterpret_cast<WPARAM>(LoadIconA(nullptr, name)),
+                        0);
+}
+
+// The work area of the screen that holds `window`.
+RECT workArea(HWND window) {
+    RECT area = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    MONITORINFO info;
+    info.cbSize = sizeof info;
+    if (GetMonitorInfoA(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &info))
+        area = info.rcWork;
+    return area;
+}
+
+// Gives the window a client area of w x h pixels, at most the work area,
+// and centres it over its owner within the work area.
+void sizeAndCentre(HWND window, const int &w, const int &h) {
+    RECT frame = {0, 0, w, h};
+    AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongA(window, GWL_STYLE)), FALSE,
+                       static_cast<DWORD>(GetWindowLongA(window, GWL_EXSTYLE)));
+    const RECT area = workArea(window);
+    const int areaW = area.right - area.left;
+    const int areaH = area.bottom - area.top;
+    int width = frame.right - frame.left;
+    int height = frame.bottom - frame.top;
+    width = width < areaW ? width : areaW;
+    height = height < areaH ? height : areaH;
+    RECT over = area;
+    HWND owner = GetWindow(window, GW_OWNER);
+    if (owner != nullptr)
+        GetWindowRect(owner, &over);
+    int x = (over.left + over.right - width) / 2;
+    int y = (over.top + over.bottom - height) / 2;
+    x = x + width > area.right ? area.right - width : x;
+    y = y + height > area.bottom ? area.bottom - height : y;
+    x = x < area.left ? area.left : x;
+    y = y < area.top ? area.top : y;
+    SetWindowPos(window, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// ---- the report -------------------------------------------------------
+
+// The report window's record, for its handlers.
+struct ReportWindow {
+    const Bericht *bericht;
+    HWND owner;      // the conversion dialog
+    POINT leastSize; // the window's, in pixels
+    bool laidOut;    // the controls have their places
+};
+
+ReportWindow *reportOf(HWND window) {
+    return reinterpret_cast<ReportWindow *>(GetWindowLongPtrA(window, DWLP_USER));
+}
+
+// The report's controls' places in a client area of w x h pixels; the
+// client height they need at width w when `needed` is given.
+void layoutReport(HWND window, const int &w, const int &h, int *needed) {
+    const int margin = units(window, 7, true);
+    const int marginDown = units(window, 7, false);
+    const int gap = units(window, 4, true);
+    const int gapDown = units(window, 5, false);
+    const int buttonH = units(window, 14, false);
+    const int buttonW = units(window, 60, true);
+    const int wideW = units(window, 110, true);
+    const int icon = GetSystemMetrics(SM_CXICON);
+    const int inner = w - 2 * margin;
+    const int headX = margin + icon + gap * 2;
+    int headH = textHeight(GetDlgItem(window, IDC_BERICHT_KOPF), w - headX - margin);
+    headH = headH > icon ? headH : icon;
+    const int stepsH = textHeight(GetDlgItem(window, IDC_BERICHT_SCHRITTE), inner);
+    const int listY = marginDown + headH + gapDown;
+    const int buttonY = h - marginDown - buttonH;
+    const int stepsY = buttonY - gapDown - stepsH;
+    if (needed != nullptr) {
+        const int leastList = units(window, 100, false);
+        *needed = listY + leastList + gapDown + stepsH + gapDown + buttonH + marginDown;
+        return;
+    }
+    place(window, IDC_BERICHT_SYMBOL, margin, marginDown, icon, icon);
+    place(window, IDC_BERICHT_KOPF, headX, marginDown, w - headX - margin, headH);
+    const int listH = stepsY - gapDown - listY;
+    place(window, IDC_BERICHT_LISTE, margin, listY, inner, listH > 0 ? listH : 0);
+    place(window, IDC_BERICHT_SCHRITTE, margin, stepsY, inner, stepsH);
+    place(window, IDC_BERICHT_KOPIEREN, margin, buttonY, buttonW, buttonH);
+    place(window, IDC_BERICHT_AUSWAEHLEN, margin + buttonW + gap, buttonY, wideW, buttonH);
+    place(window, IDOK, w - margin - buttonW, buttonY, buttonW, buttonH);
+}
+
+void addColumns(HWND list) {
+    const int widths[BERICHT_SPALTEN] = {90, 30, 190, 65};
+    HWND report = GetParent(list);
+    for (int s = 0; s < BERICHT_SPALTEN; ++s) {
+        LVCOLUMNA column;
+        ZeroMemory(&column, sizeof column);
+        column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
+        column.pszText = const_cast<char *>(berichtSpaltenTitel(static_cast<BerichtSpalte>(s)));
+        column.cx = units(report, widths[s], true);
+        column.iSubItem = s;
+        SendMessageA(list, LVM_INSERTCOLUMNA, static_cast<WPARAM>(s),
+                     reinterpret_cast<LPARAM>(&column));
+    }
+}
+
+// Every piece of the report, one line each.
+void addPieces(HWND list, const Bericht &b) {
+    SendMessageA(list, WM_SETREDRAW, FALSE, 0);
+    SendMessageA(list, LVM_SETITEMCOUNT, static_cast<WPARAM>(b.anzahl), 0);
+    Meldung feld;
+    for (int32_t i = 0; i < b.anzahl; ++i) {
+        LVITEMA item;
+        ZeroMemory(&item, sizeof item);
+        item.mask = LVIF_TEXT;
+        item.iItem = i;
+        berichtFeld(feld, b.teile[i], SPALTE_TEIL);
+        item.pszText = feld.text.ch;
+        const LRESULT at = SendMessageA(list, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item));
+        if (at < 0)
+            continue;
+        for (int s = 1; s < BERICHT_SPALTEN; ++s) {
+            berichtFeld(feld, b.teile[i], static_cast<BerichtSpalte>(s));
+            item.iItem = static_cast<int>(at);
+            item.iSubItem = s;
+            item.pszText = feld.text.ch;
+            SendMessageA(list, LVM_SETITEMTEXTA, static_cast<WPARAM>(at),
+                         reinterpret_cast<LPARAM>(&item));
+        }
+    }
+    SendMessageA(list, WM_SETREDRAW, TRUE, 0);
+}
+
+INT_PTR onReportInit(HWND window, ReportWindow &r) {
+    SetWindowLongPtrA(window, DWLP_USER, reinterpret_cast<LONG_PTR>(&r));
+    showIcon(window, IDC_BERICHT_SYMBOL, IDI_WARNING);
+    SetDlgItemTextA(window, IDC_BERICHT_KOPF, r.bericht->kopf.text.ch);
+    Meldung steps;
+    meldungLeeren(steps);
+    berichtSchritte(steps, *r.bericht);
+    SetDlgItemTextA(window, IDC_BERICHT_SCHRITTE, steps.text.ch);
+    HWND list = GetDlgItem(window, IDC_BERICHT_LISTE);
+    SendMessageA(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
+    addColumns(list);
+    addPieces(list, *r.bericht);
+    // The first size: the template's width, and the height the list needs
+    // beside the heading and the steps, within the screen.
+    RECT client;
+    GetClientRect(window, &client);
+    int needed = 0;
+    layoutReport(window, client.right, client.bottom, &needed);
+    const int height = needed > client.bottom ? needed : client.bottom;
+    sizeAndCentre(window, client.right, height);
+    const int leastW = units(window, 7 * 2 + 60 * 2 + 110 + 4 * 2, true);
+    layoutReport(window, leastW, 0, &needed);
+    RECT least = {0, 0, leastW, needed - units(window, 60, false)};
+    AdjustWindowRectEx(&least, static_cast<DWORD>(GetWindowLongA(window, GWL_STYLE)), FALSE,
+                       static_cast<DWORD>(GetWindowLongA(window, GWL_EXSTYLE)));
+    r.leastSize.x = least.right - least.left;
+    r.leastSize.y = least.bottom - least.top;
+    r.laidOut = true;
+    GetClientRect(window, &client);
+    layoutReport(window, client.right, client.bottom, nullptr);
+    SetFocus(GetDlgItem(window, IDOK));
+    return FALSE;
+}
+
+INT_PTR onReportSize(HWND window, const LPARAM &size) {
+    const ReportWindow *r = reportOf(window);
+    if (r == nullptr || !r->laidOut)
+        return FALSE;
+    layoutReport(window, LOWORD(size), HIWORD(size), nullptr);
+    InvalidateRect(window, nullptr, TRUE);
+    return TRUE;
+}
+
+INT_PTR onReportMinMax(HWND window, const LPARAM &info) {
+    const ReportWindow *r = reportOf(window);
+    if (r == nullptr || !r->laidOut)
+        return FALSE;
+    reinterpret_cast<MINMAXINFO *>(info)->ptMinTrackSize = r->leastSize;
+    return TRUE;
+}
+
+// Puts the whole report on the clipboard as CF_TEXT; false, and the
+// system's number in `error`, when it cannot.
+bool toClipboard(HWND window, const Bericht &b, DWORD &error) {
+    const int32_t n = berichtKopie(b, nullptr, 0);
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, static_cast<SIZE_T>(n) + 1);
+    if (memory == nullptr) {
+        error = GetLastError();
+        return false;
+    }
+    char *text = static_cast<char *>(GlobalLock(memory));
+    if (text == nullptr) {
+        error = GetLastError();
+        GlobalFree(memory);
+        return false;
+    }
+    berichtKopie(b, text, n + 1);
+    GlobalUnlock(memory);
+    if (!OpenClipboard(window)) {
+        error = GetLastError();
+        GlobalFree(memory);
+        return false;
+    }
+    EmptyClipboard();
+    const bool put = SetClipboardData(CF_TEXT, memory) != nullptr;
+    error = put ? 0 : GetLastError();
+    CloseClipboard();
+    if (!put)
+        GlobalFree(memory);
+    return put;
+}
+
+INT_PTR onCopy(HWND window) {
+    const ReportWindow *r = reportOf(window);
+    DWORD error = 0;
+    if (r == nullptr || toClipboard(window, *r->bericht, error))
+        return TRUE;
+    Meldung m;
+    meldungLeeren(m);
+    meldeKopierenFehler(m, static_cast<int32_t>(error));
+    busyMessageBox(window, m.text.ch, meldungTitel, MB_OK | MB_ICONEXCLAMATION);
+    return TRUE;
+}
+
+// Closes the report and leaves exactly its pieces selected in the piece
+// list, as the user's own selection; no notification, so nothing starts.
+INT_PTR onSelectReported(HWND window) {
+    const ReportWindow *r = reportOf(window);
+    if (r != nullptr) {
+        HWND list = GetDlgItem(r->owner, IDC_TEILE);
+        SendMessageA(list, LB_SETSEL, FALSE, -1);
+        int32_t first = -1;
+        for (int32_t i = 0; i < r->bericht->anzahl; ++i) {
+            const int32_t at = r->bericht->teile[i].index - 1;
+            SendMessageA(list, LB_SETSEL, TRUE, at);
+            first = first < 0 || at < first ? at : first;
+        }
+        if (first >= 0) {
+            SendMessageA(list, LB_SETANCHORINDEX, static_cast<WPARAM>(first), 0);
+            SendMessageA(list, LB_SETCARETINDEX, static_cast<WPARAM>(first), FALSE);
+            SendMessageA(list, LB_SETTOPINDEX, static_cast<WPARAM>(first), 0);
+        }
+    }
+    EndDialog(window, IDC_BERICHT_AUSWAEHLEN);
+    return TRUE;
+}
+
+INT_PTR onReportCommand(HWND window, const WPARAM &wParam) {
+    switch (wParam) {
+    case MAKEWPARAM(IDOK, BN_CLICKED):
+    case MAKEWPARAM(IDCANCEL, BN_CLICKED):
+        EndDialog(window, IDOK);
+        return TRUE;
+    case MAKEWPARAM(IDC_BERICHT_KOPIEREN, BN_CLICKED):
+        return onCopy(window);
+    case MAKEWPARAM(IDC_BERICHT_AUSWAEHLEN, BN_CLICKED):
+        return onSelectReported(window);
+    default:
+        return FALSE;
+    }
+}
+
+INT_PTR CALLBACK reportProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_INITDIALOG:
+        return onReportInit(window, *reinterpret_cast<ReportWindow *>(lParam));
+    case WM_SIZE:
+        return onReportSize(window, lParam);
+    case WM_GETMINMAXINFO:
+        return onReportMinMax(window, lParam);
+    case WM_COMMAND:
+        return onReportCommand(window, wParam);
+    default:
+        return FALSE;
+    }
+}
+
+// The report told in a message box, when its window cannot be made: the
+// heading and the next steps.
+void reportAsBox(HWND dialog, const Bericht &b) {
+    Meldung m;
+    meldungLeeren(m);
+    berichtAlsMeldung(m, b);
+    busyMessageBox(dialog, m.text.ch, meldungTitel, MB_OK | MB_ICONEXCLAMATION);
+}
+
+// ---- the question -----------------------------------------------------
+
+struct QuestionWindow {
+    const Meldung *frage;
+    bool nurNeue;
+};
+
+// The text's height decides the dialog's: the buttons go below it.
+void fitQuestion(HWND window) {
+    HWND text = GetDlgItem(window, IDC_FRAGE_TEXT);
+    RECT r;
+    GetWindowRect(text, &r);
+    MapWindowPoints(nullptr, window, reinterpret_cast<POINT *>(&r), 2);
+    const int icon = GetSystemMetrics(SM_CYICON);
+    int h = textHeight(text, r.right - r.left);
+    h = h > icon ? h : icon;
+    MoveWindow(text, r.left, r.top, r.right - r.left, h, TRUE);
+    const int y = r.top + h + units(window, 8, false);
+    const int ids[3] = {IDC_FRAGE_ERSETZEN, IDC_FRAGE_NUR_NEUE, IDCANCEL};
+    int bottom = y;
+    for (const int id : ids) {
+        HWND button = GetDlgItem(window, id);
+        RECT b;
+        GetWindowRect(button, &b);
+        MapWindowPoints(nullptr, window, reinterpret_cast<POINT *>(&b), 2);
+        MoveWindow(button, b.left, y, b.right - b.left, b.bottom - b.top, TRUE);
+        bottom = y + b.bottom - b.top;
+    }
+    RECT client;
+    GetClientRect(window, &client);
+    sizeAndCentre(window, client.right, bottom + units(window, 7, false));
+}
+
+// Without a new piece there is no "Nur neue": "Ersetzen" takes its place.
+void dropNurNeue(HWND window) {
+    HWND nurNeue = GetDlgItem(window, IDC_FRAGE_NUR_NEUE);
+    RECT r;
+    GetWindowRect(nurNeue, &r);
+    MapWindowPoints(nullptr, window, reinterpret_cast<POINT *>(&r), 2);
+    ShowWindow(nurNeue, SW_HIDE);
+    EnableWindow(nurNeue, FALSE);
+    MoveWindow(GetDlgItem(window, IDC_FRAGE_ERSETZEN), r.left, r.top, r.right - r.left,
+               r.bottom - r.top, TRUE);
+}
+
+INT_PTR onQuestionInit(HWND window, const QuestionWindow &q) {
+    SetWindowLongPtrA(window, DWLP_USER, static_cast<LONG_PTR>(q.nurNeue ? 1 : 0));
+    showIcon(window, IDC_FRAGE_SYMBOL, IDI_QUESTION);
+    SetDlgItemTextA(window, IDC_FRAGE_TEXT, q.frage->text.ch);
+    if (!q.nurNeue)
+        dropNurNeue(window);
+    fitQuestion(window);
+    SetFocus(GetDlgItem(window, IDCANCEL));
+    return FALSE;
+}
+
+INT_PTR onQuestionCommand(HWND window, const WPARAM &wParam) {
+    switch (wParam) {
+    case MAKEWPARAM(IDC_FRAGE_ERSETZEN, BN_CLICKED):
+        EndDialog(window, FRAGE_ERSETZEN);
+        return TRUE;
+    case MAKEWPARAM(IDC_FRAGE_NUR_NEUE, BN_CLICKED):
+        if (GetWindowLongPtrA(window, DWLP_USER) == 1)
+            EndDialog(window, FRAGE_NUR_NEUE);
+        return TRUE;
+    case MAKEWPARAM(IDCANCEL, BN_CLICKED):
+        EndDialog(window, FRAGE_ABBRECHEN);
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
+INT_PTR CALLBACK questionProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_INITDIALOG:
+        return onQuestionInit(window, *reinterpret_cast<const QuestionWindow *>(lParam));
+    case WM_COMMAND:
+        return onQuestionCommand(window, wParam);
+    default:
+        return FALSE;
+    }
+}
+
+} // namespace
+
+bool berichtFensterMoeglich() {
+    if (meldungProtokoll != nullptr)
+        return false;
+    HMODULE library = GetModuleHandleA("COMCTL32.DLL");
+    if (library == nullptr)
+        return false;
+    typedef BOOL(WINAPI * InitControls)(const INITCOMMONCONTROLSEX *);
+    // Through void (*)(), the type that any function pointer may be cast to.
+    const InitControls init = reinterpret_cast<InitControls>(
+        reinterpret_cast<void (*)()>(GetProcAddress(library, "InitCommonControlsEx")));
+    if (init == nullptr)
+        return false;
+    INITCOMMONCONTROLSEX classes;
+    classes.dwSize = sizeof classes;
+    classes.dwICC = ICC_LISTVIEW_CLASSES;
+    return init(&classes) != FALSE;
+}
+
+void berichtZeigen(HWND dialog, const Bericht &b) {
+    if (b.anzahl == 0)
+        return;
+    ReportWindow r = {&b, dialog, {0, 0}, false};
+    if (busyDialogBox(dialog, IDD_BERICHT, reportProc, reinterpret_cast<LPARAM>(&r)) == -1)
+        reportAsBox(dialog, b);
+}
+
+FrageAntwort frageErsetzenStellen(HWND dialog, const Meldung &m, const bool &nurNeue) {
+    fragenGestellt += 1;
+    if (frageProtokoll != nullptr) {
+        *frageProtokoll = m;
+        return ersetzenAntwort == FRAGE_NUR_NEUE && !nurNeue ? FRAGE_ABBRECHEN : ersetzenAntwort;
+    }
+    QuestionWindow q = {&m, nurNeue};
+    const INT_PTR answer =
+        busyDialogBox(dialog, IDD_FRAGE, questionProc, reinterpret_cast<LPARAM>(&q));
+    if (answer == FRAGE_ERSETZEN)
+        return FRAGE_ERSETZEN;
+    if (answer == FRAGE_NUR_NEUE)
+        return FRAGE_NUR_NEUE;
+    return FRAGE_ABBRECHEN;
+}
