@@ -141,12 +141,3 @@ std::string programIn(const WorkDir &work) {
     CopyFileA(PROGRAM_EXE, exe.c_str(), FALSE);
     return exe;
 }
-
-HWND boxAfter(const Program &program, HWND question) {
-    for (int i = 0; i < 100; ++i) {
-        HWND box = messageBox(program, 100);
-        if (box != nullptr && box != question && IsWindow(box))
-            return box;
-    }
-    return nullptr;
-}

@@ -60,10 +60,6 @@ HWND dialogWithArea(const Program &program, const char *title);
 // program's folder, where the system looks for command.com first.
 std::string programIn(const WorkDir &work);
 
-// The box that comes after `question` has gone, within 10 s; nullptr when
-// none comes.
-HWND boxAfter(const Program &program, HWND question);
-
 // An environment variable set for the programs started while it lives.
 struct Env {
     const char *name;

@@ -21,14 +21,6 @@ namespace {
 const std::vector<Piece> kData = {
     {"VORDERTEIL", "0123"}, {"RUECKENTEIL", "0459"}, {"AERMEL", "0007"}};
 
-struct Env {
-    const char *name;
-    Env(const char *n, const std::string &value) : name(n) {
-        SetEnvironmentVariableA(name, value.c_str());
-    }
-    ~Env() { SetEnvironmentVariableA(name, nullptr); }
-};
-
 // The time the converter stand-in gives the files of ZUVEDE_FIXTURE_BACKDATE.
 const ULONGLONG kFixtureTime = 126227808000000000ULL;
 
