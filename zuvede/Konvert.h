@@ -48,26 +48,6 @@ void convertPieces(HWND dialog, bool all);
 // aside: they are put back now, and m tells what was done.
 void putBackAfterKilledRun(HWND dialog, Meldung &m);
 
-// The conversion code's names for the busy state's calls (Busy.h).
-inline void werkzeugBeginn(HWND dialog) {
-    busyShownBegin(dialog);
-}
-inline void werkzeugFortschritt(HWND dialog, const Meldung &was) {
-    busyCaption(dialog, was);
-}
-inline void werkzeugErgebnis(const Meldung &was) {
-    busyResult(was);
-}
-inline void werkzeugEnde(HWND dialog) {
-    busyShownEnd(dialog);
-}
-inline bool abbruchVerlangt() {
-    return cancelRequested();
-}
-inline void zwischendurchBedienen(DWORD &zuletzt) {
-    busyServe(zuletzt);
-}
-
 // The runs of a tool for one user action: the interpreter's line and, for a
 // machine where the interpreter cannot be started, the tool's own line (with
 // its standard output in `output` when that is given). Once the interpreter

@@ -145,7 +145,7 @@ bool systemFrei(void *, const char *folder, uint64_t &bytes) {
 bool dialogWeiter(void *kontext, const DateiSchritt &schritt, const int32_t &erledigt,
                   const int32_t &gesamt) {
     DateiKontext &k = *static_cast<DateiKontext *>(kontext);
-    zwischendurchBedienen(k.served);
+    busyServe(k.served);
     const DWORD now = GetTickCount();
     if (now - k.shown >= 250) {
         k.shown = now;
@@ -155,9 +155,9 @@ bool dialogWeiter(void *kontext, const DateiSchritt &schritt, const int32_t &erl
             zeilePruefen(was, erledigt, gesamt);
         else
             zeileUmbenennen(was, erledigt, gesamt);
-        werkzeugFortschritt(k.dialog, was);
+        busyCaption(k.dialog, was);
     }
-    return !abbruchVerlangt();
+    return !cancelRequested();
 }
 
 DateiDienste systemDienste(DateiKontext &k, HWND dialog) {
@@ -282,7 +282,7 @@ void convertAll(HWND dialog, const int32_t &d, const Ausgabe &a, TeilPlan *plan,
     Meldung was;
     meldungLeeren(was);
     zeileAlleKonvertieren(was);
-    werkzeugFortschritt(dialog, was);
+    busyCaption(dialog, was);
     if (!runTool(dialog, aufruf, m))
         notReached(plan, 1);
     beendet = aufruf.beendet;
@@ -303,7 +303,7 @@ void convertEach(HWND dialog, const int32_t &d, const Ausgabe &a, TeilPlan *plan
     for (int32_t i = 1; i <= pieceTable.count; ++i) {
         if (plan[i - 1].lauf != 1)
             continue;
-        if (abbruchVerlangt()) {
+        if (cancelRequested()) {
             notReached(plan, i);
             return;
         }
@@ -314,7 +314,7 @@ void convertEach(HWND dialog, const int32_t &d, const Ausgabe &a, TeilPlan *plan
         Meldung was;
         meldungLeeren(was);
         zeileKonvertieren(was, done, total);
-        werkzeugFortschritt(dialog, was);
+        busyCaption(dialog, was);
         aufruf.teil = entry.pieceName.text();
         aufruf.h = nlaenge(entry.pieceName.text(), 20);
         if (!runTool(dialog, aufruf, m)) {
@@ -389,7 +389,7 @@ bool convertPlanned(HWND dialog, bool &all, const int32_t &d, const Ausgabe &a, 
     putBackKilled(dienste, a, m);
     // Closed before the converter's turn came: nothing runs, nothing is told.
     if (!dateienVorhanden(dienste, a.ordner, pieceTable, plan) ||
-        !askToReplace(dialog, dienste, a, plan, gesamt, all, m) || abbruchVerlangt())
+        !askToReplace(dialog, dienste, a, plan, gesamt, all, m) || cancelRequested())
         return false;
     int32_t failed = 0;
     switch (nummernSchuetzen(dienste, a.ordner, pieceTable, plan, failed)) {
@@ -490,22 +490,22 @@ void convertPieces(HWND dialog, bool all) {
     // The report's window, when it can be had; else it is told in m.
     Bericht bericht;
     berichtAnlegen(bericht, berichtFensterMoeglich() ? pieceTable.count : 0);
-    werkzeugBeginn(dialog);
+    busyShownBegin(dialog);
     const bool ran = convertPlanned(dialog, all, d, a, plan, gesamt, m);
     const int32_t konvertiert = ran ? reportPieces(a, plan, gesamt, m, bericht) : 0;
     releasePlan(plan);
     // The caption tells the result until the next action: with nothing
     // selected, that nothing was.
-    if (ran && !abbruchVerlangt()) {
+    if (ran && !cancelRequested()) {
         Meldung ergebnis;
         meldungLeeren(ergebnis);
         if (!all && gesamt == 0)
             zeileKeinTeilGewaehlt(ergebnis);
         else
             zeileErgebnis(ergebnis, konvertiert, gesamt);
-        werkzeugErgebnis(ergebnis);
+        busyResult(ergebnis);
     }
-    werkzeugEnde(dialog);
+    busyShownEnd(dialog);
     if (ran)
         aufmerksamMachen(dialog);
     meldungZeigen(dialog, m);

@@ -86,7 +86,7 @@ bool removeStaleScratchFile(Meldung &m) {
 // Lists AreaSpec[1..k]: the tool through the interpreter, or by itself with
 // its output in the scratch file, then its output read into the table.
 void listArea(HWND dialog, const int32_t &k, Meldung &m) {
-    if (!removeStaleScratchFile(m) || abbruchVerlangt())
+    if (!removeStaleScratchFile(m) || cancelRequested())
         return;
     CommandField command;
     buildListCommand(command, AreaSpec, k);
@@ -103,7 +103,7 @@ void listArea(HWND dialog, const int32_t &k, Meldung &m) {
     Meldung was;
     meldungLeeren(was);
     zeileTeileliste(was);
-    werkzeugFortschritt(dialog, was);
+    busyCaption(dialog, was);
     if (!runTool(dialog, aufruf, m))
         return;
     if (aufruf.beendet) {
@@ -155,13 +155,13 @@ INT_PTR onAreaChosen(HWND dialog) {
     if (unsafeAt != 0) {
         meldeBereichAbgelehnt(m, AreaSpec, k, unsafeAt);
     } else {
-        werkzeugBeginn(dialog);
+        busyShownBegin(dialog);
         putBackAfterKilledRun(dialog, m);
         listArea(dialog, k, m);
-        werkzeugEnde(dialog);
+        busyShownEnd(dialog);
     }
     fillPieceList(dialog);
-    if (!abbruchVerlangt())
+    if (!cancelRequested())
         meldungZeigen(dialog, m);
     return 1;
 }
