@@ -781,8 +781,9 @@ TEST(Again, AFileSetAsideIsPutBackOverNoNewFile) {
         ASSERT_EQ(aside.size(), 1u) << how << ": A/B's new file is lost; " << told.text;
         EXPECT_EQ(readFile("M_DATA\\" + aside[0]), "EPN M:DATA 0011\r\n") << how;
         EXPECT_EQ(filesIn("M_DATA"), (std::vector<std::string>{"0011.epn", aside[0]})) << how;
-        EXPECT_NE(told.text.find("    A/B (jetzt " + aside[0] + ")"), std::string::npos)
-            << how << told.text;
+        EXPECT_NE(told.report.find("\r\nA/B\t0011\t"), std::string::npos) << how << told.report;
+        EXPECT_NE(told.report.find("\t" + aside[0] + "\r\n"), std::string::npos)
+            << how << told.report;
         PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
         DWORD code = 99;
         EXPECT_TRUE(program.ended(code)) << how;

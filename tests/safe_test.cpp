@@ -50,34 +50,6 @@ ULONGLONG sizeOf(const std::string &path) {
     return (ULONGLONG(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
 }
 
-// Ends every running process started from `exe` (a full path), as the
-// tools' job does when the program dies; how many there were.
-int endProcessesOf(const std::string &exe) {
-    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-    if (snapshot == INVALID_HANDLE_VALUE)
-        return -1;
-    PROCESSENTRY32 entry = {};
-    entry.dwSize = sizeof entry;
-    int n = 0;
-    for (BOOL more = Process32First(snapshot, &entry); more;
-         more = Process32Next(snapshot, &entry)) {
-        HANDLE p = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | PROCESS_TERMINATE | SYNCHRONIZE,
-                               FALSE, entry.th32ProcessID);
-        if (p == nullptr)
-            continue;
-        char path[MAX_PATH] = "";
-        DWORD size = MAX_PATH;
-        if (QueryFullProcessImageNameA(p, 0, path, &size) && lstrcmpiA(path, exe.c_str()) == 0) {
-            TerminateProcess(p, 1);
-            WaitForSingleObject(p, 5000);
-            ++n;
-        }
-        CloseHandle(p);
-    }
-    CloseHandle(snapshot);
-    return n;
-}
-
 // The files of a folder whose names the program chose: "zuv", hexadecimal
 // digits, ".tmp".
 std::vector<std::string> asideIn(const std::string &dir) {
@@ -326,13 +298,13 @@ TEST(Safe, AKilledRunLosesNothingAndIsToldTheNextTime) {
             return sizeOf("M_DATA\\0123.epn") == 10 && aside.size() == 1 &&
                    readFile("M_DATA\\" + aside[0]) == "Teil 0123";
         };
-        for (int i = 0; i < 200 && !begun(); ++i)
-            Sleep(50);
-        ASSERT_TRUE(begun()) << "the converter did not begin 0123.epn with 0123's file aside";
+        ASSERT_TRUE(waitFor(begun))
+            << "the converter did not begin 0123.epn with 0123's file aside";
         ASSERT_TRUE(TerminateProcess(program.process.hProcess, 1));
         DWORD code = 0;
         ASSERT_TRUE(program.ended(code, 10000));
-        EXPECT_EQ(endProcessesOf(work.path + "\\pce2epn.exe"), 1);
+        // The tools' job ends them with the program.
+        EXPECT_TRUE(noneLeft(work.path + "\\pce2epn.exe")) << "the converter outlived the program";
     }
     const std::string killedAside = asideIn("M_DATA")[0];
     // The choice of the area puts back first and tells what it did.

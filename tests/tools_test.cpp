@@ -102,9 +102,7 @@ TEST(Tools, AFirstCloseRequestWhileTheConvertersChildWorksEndsTheProgramAfterThe
     ASSERT_EQ(work.logOf("pce2epn.exe").size(), 1u);
     ASSERT_FALSE(fileExists("M_DATA\\0001.epn")) << "the child wrote too early for the test";
     PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
-    EXPECT_TRUE(
-        captionShows(dialog, "Konvertieren: 1 von 2 (Programm endet nach diesem Teil)", 5000))
-        << caption(dialog);
+    EXPECT_TRUE(captionShows(dialog, "Konvertieren: 1 von 2, dann Ende")) << caption(dialog);
     DWORD code = 99;
     ASSERT_TRUE(program.ended(code, 15000)) << "the program did not end after the piece";
     EXPECT_EQ(code, 0u);
@@ -137,7 +135,7 @@ TEST(Tools, EndingTheConverterIsToldAtOnceAndLeavesNothingRunning) {
             Sleep(50);
         ASSERT_EQ(processesOf(converter), 1) << c.how << ": nothing of the converter runs";
         PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
-        ASSERT_TRUE(captionShows(dialog, "(Programm endet", 5000)) << c.how << caption(dialog);
+        ASSERT_TRUE(captionShows(dialog, ", dann Ende - ")) << c.how << caption(dialog);
         PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
         HWND question = messageBox(program, 5000);
         ASSERT_NE(question, nullptr) << c.how << ": no question at the second request";
