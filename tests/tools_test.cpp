@@ -150,8 +150,9 @@ TEST(Tools, EndingTheConverterIsToldAtOnceAndLeavesNothingRunning) {
         const DWORD took = GetTickCount() - answered;
         ASSERT_NE(box, nullptr) << c.how << ": the ended piece was not told";
         EXPECT_LT(took, 1000u) << c.how << ": told " << took << " ms after the question";
-        EXPECT_NE(staticTexts(box).find("    T-0001 (keine neue Datei)"), std::string::npos)
-            << c.how << staticTexts(box);
+        const std::string told = boxText(box);
+        EXPECT_NE(told.find("\r\nT-0001\t0001\tbeim Abbrechen ohne neue Datei"), std::string::npos)
+            << c.how << told;
         EXPECT_EQ(processesOf(converter), 0) << c.how << ": runs on after the report";
         closeBox(box);
         DWORD code = 99;
