@@ -155,6 +155,14 @@ TEST(Report, FortyPiecesWithoutAFileAreAllListedAndCopied) {
     const LONG style = GetWindowLongA(report, GWL_STYLE);
     EXPECT_NE(style & WS_THICKFRAME, 0) << "the report cannot be resized";
     EXPECT_NE(style & WS_MAXIMIZEBOX, 0) << "the report cannot be maximised";
+    RECT area = {};
+    SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0);
+    RECT at = {};
+    GetWindowRect(report, &at);
+    EXPECT_TRUE(at.left >= area.left && at.top >= area.top && at.right <= area.right &&
+                at.bottom <= area.bottom)
+        << "the report at " << at.left << "," << at.top << " to " << at.right << "," << at.bottom
+        << " leaves the work area " << area.right << " x " << area.bottom;
 
     const std::vector<std::string> lines = linesOf(reportText(report));
     ASSERT_EQ(lines.size(), 41u) << "the heading and 40 pieces";
@@ -373,6 +381,35 @@ TEST(Report, NurNeueConvertsOnlyThePiecesWithoutAFile) {
             << c.how;
         EXPECT_EQ(caption(dialog), "1 Teil konvertiert - " + std::string(kTitle)) << c.how;
         endProgram(program, dialog, c.how);
+    }
+}
+
+TEST(Report, NurNeueKeepsTheFileOfAPieceLeftOutThatANewPiecesCodeWouldHit) {
+    // The piece 0011 has its file 0011.epn, which is the numbered name of
+    // the new piece A: it goes aside for A's run and comes back unchanged.
+    for (const bool all : {false, true}) {
+        const char *how = all ? "Alle Konvertieren" : "Konvertieren";
+        clearDrives();
+        makeArea('M', "userroot\\storage", "DATA", listingOf({{"A", "0011"}, {"0011", "0022"}}));
+        WorkDir work;
+        makeDirs("M_DATA");
+        writeFile("M_DATA\\0011.epn", "Teil 0011");
+        Program program;
+        program.start(programIn(work));
+        HWND dialog = dialogWithArea(program, kTitle);
+        ASSERT_NE(dialog, nullptr) << how;
+        selectLines(dialog, {0, 1});
+        work.clearLog();
+        const BoxSeen asked = clickAnswering(dialog, all ? IDC_ALLE_KONVERTIEREN : IDC_KONVERTIEREN,
+                                             IDC_FRAGE_NUR_NEUE);
+        EXPECT_NE(asked.text.find("gibt es schon eine Datei der 2 "), std::string::npos)
+            << how << asked.text;
+        EXPECT_EQ(work.logOf("pce2epn.exe"),
+                  (std::vector<std::string>{"pce2epn.exe M:DATA 001 2 .\\M_DATA\\"}))
+            << how;
+        EXPECT_EQ(folderState("M_DATA"), "0011.epn=Teil 0011|A.epn=EPN M:DATA 0011\r\n|") << how;
+        EXPECT_EQ(caption(dialog), "1 Teil konvertiert - " + std::string(kTitle)) << how;
+        endProgram(program, dialog, how);
     }
 }
 
