@@ -225,6 +225,100 @@ TEST(Report, OkEscapeAndTheCloseBoxCloseIt) {
     endProgram(program, dialog, "after the report");
 }
 
+namespace {
+
+// A control's place in its window's client area.
+RECT placeOf(HWND window, int id) {
+    RECT r = {};
+    GetWindowRect(GetDlgItem(window, id), &r);
+    MapWindowPoints(nullptr, window, reinterpret_cast<POINT *>(&r), 2);
+    return r;
+}
+
+// "left,top-right,bottom"
+std::string shown(const RECT &r) {
+    return std::to_string(r.left) + "," + std::to_string(r.top) + "-" + std::to_string(r.right) +
+           "," + std::to_string(r.bottom);
+}
+
+// The buttons lie side by side within the client area, under the list,
+// none over another.
+std::string badLayout(HWND report) {
+    RECT client = {};
+    GetClientRect(report, &client);
+    const RECT list = placeOf(report, IDC_BERICHT_LISTE);
+    const RECT copy = placeOf(report, IDC_BERICHT_KOPIEREN);
+    const RECT select = placeOf(report, IDC_BERICHT_AUSWAEHLEN);
+    const RECT ok = placeOf(report, IDOK);
+    for (const RECT &b : {copy, select, ok})
+        if (b.left < 0 || b.top < list.bottom || b.right > client.right || b.bottom > client.bottom)
+            return "a button at " + shown(b) + " in a client area of " + shown(client) +
+                   " under a list at " + shown(list);
+    if (copy.right > select.left || select.right > ok.left)
+        return "buttons over each other: " + shown(copy) + " " + shown(select) + " " + shown(ok);
+    if (list.bottom - list.top <= 0)
+        return "no room for the list: " + shown(list);
+    return "";
+}
+
+// Waits until the report's list is `height` pixels high or more.
+bool listAtLeast(HWND report, LONG height, DWORD ms) {
+    const DWORD start = GetTickCount();
+    for (;;) {
+        const RECT list = placeOf(report, IDC_BERICHT_LISTE);
+        if (list.bottom - list.top >= height)
+            return true;
+        if (GetTickCount() - start >= ms)
+            return false;
+        Sleep(20);
+    }
+}
+
+} // namespace
+
+TEST(Report, TheReportResizesAndMaximisesKeepingItsControlsInPlace) {
+    clearDrives();
+    makeArea('M', "userroot\\storage", "DATA", listingOf(kData));
+    WorkDir work;
+    SetEnvironmentVariableA("ZUVEDE_FIXTURE_SKIP", "0459");
+    Program program;
+    program.start(programIn(work));
+    SetEnvironmentVariableA("ZUVEDE_FIXTURE_SKIP", nullptr);
+    HWND dialog = dialogWithArea(program, kTitle);
+    ASSERT_NE(dialog, nullptr);
+    selectLines(dialog, {0, 1, 2});
+    postClick(dialog, IDC_KONVERTIEREN);
+    HWND report = reportWindow(program);
+    ASSERT_NE(report, nullptr);
+    EXPECT_EQ(badLayout(report), "") << "at its first size";
+    const RECT first = placeOf(report, IDC_BERICHT_LISTE);
+    RECT firstWindow = {};
+    GetWindowRect(report, &firstWindow);
+
+    // Made as small as can be: it keeps a least size with every control.
+    SetWindowPos(report, nullptr, 0, 0, 60, 60, SWP_NOZORDER | SWP_NOMOVE);
+    RECT small = {};
+    GetWindowRect(report, &small);
+    EXPECT_GT(small.right - small.left, 60) << "no least width";
+    EXPECT_GT(small.bottom - small.top, 60) << "no least height";
+    EXPECT_EQ(badLayout(report), "") << "at its least size";
+
+    // Maximised: the list takes the room.
+    ShowWindow(report, SW_MAXIMIZE);
+    EXPECT_TRUE(listAtLeast(report, first.bottom - first.top + 1, 5000))
+        << "the list stays at " << shown(placeOf(report, IDC_BERICHT_LISTE)) << ", at first "
+        << shown(first);
+    EXPECT_TRUE(IsZoomed(report));
+    EXPECT_EQ(badLayout(report), "") << "maximised";
+    RECT client = {};
+    GetClientRect(report, &client);
+    EXPECT_GT(client.right, firstWindow.right - firstWindow.left) << "not wider when maximised";
+    closeBox(report);
+    EXPECT_TRUE(closedWithin(report, 5000));
+    waitIdle(dialog);
+    endProgram(program, dialog, "after the report");
+}
+
 TEST(Report, NichtKonvertierteAuswaehlenSelectsExactlyTheReportedPieces) {
     const std::vector<Piece> pieces = numberedPieces(10, "T");
     clearDrives();
