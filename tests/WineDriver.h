@@ -98,12 +98,15 @@ std::string staticTexts(HWND w);
 // gets it directly. A dialog of another process gets it from a thread of the
 // driver's while the caller watches the program: a message box that comes up
 // meanwhile (a visible top-level window of the program other than the
-// dialog, owned by the dialog or captioned as the program's boxes are) fails
-// the test, naming the action, the box's caption and its text, and is closed
-// (with OK, or with No for a question); then the action's end is awaited. An
-// action not handled within actionWaitMs fails the test naming it; it is
-// left pending (it ends with the program at the latest), and every later
-// action to that dialog fails at once while it is.
+// dialog, owned by the dialog or captioned as the program's boxes are, the
+// report window and the question before converting again among them) fails
+// the test, naming the action, the box's caption and its text (for the
+// report, its whole report), and is closed (with No for a Yes/No question,
+// else with OK, or Cancel where there is no OK: "Abbrechen" for the
+// question); then the action's end is awaited. An action not handled within
+// actionWaitMs fails the test naming it; it is left pending (it ends with the
+// program at the latest), and every later action to that dialog fails at
+// once while it is.
 void choose(HWND dialog, int id, const std::string &item);
 void click(HWND dialog, int id);
 // The same, posted, not sent: they return at once, so that a message box the
@@ -127,10 +130,10 @@ struct BoxSeen {
     std::string report;
 };
 // A click whose action ends in a message box the test expects, such as a
-// Yes/No question: the first box that comes is read and answered with
-// `answer` (IDOK, IDYES, IDNO, ...), and the click returns once the action is
-// done, bounded as click is. No box at all fails the test; a further box is
-// an unexpected one, as with click.
+// question or a report: the first box that comes is read and answered with
+// `answer` (IDOK, IDYES, IDNO, IDC_FRAGE_ERSETZEN, ...), and the click
+// returns once the action is done, bounded as click is. No box at all fails
+// the test; a further box is an unexpected one, as with click.
 BoxSeen clickAnswering(HWND dialog, int id, int answer);
 
 // True when the window is the program's pieces' report (it has "Kopieren").

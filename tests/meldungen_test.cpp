@@ -383,7 +383,7 @@ TEST(Meldung, ReportGroupsThePiecesByReasonOneLineEach) {
     const std::string t =
         report({{TEIL_KEINE_DATEI, 2}, {TEIL_NAME_ABGELEHNT, 1}, {TEIL_NAME_DOPPELT, 1}}, 20, 24);
     EXPECT_EQ(t, "Ordner C:\\Konvert\\M_DATA: 20 von 24 Teilen konvertiert.\n\n"
-                 "pce2epn.exe hat keine neue Datei erzeugt; die bisherige bleibt (Teil pr\xfc"
+                 "pce2epn.exe hat keine neue Datei erzeugt (Teil pr\xfc"
                  "fen, noch einmal konvertieren):\n"
                  "    T-4-0 (Code \x84"
                  "0100\x93)\n"
@@ -552,6 +552,8 @@ TEST(Meldung, ReportNamesFifteenPiecesThenCounts) {
     EXPECT_EQ(count(fair, "\n    T-4-"), 12u) << fair;
     // Every group has a line in the longest report.
     const std::string longest = report(c_all(), 0, 303);
+    // The box knows nothing of earlier files: it never says there is one.
+    EXPECT_EQ(longest.find("bisherige"), std::string::npos) << longest;
     for (const char *heading :
          {"\nNicht konvertiert, weil der Code", "\npce2epn.exe hat keine neue Datei erzeugt",
           "\nBeim Abbruch nicht fertig geworden", "\npce2epn.exe hat eine leere Datei",

@@ -155,6 +155,14 @@ TEST(Report, FortyPiecesWithoutAFileAreAllListedAndCopied) {
     const LONG style = GetWindowLongA(report, GWL_STYLE);
     EXPECT_NE(style & WS_THICKFRAME, 0) << "the report cannot be resized";
     EXPECT_NE(style & WS_MAXIMIZEBOX, 0) << "the report cannot be maximised";
+    RECT area = {};
+    SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0);
+    RECT at = {};
+    GetWindowRect(report, &at);
+    EXPECT_TRUE(at.left >= area.left && at.top >= area.top && at.right <= area.right &&
+                at.bottom <= area.bottom)
+        << "the report at " << at.left << "," << at.top << " to " << at.right << "," << at.bottom
+        << " leaves the work area " << area.right << " x " << area.bottom;
 
     const std::vector<std::string> lines = linesOf(reportText(report));
     ASSERT_EQ(lines.size(), 41u) << "the heading and 40 pieces";
@@ -214,6 +222,100 @@ TEST(Report, OkEscapeAndTheCloseBoxCloseIt) {
         DWORD code = 0;
         EXPECT_FALSE(program.ended(code, 0)) << c.how << " ended the program";
     }
+    endProgram(program, dialog, "after the report");
+}
+
+namespace {
+
+// A control's place in its window's client area.
+RECT placeOf(HWND window, int id) {
+    RECT r = {};
+    GetWindowRect(GetDlgItem(window, id), &r);
+    MapWindowPoints(nullptr, window, reinterpret_cast<POINT *>(&r), 2);
+    return r;
+}
+
+// "left,top-right,bottom"
+std::string shown(const RECT &r) {
+    return std::to_string(r.left) + "," + std::to_string(r.top) + "-" + std::to_string(r.right) +
+           "," + std::to_string(r.bottom);
+}
+
+// The buttons lie side by side within the client area, under the list,
+// none over another.
+std::string badLayout(HWND report) {
+    RECT client = {};
+    GetClientRect(report, &client);
+    const RECT list = placeOf(report, IDC_BERICHT_LISTE);
+    const RECT copy = placeOf(report, IDC_BERICHT_KOPIEREN);
+    const RECT select = placeOf(report, IDC_BERICHT_AUSWAEHLEN);
+    const RECT ok = placeOf(report, IDOK);
+    for (const RECT &b : {copy, select, ok})
+        if (b.left < 0 || b.top < list.bottom || b.right > client.right || b.bottom > client.bottom)
+            return "a button at " + shown(b) + " in a client area of " + shown(client) +
+                   " under a list at " + shown(list);
+    if (copy.right > select.left || select.right > ok.left)
+        return "buttons over each other: " + shown(copy) + " " + shown(select) + " " + shown(ok);
+    if (list.bottom - list.top <= 0)
+        return "no room for the list: " + shown(list);
+    return "";
+}
+
+// Waits until the report's list is `height` pixels high or more.
+bool listAtLeast(HWND report, LONG height, DWORD ms) {
+    const DWORD start = GetTickCount();
+    for (;;) {
+        const RECT list = placeOf(report, IDC_BERICHT_LISTE);
+        if (list.bottom - list.top >= height)
+            return true;
+        if (GetTickCount() - start >= ms)
+            return false;
+        Sleep(20);
+    }
+}
+
+} // namespace
+
+TEST(Report, TheReportResizesAndMaximisesKeepingItsControlsInPlace) {
+    clearDrives();
+    makeArea('M', "userroot\\storage", "DATA", listingOf(kData));
+    WorkDir work;
+    SetEnvironmentVariableA("ZUVEDE_FIXTURE_SKIP", "0459");
+    Program program;
+    program.start(programIn(work));
+    SetEnvironmentVariableA("ZUVEDE_FIXTURE_SKIP", nullptr);
+    HWND dialog = dialogWithArea(program, kTitle);
+    ASSERT_NE(dialog, nullptr);
+    selectLines(dialog, {0, 1, 2});
+    postClick(dialog, IDC_KONVERTIEREN);
+    HWND report = reportWindow(program);
+    ASSERT_NE(report, nullptr);
+    EXPECT_EQ(badLayout(report), "") << "at its first size";
+    const RECT first = placeOf(report, IDC_BERICHT_LISTE);
+    RECT firstWindow = {};
+    GetWindowRect(report, &firstWindow);
+
+    // Made as small as can be: it keeps a least size with every control.
+    SetWindowPos(report, nullptr, 0, 0, 60, 60, SWP_NOZORDER | SWP_NOMOVE);
+    RECT small = {};
+    GetWindowRect(report, &small);
+    EXPECT_GT(small.right - small.left, 60) << "no least width";
+    EXPECT_GT(small.bottom - small.top, 60) << "no least height";
+    EXPECT_EQ(badLayout(report), "") << "at its least size";
+
+    // Maximised: the list takes the room.
+    ShowWindow(report, SW_MAXIMIZE);
+    EXPECT_TRUE(listAtLeast(report, first.bottom - first.top + 1, 5000))
+        << "the list stays at " << shown(placeOf(report, IDC_BERICHT_LISTE)) << ", at first "
+        << shown(first);
+    EXPECT_TRUE(IsZoomed(report));
+    EXPECT_EQ(badLayout(report), "") << "maximised";
+    RECT client = {};
+    GetClientRect(report, &client);
+    EXPECT_GT(client.right, firstWindow.right - firstWindow.left) << "not wider when maximised";
+    closeBox(report);
+    EXPECT_TRUE(closedWithin(report, 5000));
+    waitIdle(dialog);
     endProgram(program, dialog, "after the report");
 }
 
@@ -373,6 +475,35 @@ TEST(Report, NurNeueConvertsOnlyThePiecesWithoutAFile) {
             << c.how;
         EXPECT_EQ(caption(dialog), "1 Teil konvertiert - " + std::string(kTitle)) << c.how;
         endProgram(program, dialog, c.how);
+    }
+}
+
+TEST(Report, NurNeueKeepsTheFileOfAPieceLeftOutThatANewPiecesCodeWouldHit) {
+    // The piece 0011 has its file 0011.epn, which is the numbered name of
+    // the new piece A: it goes aside for A's run and comes back unchanged.
+    for (const bool all : {false, true}) {
+        const char *how = all ? "Alle Konvertieren" : "Konvertieren";
+        clearDrives();
+        makeArea('M', "userroot\\storage", "DATA", listingOf({{"A", "0011"}, {"0011", "0022"}}));
+        WorkDir work;
+        makeDirs("M_DATA");
+        writeFile("M_DATA\\0011.epn", "Teil 0011");
+        Program program;
+        program.start(programIn(work));
+        HWND dialog = dialogWithArea(program, kTitle);
+        ASSERT_NE(dialog, nullptr) << how;
+        selectLines(dialog, {0, 1});
+        work.clearLog();
+        const BoxSeen asked = clickAnswering(dialog, all ? IDC_ALLE_KONVERTIEREN : IDC_KONVERTIEREN,
+                                             IDC_FRAGE_NUR_NEUE);
+        EXPECT_NE(asked.text.find("gibt es schon eine Datei der 2 "), std::string::npos)
+            << how << asked.text;
+        EXPECT_EQ(work.logOf("pce2epn.exe"),
+                  (std::vector<std::string>{"pce2epn.exe M:DATA 001 2 .\\M_DATA\\"}))
+            << how;
+        EXPECT_EQ(folderState("M_DATA"), "0011.epn=Teil 0011|A.epn=EPN M:DATA 0011\r\n|") << how;
+        EXPECT_EQ(caption(dialog), "1 Teil konvertiert - " + std::string(kTitle)) << how;
+        endProgram(program, dialog, how);
     }
 }
 

@@ -98,38 +98,56 @@ ReportWindow *reportOf(HWND window) {
     return reinterpret_cast<ReportWindow *>(GetWindowLongPtrA(window, DWLP_USER));
 }
 
-// The report's controls' places in a client area of w x h pixels; the
-// client height they need at width w when `needed` is given.
-void layoutReport(HWND window, const int &w, const int &h, int *needed) {
-    const int margin = units(window, 7, true);
-    const int marginDown = units(window, 7, false);
-    const int gap = units(window, 4, true);
-    const int gapDown = units(window, 5, false);
-    const int buttonH = units(window, 14, false);
-    const int buttonW = units(window, 60, true);
-    const int wideW = units(window, 110, true);
-    const int icon = GetSystemMetrics(SM_CXICON);
-    const int inner = w - 2 * margin;
-    const int headX = margin + icon + gap * 2;
-    int headH = textHeight(GetDlgItem(window, IDC_BERICHT_KOPF), w - headX - margin);
-    headH = headH > icon ? headH : icon;
-    const int stepsH = textHeight(GetDlgItem(window, IDC_BERICHT_SCHRITTE), inner);
-    const int listY = marginDown + headH + gapDown;
-    const int buttonY = h - marginDown - buttonH;
-    const int stepsY = buttonY - gapDown - stepsH;
-    if (needed != nullptr) {
-        const int leastList = units(window, 100, false);
-        *needed = listY + leastList + gapDown + stepsH + gapDown + buttonH + marginDown;
-        return;
-    }
-    place(window, IDC_BERICHT_SYMBOL, margin, marginDown, icon, icon);
-    place(window, IDC_BERICHT_KOPF, headX, marginDown, w - headX - margin, headH);
-    const int listH = stepsY - gapDown - listY;
-    place(window, IDC_BERICHT_LISTE, margin, listY, inner, listH > 0 ? listH : 0);
-    place(window, IDC_BERICHT_SCHRITTE, margin, stepsY, inner, stepsH);
-    place(window, IDC_BERICHT_KOPIEREN, margin, buttonY, buttonW, buttonH);
-    place(window, IDC_BERICHT_AUSWAEHLEN, margin + buttonW + gap, buttonY, wideW, buttonH);
-    place(window, IDOK, w - margin - buttonW, buttonY, buttonW, buttonH);
+// The report's measures in pixels at a client width: the margins, the
+// heading's and the steps' heights (their texts broken between words), the
+// buttons'.
+struct ReportMeasures {
+    int margin, marginDown, gap, gapDown;
+    int icon, headX, headH, stepsH;
+    int buttonW, wideW, buttonH;
+};
+
+ReportMeasures measureReport(HWND window, const int &w) {
+    ReportMeasures m;
+    m.margin = units(window, 7, true);
+    m.marginDown = units(window, 7, false);
+    m.gap = units(window, 4, true);
+    m.gapDown = units(window, 5, false);
+    m.buttonH = units(window, 14, false);
+    m.buttonW = units(window, 60, true);
+    m.wideW = units(window, 110, true);
+    m.icon = GetSystemMetrics(SM_CXICON);
+    m.headX = m.margin + m.icon + m.gap * 2;
+    const int head = textHeight(GetDlgItem(window, IDC_BERICHT_KOPF), w - m.headX - m.margin);
+    m.headH = head > m.icon ? head : m.icon;
+    m.stepsH = textHeight(GetDlgItem(window, IDC_BERICHT_SCHRITTE), w - 2 * m.margin);
+    return m;
+}
+
+// The client height the report needs at width w with a list `listH` high.
+int reportHeight(HWND window, const int &w, const int &listH) {
+    const ReportMeasures m = measureReport(window, w);
+    return m.marginDown + m.headH + m.gapDown + listH + m.gapDown + m.stepsH + m.gapDown +
+           m.buttonH + m.marginDown;
+}
+
+// The report's controls in a client area of w x h pixels: the list takes
+// what the others leave.
+void layoutReport(HWND window, const int &w, const int &h) {
+    const ReportMeasures m = measureReport(window, w);
+    const int inner = w - 2 * m.margin;
+    const int listY = m.marginDown + m.headH + m.gapDown;
+    const int buttonY = h - m.marginDown - m.buttonH;
+    const int stepsY = buttonY - m.gapDown - m.stepsH;
+    const int listH = stepsY - m.gapDown - listY;
+    place(window, IDC_BERICHT_SYMBOL, m.margin, m.marginDown, m.icon, m.icon);
+    place(window, IDC_BERICHT_KOPF, m.headX, m.marginDown, w - m.headX - m.margin, m.headH);
+    place(window, IDC_BERICHT_LISTE, m.margin, listY, inner, listH > 0 ? listH : 0);
+    place(window, IDC_BERICHT_SCHRITTE, m.margin, stepsY, inner, m.stepsH);
+    place(window, IDC_BERICHT_KOPIEREN, m.margin, buttonY, m.buttonW, m.buttonH);
+    place(window, IDC_BERICHT_AUSWAEHLEN, m.margin + m.buttonW + m.gap, buttonY, m.wideW,
+          m.buttonH);
+    place(window, IDOK, w - m.margin - m.buttonW, buttonY, m.buttonW, m.buttonH);
 }
 
 void addColumns(HWND list) {
@@ -186,24 +204,22 @@ INT_PTR onReportInit(HWND window, ReportWindow &r) {
     SendMessageA(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
     addColumns(list);
     addPieces(list, *r.bericht);
-    // The first size: the template's width, and the height the list needs
-    // beside the heading and the steps, within the screen.
+    // The first size: the template's width, and the height a list of 100
+    // dialog units needs beside the heading and the steps, within the screen.
     RECT client;
     GetClientRect(window, &client);
-    int needed = 0;
-    layoutReport(window, client.right, client.bottom, &needed);
-    const int height = needed > client.bottom ? needed : client.bottom;
-    sizeAndCentre(window, client.right, height);
+    const int needed = reportHeight(window, client.right, units(window, 100, false));
+    sizeAndCentre(window, client.right, needed > client.bottom ? needed : client.bottom);
+    // The least: the buttons side by side, a list of 40 dialog units.
     const int leastW = units(window, 7 * 2 + 60 * 2 + 110 + 4 * 2, true);
-    layoutReport(window, leastW, 0, &needed);
-    RECT least = {0, 0, leastW, needed - units(window, 60, false)};
+    RECT least = {0, 0, leastW, reportHeight(window, leastW, units(window, 40, false))};
     AdjustWindowRectEx(&least, static_cast<DWORD>(GetWindowLongA(window, GWL_STYLE)), FALSE,
                        static_cast<DWORD>(GetWindowLongA(window, GWL_EXSTYLE)));
     r.leastSize.x = least.right - least.left;
     r.leastSize.y = least.bottom - least.top;
     r.laidOut = true;
     GetClientRect(window, &client);
-    layoutReport(window, client.right, client.bottom, nullptr);
+    layoutReport(window, client.right, client.bottom);
     SetFocus(GetDlgItem(window, IDOK));
     return FALSE;
 }
@@ -212,7 +228,7 @@ INT_PTR onReportSize(HWND window, const LPARAM &size) {
     const ReportWindow *r = reportOf(window);
     if (r == nullptr || !r->laidOut)
         return FALSE;
-    layoutReport(window, LOWORD(size), HIWORD(size), nullptr);
+    layoutReport(window, LOWORD(size), HIWORD(size));
     InvalidateRect(window, nullptr, TRUE);
     return TRUE;
 }

@@ -180,7 +180,7 @@ const TeilGruppe teilGruppen[TEIL_GRUPPEN] = {
     {"Nicht konvertiert, weil der Code nicht verwendbar oder doppelt ist (Code in der "
      "Gerber-Software \xe4ndern):",
      {TEIL_CODE_BEFEHLSZEILE, TEIL_CODE_ABGELEHNT, TEIL_CODE_DOPPELT}},
-    {"pce2epn.exe hat keine neue Datei erzeugt; die bisherige bleibt (Teil pr\xfc"
+    {"pce2epn.exe hat keine neue Datei erzeugt (Teil pr\xfc"
      "fen, noch einmal konvertieren):",
      {TEIL_KEINE_DATEI, TEIL_KEINE_NEUE_DATEI, TEIL_OK}},
     {"Beim Abbruch nicht fertig geworden; die Datei kann unvollst\xe4ndig sein (noch einmal "
