@@ -95,6 +95,12 @@ set_dpi() {
     zuvede_wine_keep_alive "$build/fixtures/childprobe.exe"
 }
 
+# Wine draws the system's own texts (the "Ja"/"Nein" of a question, the
+# menus) in its locale: German, as on the users' machines. Wine takes it
+# from these variables whether or not the locale is set up here; what runs
+# besides it does not need them.
+export LANG=de_DE.UTF-8 LC_ALL=de_DE.UTF-8 2>/dev/null
+
 zuvede_wine_start "$demo/wineprefix" keep "${drives[@]}"
 
 if [ "$headless" = no ]; then
@@ -157,6 +163,7 @@ walk() {
             echo "screenshot: $shots/$name.png"
             echo ok >&"${DRIVER[1]}"
             ;;
+        REPORT\ *) echo "$line" ;;
         CUT\ *)
             echo "$line" | tee -a "$cutlines" >&2
             ;;
