@@ -96,10 +96,14 @@ set_dpi() {
 }
 
 # Wine draws the system's own texts (the "Ja"/"Nein" of a question, the
-# menus) in its locale: German, as on the users' machines. Wine takes it
-# from these variables whether or not the locale is set up here; what runs
-# besides it does not need them.
-export LANG=de_DE.UTF-8 LC_ALL=de_DE.UTF-8 2>/dev/null
+# menus) in its locale: German, as on the users' machines. The locale is
+# made in the build tree, not in the system; without it Wine would still
+# speak German but could not write a file name with an umlaut.
+if [ ! -d "$build/locale/de_DE.UTF-8" ]; then
+    mkdir -p "$build/locale"
+    localedef -i de_DE -f UTF-8 "$build/locale/de_DE.UTF-8"
+fi
+export LOCPATH=$build/locale LANG=de_DE.UTF-8 LC_ALL=de_DE.UTF-8
 
 zuvede_wine_start "$demo/wineprefix" keep "${drives[@]}"
 

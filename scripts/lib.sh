@@ -23,6 +23,8 @@ zuvede_packages() {
     [ -f /usr/src/googletest/CMakeLists.txt ] || missing+=(googletest)
     command -v i686-w64-mingw32-g++-posix >/dev/null || missing+=(g++-mingw-w64-i686)
     command -v Xvfb >/dev/null || missing+=(xvfb)
+    # The demo's German locale, made with localedef from these sources.
+    [ -f /usr/share/i18n/locales/de_DE ] || missing+=(locales)
     # Screenshots, for the demo only.
     if [ -n "${ZUVEDE_SCREENSHOTS:-}" ]; then
         command -v xwd >/dev/null || missing+=(x11-apps)
