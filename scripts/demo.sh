@@ -96,14 +96,8 @@ set_dpi() {
 }
 
 # Wine draws the system's own texts (the "Ja"/"Nein" of a question, the
-# menus) in its locale: German, as on the users' machines. The locale is
-# made in the build tree, not in the system; without it Wine would still
-# speak German but could not write a file name with an umlaut.
-if [ ! -d "$build/locale/de_DE.UTF-8" ]; then
-    mkdir -p "$build/locale"
-    localedef -i de_DE -f UTF-8 "$build/locale/de_DE.UTF-8"
-fi
-export LOCPATH=$build/locale LANG=de_DE.UTF-8 LC_ALL=de_DE.UTF-8
+# menus) in its locale: German, as on the users' machines.
+zuvede_german_locale
 
 zuvede_wine_start "$demo/wineprefix" keep "${drives[@]}"
 

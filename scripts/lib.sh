@@ -101,6 +101,24 @@ zuvede_no_32bit() {
     return 1
 }
 
+# Runs what follows in the German locale, de_DE.UTF-8, and makes it where
+# the system has none (as root; otherwise it says how and goes on as it is).
+# Wine takes its language from the locale's name even where the locale is
+# missing, but then it cannot write a file name with an umlaut; and it does
+# not hand LOCPATH on to the programs it starts, so the locale must be the
+# system's.
+zuvede_german_locale() {
+    if ! locale -a 2>/dev/null | grep -qix 'de_DE.utf8'; then
+        if [ "$(id -u)" != 0 ]; then
+            echo "No German locale: the system's own texts stay English. Make it with:" >&2
+            echo "  sudo localedef -i de_DE -f UTF-8 de_DE.UTF-8" >&2
+            return 0
+        fi
+        localedef -i de_DE -f UTF-8 de_DE.UTF-8
+    fi
+    export LANG=de_DE.UTF-8 LC_ALL=de_DE.UTF-8
+}
+
 # Configures (once, with Ninja when there is one) and builds a preset. A
 # warning fails the build of the project's own code (ZUVEDE_WERROR=OFF
 # before a script lets it pass).
