@@ -227,7 +227,7 @@ TEST(ReadListing, FailedGrowthKeepsWhatIsHeld) {
     EXPECT_EQ(nameOf(table.t, 3).substr(0, 9), "TEIL-0003");
 }
 
-TEST(ListingFile, CloseDeleteRemovesAndReportsFailure) {
+TEST(ListingFile, CloseLetsGoOfTheFile) {
     {
         std::FILE *f = std::fopen("listing_delete.tmp", "wb");
         std::fputs("x\n", f);
@@ -235,8 +235,11 @@ TEST(ListingFile, CloseDeleteRemovesAndReportsFailure) {
     }
     static ListingFile lf;
     ASSERT_TRUE(listingOpen(lf, litz("listing_delete.tmp")));
-    EXPECT_TRUE(listingCloseDelete(lf, litz("listing_delete.tmp")));
-    EXPECT_EQ(std::fopen("listing_delete.tmp", "rb"), nullptr);
+    EXPECT_TRUE(listingClose(lf));
+    EXPECT_EQ(lf.file, nullptr);
+    // Under Windows an open file cannot be deleted: the scratch file's
+    // deletion after the listing needs the close.
+    EXPECT_EQ(std::remove("listing_delete.tmp"), 0);
     EXPECT_FALSE(listingOpen(lf, litz("listing_delete.tmp")));
 }
 

@@ -362,8 +362,11 @@ std::string report(const std::vector<std::pair<TeilGrund, int>> &pieces, int kon
                       p.first == TEIL_ABGELEGT ? lit("zuv1A2B.tmp") : lit(""));
         }
     meldeTeileEnde(m, text(kFolder), konvertiert, gesamt);
-    EXPECT_FALSE(teileGemeldet(m)) << "the report was not closed";
-    return textOf(m);
+    const std::string report = textOf(m);
+    // The report is closed: a second end writes nothing more.
+    meldeTeileEnde(m, text(kFolder), konvertiert, gesamt);
+    EXPECT_EQ(textOf(m), report) << "the report was not closed";
+    return report;
 }
 
 // Thirty pieces of every reason, one of each the converter was ended on.

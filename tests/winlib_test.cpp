@@ -792,8 +792,11 @@ TEST(ProgStart, AWaitThatFailsDoesNotEndTheWait) {
                                 PROCESS_QUERY_INFORMATION, FALSE, 0));
     ASSERT_EQ(WaitForSingleObject(query, 0), WAIT_FAILED) << "the handle can be waited on";
     const DWORD t0 = GetTickCount();
-    void *const handle = query;
-    ProgWarten(handle);
+    // The run's wait on that handle, without a job: as for a process that
+    // is in no job of the program's.
+    ProgLauf lauf = {query, nullptr, nullptr, nullptr, false, GetTickCount()};
+    while (ProgLaufWarten(lauf, 0) == 0) {
+    }
     EXPECT_GE(GetTickCount() - t0, 1000u) << "the failed wait ended the wait";
     EXPECT_EQ(WaitForSingleObject(child.hProcess, 0), WAIT_OBJECT_0) << "returned while it ran";
     CloseHandle(query);
@@ -801,7 +804,27 @@ TEST(ProgStart, AWaitThatFailsDoesNotEndTheWait) {
     CloseHandle(child.hProcess);
 }
 
-TEST(ProgStartAusgabe, StandardOutputInItsFileAndNoFileWhenNothingStarted) {
+namespace {
+
+// The listing tool's road: started with its standard output in a file, and
+// waited for; the start's error code.
+int32_t startWithOutput(const TextRef &command, const std::string &output) {
+    const std::string name = output + '\0';
+    const Text file{name.data(), int32_t(name.size())};
+    ProgLauf lauf;
+    int32_t stufe = 0;
+    const int32_t error = ProgLaufStart(lauf, command, 0, &file, stufe);
+    if (error != 0)
+        return error;
+    while (ProgLaufWarten(lauf, 0) == 0) {
+    }
+    ProgLaufSchliessen(lauf);
+    return 0;
+}
+
+} // namespace
+
+TEST(ProgLaufStart, StandardOutputInItsFileAndNoFileWhenNothingStarted) {
     Scratch s;
     makeDirs("C:\\userroot\\storage\\DRUCK");
     std::ofstream("C:\\userroot\\storage\\DRUCK\\ctllist.txt", std::ios::binary)
@@ -827,11 +850,7 @@ TEST(ProgStartAusgabe, StandardOutputInItsFileAndNoFileWhenNothingStarted) {
         std::memset(command.ch, ' ', sizeof command.ch);
         std::memcpy(command.ch, c.line.data(), c.line.size());
         command.ch[c.line.size()] = '\0';
-        const std::string output = c.output + '\0';
-        EXPECT_EQ(
-            ProgStartAusgabe(command.ref(), 0, 1, Text{output.data(), int32_t(output.size())}),
-            c.result)
-            << c.line;
+        EXPECT_EQ(startWithOutput(command.ref(), c.output), c.result) << c.line;
         EXPECT_EQ(fileExists(c.output), c.fileLeft) << c.line;
         if (c.content != nullptr) {
             EXPECT_EQ(readFile(c.output), c.content) << c.line;
@@ -893,7 +912,7 @@ TEST(ProgStart, TheWaitEndsWhenTheToolsChildHasEndedToo) {
         const char *what;
         const char *knob;
         std::string line;
-        std::string output; // "" for none: ProgStart, else ProgStartAusgabe
+        std::string output; // "" for none: ProgStart, else the road with an output file
         std::string file;
         const char *content;
     } cases[] = {
@@ -906,12 +925,9 @@ TEST(ProgStart, TheWaitEndsWhenTheToolsChildHasEndedToo) {
     for (const auto &c : cases) {
         Env late(c.knob, "1000");
         TextField<260> command = commandOf(c.line);
-        const std::string output = c.output + '\0';
         const DWORD t0 = GetTickCount();
-        const int32_t result = c.output.empty()
-                                   ? ProgStart(command.ref(), 0, 1)
-                                   : ProgStartAusgabe(command.ref(), 0, 1,
-                                                      Text{output.data(), int32_t(output.size())});
+        const int32_t result = c.output.empty() ? ProgStart(command.ref(), 0, 1)
+                                                : startWithOutput(command.ref(), c.output);
         const DWORD took = GetTickCount() - t0;
         EXPECT_EQ(result, 0) << c.what;
         EXPECT_GE(took, 900u) << c.what << ": returned before the child's end";

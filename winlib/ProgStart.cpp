@@ -457,16 +457,6 @@ void NachrichtenBedienen() {
     keepQuit(quit);
 }
 
-void ProgWarten(void *const &process) {
-    ProgLauf lauf = {process, nullptr, nullptr, nullptr, false, GetTickCount()};
-    waitForEnd(lauf, nullptr);
-}
-
 int32_t ProgStart(const TextRef &command, const int32_t &showMode, const int32_t &wait) {
     return startAndWait(command, showMode, wait, nullptr);
-}
-
-int32_t ProgStartAusgabe(const TextRef &command, const int32_t &showMode, const int32_t &wait,
-                         const Text &output) {
-    return startAndWait(command, showMode, wait, &output);
 }

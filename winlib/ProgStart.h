@@ -15,17 +15,6 @@
 // process was started, else the system's error code.
 int32_t ProgStart(const TextRef &command, const int32_t &showMode, const int32_t &wait);
 
-// The same, with the process's standard output in the file `output` (a name
-// that ends in its NUL), created anew just before the start; that file's
-// handle is the only one the process inherits. When the file cannot be
-// created or the process cannot be started, the system's error code comes
-// back and no file is left.
-int32_t ProgStartAusgabe(const TextRef &command, const int32_t &showMode, const int32_t &wait,
-                         const Text &output);
-
-// The wait of ProgStart on a process handle of the caller's (a HANDLE).
-void ProgWarten(void *const &process);
-
 // A started process that the caller waits for in steps and may end early.
 // The process and every process it starts belong to one job, so that ending
 // it ends them all, and the run is over once the job is empty: a file that a
@@ -56,7 +45,10 @@ enum ProgStufe {
 };
 
 // Starts command as ProgStart does, without waiting; with `output` (nullptr
-// for none) as ProgStartAusgabe does. Returns 0, or the system's error code
+// for none) with the process's standard output in the file `output` (a name
+// that ends in its NUL), created anew just before the start; that file's
+// handle is the only one the process inherits; no file is left when the
+// process cannot be started. Returns 0, or the system's error code
 // with the failed step in `stufe`; nothing is left open then.
 int32_t ProgLaufStart(ProgLauf &lauf, const TextRef &command, const int32_t &showMode,
                       const Text *output, int32_t &stufe);

@@ -1,3 +1,7 @@
+// The conversion's file rules (Dateiregeln.h). One file, though a long one:
+// the steps around one run (the checks, the journal, setting aside, judging
+// what came, the renames, putting back) share the plan of the run and the
+// names they build, and are read best in the order they happen.
 #include "Dateiregeln.h"
 
 #include "CharCase.h"

@@ -109,12 +109,6 @@ bool listingClose(ListingFile &f) {
     return closed;
 }
 
-bool listingCloseDelete(ListingFile &f, const Text &path) {
-    const bool closed = listingClose(f);
-    const bool removed = std::remove(path.at) == 0;
-    return closed && removed;
-}
-
 LineKind classifyLine(const ListingLine &line, const bool &separatorSeen) {
     if (textEquals(line.text(21, 24), 4, lit("----"), 4))
         return LINE_SEPARATOR;

@@ -51,9 +51,6 @@ bool listingReadLine(ListingFile &f, ListingLine &line);
 // Back to the first line. False when the file cannot be rewound.
 bool listingRewind(ListingFile &f);
 
-// Closes the file, then deletes it. False when either fails.
-bool listingCloseDelete(ListingFile &f, const Text &path);
-
 // Closes the file. False when that fails.
 bool listingClose(ListingFile &f);
 

@@ -1,3 +1,7 @@
+// Every text the user reads: the messages, the questions, the report's
+// lines and the captions. It is one long file on purpose: the texts are
+// written, checked and translated in one place, each routine a few lines
+// that put one message together, and nothing else lives here.
 #include "Meldungen.h"
 
 #include <algorithm>
@@ -629,10 +633,6 @@ void meldeTeil(Meldung &m, const Text &name, const int32_t &h, const TextField<4
 void meldePlatzKnapp(Meldung &m, const uint64_t &freiBytes) {
     m.platzKnapp = true;
     m.freiBytes = freiBytes;
-}
-
-bool teileGemeldet(const Meldung &m) {
-    return teileZahlGesamt(m) > 0;
 }
 
 void meldeTeileEnde(Meldung &m, const Text &ordner, const int32_t &konvertiert,

@@ -181,8 +181,6 @@ void meldeTeil(Meldung &m, const Text &name, const int32_t &h, const TextField<4
 // The output folder's drive has only freiBytes free: told with the pieces
 // whose files are empty.
 void meldePlatzKnapp(Meldung &m, const uint64_t &freiBytes);
-// True when meldeTeil has collected a piece since the last meldeTeileEnde.
-bool teileGemeldet(const Meldung &m);
 // Writes the report, when there is a piece in it: the folder and how many of
 // `gesamt` pieces were converted, then the pieces grouped by reason, at most
 // MELDUNG_TEILE_MAX named, then how many more there were.

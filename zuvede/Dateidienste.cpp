@@ -1,0 +1,142 @@
+// The file rules' services as the system gives them (Dateidienste.h).
+#include "Dateidienste.h"
+
+#include "Busy.h"
+
+namespace {
+
+void systemStand(void *, const char *path, DateiStand &s) {
+    s.da = false;
+    s.bytes = 0;
+    s.langName[0] = '\0';
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA(path, &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return;
+    FindClose(search);
+    if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+        return;
+    s.da = true;
+    s.bytes = (static_cast<uint64_t>(found.nFileSizeHigh) << 32) | found.nFileSizeLow;
+    lstrcpynA(s.langName, found.cFileName, DATEI_LANGNAME_LAENGE);
+}
+
+bool systemVerschieben(void *, const char *from, const char *to, const bool &ersetzen,
+                       int32_t &fehler) {
+    if (MoveFileExA(from, to, ersetzen ? MOVEFILE_REPLACE_EXISTING : 0))
+        return true;
+    fehler = static_cast<int32_t>(GetLastError());
+    return false;
+}
+
+bool systemLoeschen(void *, const char *path) {
+    return DeleteFileA(path) != FALSE;
+}
+
+// "zuvXXXX.tmp", made by the system.
+bool systemHilfsname(void *, const char *folder, TextField<12> &name, int32_t &fehler) {
+    char temp[MAX_PATH];
+    if (GetTempFileNameA(folder, "zuv", 0, temp) == 0) {
+        fehler = static_cast<int32_t>(GetLastError());
+        return false;
+    }
+    const int32_t n = lstrlenA(temp);
+    int32_t at = n;
+    while (at > 0 && temp[at - 1] != '\\')
+        --at;
+    std::memset(name.ch, 0, sizeof name.ch);
+    if (n - at > 12) {
+        DeleteFileA(temp);
+        fehler = ERROR_FILENAME_EXCED_RANGE;
+        return false;
+    }
+    std::memcpy(name.ch, temp + at, static_cast<size_t>(n - at));
+    return true;
+}
+
+bool systemAnhaengen(void *, const char *path, const char *text, const int32_t &n) {
+    HANDLE file = CreateFileA(path, FILE_APPEND_DATA, 0, nullptr, OPEN_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    DWORD written = 0;
+    const bool ok = WriteFile(file, text, static_cast<DWORD>(n), &written, nullptr) &&
+                    written == static_cast<DWORD>(n);
+    CloseHandle(file);
+    return ok;
+}
+
+bool systemLesen(void *, const char *path, char *buf, const int32_t &cap, int32_t &n) {
+    HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    DWORD read = 0;
+    const bool ok = ReadFile(file, buf, static_cast<DWORD>(cap), &read, nullptr) != FALSE;
+    CloseHandle(file);
+    n = static_cast<int32_t>(read);
+    return ok;
+}
+
+void systemAuflisten(void *, const char *folder, const char *muster,
+                     void (*gefunden)(void *arg, const char *name), void *arg) {
+    TempText pattern;
+    concatTemp(pattern,
+               {Text{folder, lstrlenA(folder)}, lit("\\"), Text{muster, lstrlenA(muster) + 1}});
+    if (pattern.len == 0)
+        return;
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA(pattern.ch, &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return;
+    do {
+        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
+            gefunden(arg, found.cFileName);
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+}
+
+bool systemFrei(void *, const char *folder, uint64_t &bytes) {
+    ULARGE_INTEGER available;
+    if (!GetDiskFreeSpaceExA(folder, &available, nullptr, nullptr))
+        return false;
+    bytes = available.QuadPart;
+    return true;
+}
+
+bool dialogWeiter(void *kontext, const DateiSchritt &schritt, const int32_t &erledigt,
+                  const int32_t &gesamt) {
+    DateiKontext &k = *static_cast<DateiKontext *>(kontext);
+    busyServe(k.served);
+    const DWORD now = GetTickCount();
+    if (schritt != DATEI_WEITER && now - k.shown >= 250) {
+        k.shown = now;
+        Meldung was;
+        meldungLeeren(was);
+        if (schritt == DATEI_PRUEFEN)
+            zeilePruefen(was, erledigt, gesamt);
+        else
+            zeileUmbenennen(was, erledigt, gesamt);
+        busyCaption(k.dialog, was);
+    }
+    return !cancelRequested();
+}
+
+} // namespace
+
+DateiDienste systemDienste(DateiKontext &k, HWND dialog) {
+    k.dialog = dialog;
+    k.served = GetTickCount();
+    k.shown = k.served;
+    DateiDienste d = {&k,
+                      systemStand,
+                      systemVerschieben,
+                      systemLoeschen,
+                      systemHilfsname,
+                      systemAnhaengen,
+                      systemLesen,
+                      systemAuflisten,
+                      systemFrei,
+                      dialogWeiter};
+    return d;
+}
