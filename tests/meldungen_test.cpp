@@ -16,6 +16,11 @@ std::string textOf(const Meldung &m) {
     return std::string(m.text.ch, size_t(m.length));
 }
 
+std::string textOf(const Zeile &z) {
+    EXPECT_EQ(z.text.pos(z.length + 1), '\0') << "no NUL after the caption";
+    return std::string(z.text.ch, size_t(z.length));
+}
+
 AreaField area(const char *text) {
     AreaField a;
     std::memset(a.ch, ' ', AREA_LENGTH);
@@ -646,33 +651,40 @@ TEST(Meldung, Questions) {
 
 TEST(Meldung, Captions) {
     struct {
-        std::function<void(Meldung &)> make;
+        std::function<void(Zeile &)> make;
         const char *expected;
     } cases[] = {
-        {[](Meldung &m) { zeileErgebnis(m, 24, 24); }, "24 Teile konvertiert"},
-        {[](Meldung &m) { zeileErgebnis(m, 1, 1); }, "1 Teil konvertiert"},
-        {[](Meldung &m) { zeileErgebnis(m, 3, 24); }, "3 von 24 Teilen konvertiert"},
-        {[](Meldung &m) { zeileErgebnis(m, 0, 5); }, "Kein Teil konvertiert"},
-        {[](Meldung &m) { zeileErgebnis(m, 0, 0); }, "Kein Teil konvertiert"},
-        {[](Meldung &m) { zeileKeinTeilGewaehlt(m); }, "Kein Teil gew\xe4hlt"},
-        {[](Meldung &m) { zeileKonvertieren(m, 12, 200); }, "Konvertieren: 12 von 200"},
-        {[](Meldung &m) { zeileUmbenennen(m, 500, 2000); }, "Umbenennen: 500 von 2000"},
-        {[](Meldung &m) { zeilePruefen(m, 1200, 20000); }, "Dateien pr\xfc"
-                                                           "fen: 1200 von 20000"},
-        {[](Meldung &m) { zeileTeileliste(m); }, "Teileliste wird gelesen"},
-        {[](Meldung &m) { zeileAlleKonvertieren(m); }, "Alle Teile werden konvertiert"},
-        {[](Meldung &m) { zeileLaufwerk(m, lit("V:")); }, "Laufwerk V: wird gelesen"},
-        {[](Meldung &m) { zeileEndetDanach(m, lit("Konvertieren: 12 von 200")); },
+        {[](Zeile &m) { zeileErgebnis(m, 24, 24); }, "24 Teile konvertiert"},
+        {[](Zeile &m) { zeileErgebnis(m, 1, 1); }, "1 Teil konvertiert"},
+        {[](Zeile &m) { zeileErgebnis(m, 3, 24); }, "3 von 24 Teilen konvertiert"},
+        {[](Zeile &m) { zeileErgebnis(m, 0, 5); }, "Kein Teil konvertiert"},
+        {[](Zeile &m) { zeileErgebnis(m, 0, 0); }, "Kein Teil konvertiert"},
+        {[](Zeile &m) { zeileKeinTeilGewaehlt(m); }, "Kein Teil gew\xe4hlt"},
+        {[](Zeile &m) { zeileKonvertieren(m, 12, 200); }, "Konvertieren: 12 von 200"},
+        {[](Zeile &m) { zeileUmbenennen(m, 500, 2000); }, "Umbenennen: 500 von 2000"},
+        {[](Zeile &m) { zeilePruefen(m, 1200, 20000); }, "Dateien pr\xfc"
+                                                         "fen: 1200 von 20000"},
+        {[](Zeile &m) { zeileTeileliste(m); }, "Teileliste wird gelesen"},
+        {[](Zeile &m) { zeileAlleKonvertieren(m); }, "Alle Teile werden konvertiert"},
+        {[](Zeile &m) { zeileLaufwerk(m, lit("V:")); }, "Laufwerk V: wird gelesen"},
+        {[](Zeile &m) { zeileEndetDanach(m, lit("Konvertieren: 12 von 200")); },
          "Konvertieren: 12 von 200, dann Ende"},
-        {[](Meldung &m) { zeileEndetDanach(m, lit("Alle Teile werden konvertiert")); },
+        {[](Zeile &m) { zeileEndetDanach(m, lit("Alle Teile werden konvertiert")); },
          "Alle Teile werden konvertiert, dann Ende"},
     };
     for (const auto &c : cases) {
-        Meldung m;
-        meldungLeeren(m);
+        Zeile m;
+        zeileLeeren(m);
         c.make(m);
         EXPECT_EQ(textOf(m), c.expected);
-    }
+    } // A caption's record is small: what does not fit is cut, and the NUL
+    // stays inside it.
+    const std::string drive(300, 'X');
+    Zeile z;
+    zeileLeeren(z);
+    zeileLaufwerk(z, text(drive));
+    EXPECT_EQ(z.length, ZEILE_LENGTH - 1);
+    EXPECT_EQ(textOf(z), "Laufwerk " + drive.substr(0, ZEILE_LENGTH - 1 - 9));
 }
 
 namespace {
@@ -733,39 +745,39 @@ TEST(Meldung, EveryCaptionFitsTheCaptionBarAt96Dpi) {
     // The widest capital for a drive letter, counts of four digits (pieces)
     // and five (the files of a folder).
     const std::string konvertieren = [] {
-        Meldung m;
-        meldungLeeren(m);
+        Zeile m;
+        zeileLeeren(m);
         zeileKonvertieren(m, 9999, 9999);
         return textOf(m);
     }();
     const struct {
         const char *caption;
-        std::function<void(Meldung &)> make;
+        std::function<void(Zeile &)> make;
     } cases[] = {
-        {"drive", [](Meldung &m) { zeileLaufwerk(m, lit("W:")); }},
-        {"listing", [](Meldung &m) { zeileTeileliste(m); }},
-        {"converting", [](Meldung &m) { zeileKonvertieren(m, 9999, 9999); }},
-        {"converting all", [](Meldung &m) { zeileAlleKonvertieren(m); }},
-        {"checking", [](Meldung &m) { zeilePruefen(m, 99999, 99999); }},
-        {"renaming", [](Meldung &m) { zeileUmbenennen(m, 9999, 9999); }},
-        {"first close request", [&](Meldung &m) { zeileEndetDanach(m, text(konvertieren)); }},
+        {"drive", [](Zeile &m) { zeileLaufwerk(m, lit("W:")); }},
+        {"listing", [](Zeile &m) { zeileTeileliste(m); }},
+        {"converting", [](Zeile &m) { zeileKonvertieren(m, 9999, 9999); }},
+        {"converting all", [](Zeile &m) { zeileAlleKonvertieren(m); }},
+        {"checking", [](Zeile &m) { zeilePruefen(m, 99999, 99999); }},
+        {"renaming", [](Zeile &m) { zeileUmbenennen(m, 9999, 9999); }},
+        {"first close request", [&](Zeile &m) { zeileEndetDanach(m, text(konvertieren)); }},
         {"first close request, all",
-         [](Meldung &m) {
-             Meldung alle;
-             meldungLeeren(alle);
+         [](Zeile &m) {
+             Zeile alle;
+             zeileLeeren(alle);
              zeileAlleKonvertieren(alle);
              zeileEndetDanach(m, alle.text.text(1, alle.length));
          }},
-        {"all converted", [](Meldung &m) { zeileErgebnis(m, 9999, 9999); }},
-        {"some converted", [](Meldung &m) { zeileErgebnis(m, 9998, 9999); }},
-        {"one converted", [](Meldung &m) { zeileErgebnis(m, 1, 1); }},
-        {"none converted", [](Meldung &m) { zeileErgebnis(m, 0, 9999); }},
-        {"none selected", [](Meldung &m) { zeileKeinTeilGewaehlt(m); }},
+        {"all converted", [](Zeile &m) { zeileErgebnis(m, 9999, 9999); }},
+        {"some converted", [](Zeile &m) { zeileErgebnis(m, 9998, 9999); }},
+        {"one converted", [](Zeile &m) { zeileErgebnis(m, 1, 1); }},
+        {"none converted", [](Zeile &m) { zeileErgebnis(m, 0, 9999); }},
+        {"none selected", [](Zeile &m) { zeileKeinTeilGewaehlt(m); }},
     };
     const int ellipsis = captionWidth("...");
     for (const auto &c : cases) {
-        Meldung m;
-        meldungLeeren(m);
+        Zeile m;
+        zeileLeeren(m);
         c.make(m);
         const std::string t = textOf(m);
         const int width = captionWidth(t);

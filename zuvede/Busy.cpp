@@ -25,15 +25,15 @@ struct BusyState {
     // left while it was busy.
     HWND focusWhenBack;
     HCURSOR cursor;
-    Meldung caption; // what the caption says goes on, without the title
+    Zeile caption; // what the caption says goes on, without the title
     // What the caption says once the shown state ends, when hasResult; else
     // it is the title again.
-    Meldung result;
+    Zeile result;
     bool hasResult;
 };
 BusyState state = {};
 
-void setCaption(HWND dialog, const Meldung &was) {
+void setCaption(HWND dialog, const Zeile &was) {
     TempText line;
     concatTemp(line, {was.text.text(1, was.length), lit(" - "),
                       Text{dialogTitel, lstrlenA(dialogTitel)}, litz("")});
@@ -50,7 +50,7 @@ bool isControl(HWND dialog, HWND w) {
 void show(HWND dialog) {
     state.shown = true;
     state.hasResult = false;
-    meldungLeeren(state.caption);
+    zeileLeeren(state.caption);
     // The keyboard focus goes to the dialog itself, so that Escape still
     // reaches it while its controls are disabled.
     state.focus = nullptr;
@@ -166,20 +166,20 @@ void busyQuietToShown(HWND dialog) {
         show(dialog);
 }
 
-void busyCaption(HWND dialog, const Meldung &was) {
+void busyCaption(HWND dialog, const Zeile &was) {
     state.caption = was;
     setCaption(dialog, was);
 }
 
-const Meldung &busyCaptionText() {
+const Zeile &busyCaptionText() {
     return state.caption;
 }
 
-void busyCaptionNote(HWND dialog, const Meldung &was) {
+void busyCaptionNote(HWND dialog, const Zeile &was) {
     setCaption(dialog, was);
 }
 
-void busyResult(const Meldung &was) {
+void busyResult(const Zeile &was) {
     state.result = was;
     state.hasResult = true;
 }

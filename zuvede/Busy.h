@@ -63,14 +63,14 @@ void busyQuietToShown(HWND dialog);
 
 // The caption says what goes on: `was` + " - " + the dialog's title; it is
 // kept as what goes on.
-void busyCaption(HWND dialog, const Meldung &was);
+void busyCaption(HWND dialog, const Zeile &was);
 // What the caption says goes on, without the title.
-const Meldung &busyCaptionText();
+const Zeile &busyCaptionText();
 // The caption shows `was` + " - " + the title, for now, without keeping it.
-void busyCaptionNote(HWND dialog, const Meldung &was);
+void busyCaptionNote(HWND dialog, const Zeile &was);
 // The caption the shown busy state leaves when it ends: `was` + " - " + the
 // title, instead of the exact title.
-void busyResult(const Meldung &was);
+void busyResult(const Zeile &was);
 
 // The dialog is activated again: where the focus goes, when the user left
 // the dialog while it was busy (nullptr: the dialog manager's own choice).

@@ -111,8 +111,8 @@ bool dialogWeiter(void *kontext, const DateiSchritt &schritt, const int32_t &erl
     const DWORD now = GetTickCount();
     if (schritt != DATEI_WEITER && now - k.shown >= 250) {
         k.shown = now;
-        Meldung was;
-        meldungLeeren(was);
+        Zeile was;
+        zeileLeeren(was);
         if (schritt == DATEI_PRUEFEN)
             zeilePruefen(was, erledigt, gesamt);
         else

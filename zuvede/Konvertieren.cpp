@@ -138,8 +138,8 @@ void convertAll(HWND dialog, const int32_t &d, const Ausgabe &a, TeilPlan *plan,
     CommandField command;
     buildConvertAllCommand(command, AreaSpec, a.ordner.folder, d);
     WerkzeugAufruf aufruf = converterRuns(command, true);
-    Meldung was;
-    meldungLeeren(was);
+    Zeile was;
+    zeileLeeren(was);
     zeileAlleKonvertieren(was);
     busyCaption(dialog, was);
     if (!runTool(dialog, aufruf, m))
@@ -170,8 +170,8 @@ void convertEach(HWND dialog, const int32_t &d, const Ausgabe &a, TeilPlan *plan
         done += 1;
         pieceArguments(arguments, entry.pieceCode);
         putPieceArguments(command, p, arguments);
-        Meldung was;
-        meldungLeeren(was);
+        Zeile was;
+        zeileLeeren(was);
         zeileKonvertieren(was, done, total);
         busyCaption(dialog, was);
         aufruf.teil = entry.pieceName.text();
@@ -356,8 +356,8 @@ void convertPieces(HWND dialog, bool all) {
     // The caption tells the result until the next action: with nothing
     // selected, that nothing was.
     if (ran && !cancelRequested()) {
-        Meldung ergebnis;
-        meldungLeeren(ergebnis);
+        Zeile ergebnis;
+        zeileLeeren(ergebnis);
         if (!all && gesamt == 0)
             zeileKeinTeilGewaehlt(ergebnis);
         else

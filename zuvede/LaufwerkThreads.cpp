@@ -269,8 +269,8 @@ void displayShow(HWND dialog, ReadDisplay &display, const Text &drive) {
     // The quiet hold becomes the shown one; no message is served in between.
     busyQuietToShown(dialog);
     display.shown = true;
-    Meldung was;
-    meldungLeeren(was);
+    Zeile was;
+    zeileLeeren(was);
     zeileLaufwerk(was, drive);
     busyCaption(dialog, was);
 }

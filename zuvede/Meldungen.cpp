@@ -18,8 +18,9 @@ const char laufzeitfehlerTitel[] = "*** Laufzeitfehler ***";
 namespace {
 
 // Appends t[1..n]; what would not fit is left out. A NUL always follows.
-void add(Meldung &m, const Text &t, const int32_t &n) {
-    const int32_t room = MELDUNG_LENGTH - 1 - m.length;
+// A message or a caption: a record with text[1..length] and a NUL after it.
+template <typename Record> void add(Record &m, const Text &t, const int32_t &n) {
+    const int32_t room = static_cast<int32_t>(sizeof m.text.ch) - 1 - m.length;
     const int32_t take = n < room ? n : room;
     if (take > 0) {
         assignRange(m.text.ref(), m.length + 1, m.length + take, t, 1, take);
@@ -28,11 +29,11 @@ void add(Meldung &m, const Text &t, const int32_t &n) {
     m.text.pos(m.length + 1) = '\0';
 }
 
-void add(Meldung &m, const Text &t) {
+template <typename Record> void add(Record &m, const Text &t) {
     add(m, t, t.len);
 }
 
-void addNumber(Meldung &m, const int32_t &value) {
+template <typename Record> void addNumber(Record &m, const int32_t &value) {
     char digits[12];
     int32_t n = 0;
     uint32_t v = value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
@@ -299,7 +300,7 @@ int32_t teileZahlGesamt(const Meldung &m) {
 }
 
 // "1 Teil", "3 Teile"
-void addParts(Meldung &m, const int32_t &n) {
+template <typename Record> void addParts(Record &m, const int32_t &n) {
     addNumber(m, n);
     add(m, n == 1 ? lit(" Teil") : lit(" Teile"));
 }
@@ -307,7 +308,8 @@ void addParts(Meldung &m, const int32_t &n) {
 // "Kein Teil konvertiert", "24 Teile konvertiert" ("Alle 24 ..." with
 // `alle`), "3 von 24 Teilen konvertiert": how many of `gesamt` pieces were
 // converted.
-void addHowMany(Meldung &m, const int32_t &konvertiert, const int32_t &gesamt, const bool &alle) {
+template <typename Record>
+void addHowMany(Record &m, const int32_t &konvertiert, const int32_t &gesamt, const bool &alle) {
     if (konvertiert <= 0) {
         add(m, lit("Kein Teil konvertiert"));
         return;
@@ -335,6 +337,11 @@ void meldungLeeren(Meldung &m) {
     for (int32_t g = 0; g < TEIL_GRUENDE; ++g)
         m.teileZahl[g] = 0;
     m.text.pos(1) = '\0';
+}
+
+void zeileLeeren(Zeile &z) {
+    z.length = 0;
+    z.text.pos(1) = '\0';
 }
 
 bool meldungLeer(const Meldung &m) {
@@ -737,35 +744,35 @@ void frageKonverterBeenden(Meldung &m, const Text &name, const int32_t &h, const
                "Bei \x84Nein\x93 endet zuvede.exe, sobald dieses Teil fertig ist."));
 }
 
-void zeileTeileliste(Meldung &m) {
+void zeileTeileliste(Zeile &m) {
     add(m, lit("Teileliste wird gelesen"));
 }
 
-void zeileLaufwerk(Meldung &m, const Text &drive) {
+void zeileLaufwerk(Zeile &m, const Text &drive) {
     add(m, lit("Laufwerk "));
     add(m, drive);
     add(m, lit(" wird gelesen"));
 }
 
-void zeileKonvertieren(Meldung &m, const int32_t &done, const int32_t &total) {
+void zeileKonvertieren(Zeile &m, const int32_t &done, const int32_t &total) {
     add(m, lit("Konvertieren: "));
     addNumber(m, done);
     add(m, lit(" von "));
     addNumber(m, total);
 }
 
-void zeileAlleKonvertieren(Meldung &m) {
+void zeileAlleKonvertieren(Zeile &m) {
     add(m, lit("Alle Teile werden konvertiert"));
 }
 
-void zeileUmbenennen(Meldung &m, const int32_t &done, const int32_t &total) {
+void zeileUmbenennen(Zeile &m, const int32_t &done, const int32_t &total) {
     add(m, lit("Umbenennen: "));
     addNumber(m, done);
     add(m, lit(" von "));
     addNumber(m, total);
 }
 
-void zeilePruefen(Meldung &m, const int32_t &done, const int32_t &total) {
+void zeilePruefen(Zeile &m, const int32_t &done, const int32_t &total) {
     add(m, lit("Dateien pr\xfc"
                "fen: "));
     addNumber(m, done);
@@ -773,16 +780,16 @@ void zeilePruefen(Meldung &m, const int32_t &done, const int32_t &total) {
     addNumber(m, total);
 }
 
-void zeileEndetDanach(Meldung &m, const Text &was) {
+void zeileEndetDanach(Zeile &m, const Text &was) {
     add(m, was);
     add(m, lit(", dann Ende"));
 }
 
-void zeileErgebnis(Meldung &m, const int32_t &konvertiert, const int32_t &gesamt) {
+void zeileErgebnis(Zeile &m, const int32_t &konvertiert, const int32_t &gesamt) {
     addHowMany(m, konvertiert, gesamt, false);
 }
 
-void zeileKeinTeilGewaehlt(Meldung &m) {
+void zeileKeinTeilGewaehlt(Zeile &m) {
     add(m, lit("Kein Teil gew\xe4hlt"));
 }
 

@@ -83,6 +83,15 @@ struct Meldung {
 void meldungLeeren(Meldung &m);
 bool meldungLeer(const Meldung &m);
 
+// What a caption says before the dialog's title: one short line, in a
+// record of its own, as small as a caption is.
+enum { ZEILE_LENGTH = 128 };
+struct Zeile {
+    TextField<ZEILE_LENGTH> text; // text[1..length], a NUL after it
+    int32_t length;
+};
+void zeileLeeren(Zeile &z);
+
 // The tools, and what the user does again once the cause is mended.
 enum Werkzeug {
     WERKZEUG_LISTE,    // ctllist.exe: choose the data area again
@@ -200,27 +209,27 @@ void frageKonverterBeenden(Meldung &m, const Text &name, const int32_t &h, const
 // fits the caption bar at 96 DPI with its longest inputs (four-digit counts,
 // five for the files of a folder), the title cut after it.
 // "Teileliste wird gelesen"
-void zeileTeileliste(Meldung &m);
+void zeileTeileliste(Zeile &m);
 // "Laufwerk M: wird gelesen"
-void zeileLaufwerk(Meldung &m, const Text &drive);
+void zeileLaufwerk(Zeile &m, const Text &drive);
 // "Konvertieren: 12 von 200"
-void zeileKonvertieren(Meldung &m, const int32_t &done, const int32_t &total);
+void zeileKonvertieren(Zeile &m, const int32_t &done, const int32_t &total);
 // "Alle Teile werden konvertiert"
-void zeileAlleKonvertieren(Meldung &m);
+void zeileAlleKonvertieren(Zeile &m);
 // The files of the folder checked before the run: "Dateien pr(ue)fen: 1200 von
 // 20000"
-void zeilePruefen(Meldung &m, const int32_t &done, const int32_t &total);
+void zeilePruefen(Zeile &m, const int32_t &done, const int32_t &total);
 // "Umbenennen: 500 von 2000"
-void zeileUmbenennen(Meldung &m, const int32_t &done, const int32_t &total);
+void zeileUmbenennen(Zeile &m, const int32_t &done, const int32_t &total);
 // What is shown, followed by the note that the program ends once the piece
 // in hand (for "Alle": the converter's run) is done: "Konvertieren: 12 von
 // 200, dann Ende".
-void zeileEndetDanach(Meldung &m, const Text &was);
+void zeileEndetDanach(Zeile &m, const Text &was);
 // The result: "24 Teile konvertiert", "1 Teil konvertiert", "3 von 24
 // Teilen konvertiert", "Kein Teil konvertiert".
-void zeileErgebnis(Meldung &m, const int32_t &konvertiert, const int32_t &gesamt);
+void zeileErgebnis(Zeile &m, const int32_t &konvertiert, const int32_t &gesamt);
 // "Konvertieren" with no piece selected: "Kein Teil gew(ae)hlt".
-void zeileKeinTeilGewaehlt(Meldung &m);
+void zeileKeinTeilGewaehlt(Zeile &m);
 
 // ---- the pieces' report in a window, and the question with three answers --
 

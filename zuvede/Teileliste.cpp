@@ -100,8 +100,8 @@ void listArea(HWND dialog, const int32_t &k, Meldung &m) {
     aufruf.output = &output;
     aufruf.showMode = 0;
     aufruf.teil = lit("");
-    Meldung was;
-    meldungLeeren(was);
+    Zeile was;
+    zeileLeeren(was);
     zeileTeileliste(was);
     busyCaption(dialog, was);
     if (!runTool(dialog, aufruf, m))

@@ -32,9 +32,9 @@ void waitForTool(HWND dialog, WerkzeugAufruf &aufruf, ProgLauf &lauf) {
             return;
         }
         if (seen == 1) {
-            Meldung was;
-            meldungLeeren(was);
-            const Meldung &shown = busyCaptionText();
+            Zeile was;
+            zeileLeeren(was);
+            const Zeile &shown = busyCaptionText();
             zeileEndetDanach(was, shown.text.text(1, shown.length));
             busyCaptionNote(dialog, was);
             continue;
