@@ -242,6 +242,7 @@ void ergebnisseBeurteilen(const DateiDienste &d, const DateiOrdner &o, PieceTabl
         after.bytes = 0;
         if (name.len > 0)
             d.stand(d.kontext, name.ch, after);
+        goOn(d, DATEI_WEITER, i, table.count);
         p.neu = after.da ? 1 : 0;
         p.leer = after.da && after.bytes == 0;
         if (p.neu == 1)
@@ -358,6 +359,7 @@ void zurueckLegen(const DateiDienste &d, const DateiOrdner &o, PieceTable &table
         TeilPlan &p = plan[q - 1];
         if (!isKept(p.frueher))
             continue;
+        goOn(d, DATEI_WEITER, q, table.count);
         // A numbered file from before: gone once the run wrote a good one of
         // its code, as the converter would have written over it; back where
         // no file came, or only an empty one or one the converter did not
@@ -385,6 +387,7 @@ void zurueckLegen(const DateiDienste &d, const DateiOrdner &o, PieceTable &table
         TeilPlan &owner = plan[q - 1];
         if (!isKept(owner.alt))
             continue;
+        goOn(d, DATEI_WEITER, q, table.count);
         keptFile(kept, o, owner.alt);
         if (owner.ersetzt == 1) {
             d.loeschen(d.kontext, kept.ch);
@@ -506,6 +509,7 @@ void journalNachholen(const DateiDienste &d, const DateiOrdner &o, JournalBerich
         int32_t bar = start;
         while (bar < stop && text[bar] != '|')
             ++bar;
+        goOn(d, DATEI_WEITER, 0, 0);
         if (bar > start && bar + 1 < stop)
             undoLine(d, o, Text{text + start, bar - start}, Text{text + bar + 1, stop - bar - 1},
                      b);
@@ -548,11 +552,16 @@ bool numberedKey(const char *name, uint32_t &key) {
 
 struct Sammlung {
     NummernListe *liste;
-    bool voll; // the memory ran out
+    bool voll;             // the memory ran out
+    const DateiDienste *d; // served now and then, where given
+    int32_t gesehen;
 };
 
 void collect(void *arg, const char *name) {
     Sammlung &s = *static_cast<Sammlung *>(arg);
+    s.gesehen += 1;
+    if (s.d != nullptr && s.gesehen % 64 == 0)
+        goOn(*s.d, DATEI_WEITER, s.gesehen, 0);
     uint32_t key = 0;
     if (s.voll || !numberedKey(name, key))
         return;
@@ -587,7 +596,7 @@ bool nummernAuflisten(const DateiDienste &d, const DateiOrdner &o, NummernListe 
     concatTemp(folder, {o.folderPath.text(1, o.pathLength), litz("")});
     if (folder.len == 0)
         return false;
-    Sammlung s = {&liste, false};
+    Sammlung s = {&liste, false, &d, 0};
     d.auflisten(d.kontext, folder.ch, "????.epn", collect, &s);
     if (s.voll) {
         nummernFreigeben(liste);
@@ -611,7 +620,7 @@ int32_t fremdeNummern(const DateiDienste &d, const DateiOrdner &o, const PieceTa
         return -1;
     // The codes and the names of four characters of the table's pieces.
     NummernListe eigene = {nullptr, 0, 0};
-    Sammlung s = {&eigene, false};
+    Sammlung s = {&eigene, false, &d, 0};
     for (int32_t i = 1; i <= table.count && !s.voll; ++i) {
         const PieceEntry &e = table.entries[i - 1];
         char name[9];
@@ -627,6 +636,7 @@ int32_t fremdeNummern(const DateiDienste &d, const DateiOrdner &o, const PieceTa
     if (!s.voll) {
         std::sort(eigene.schluessel, eigene.schluessel + eigene.anzahl);
         n = 0;
+        goOn(d, DATEI_WEITER, 0, 0);
         for (int32_t k = 0; k < nachher.anzahl; ++k)
             n += !inList(vorher, nachher.schluessel[k]) && !inList(eigene, nachher.schluessel[k])
                      ? 1

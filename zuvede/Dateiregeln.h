@@ -26,8 +26,9 @@ struct DateiStand {
 
 // Where the rules are in their work, for the caption.
 enum DateiSchritt {
-    DATEI_PRUEFEN,   // looking at the files before the run
-    DATEI_UMBENENNEN // renaming the new files
+    DATEI_PRUEFEN,    // looking at the files before the run
+    DATEI_UMBENENNEN, // renaming the new files
+    DATEI_WEITER      // other work: the caption stays as it is
 };
 
 // The file operations of the rules; each routine gets `kontext` first.

@@ -147,7 +147,7 @@ bool dialogWeiter(void *kontext, const DateiSchritt &schritt, const int32_t &erl
     DateiKontext &k = *static_cast<DateiKontext *>(kontext);
     zwischendurchBedienen(k.served);
     const DWORD now = GetTickCount();
-    if (now - k.shown >= 250) {
+    if (schritt != DATEI_WEITER && now - k.shown >= 250) {
         k.shown = now;
         Meldung was;
         meldungLeeren(was);
