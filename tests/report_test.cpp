@@ -574,12 +574,15 @@ TEST(Report, NoNurNeueWithoutANewPiece) {
         EXPECT_EQ(visibleButtons(question), "Ersetzen|Abbrechen|") << how;
         EXPECT_EQ(staticTexts(question).find("Nur neue"), std::string::npos)
             << how << staticTexts(question);
-        // Its id sent all the same does nothing: the question stays.
-        PostMessageA(question, WM_COMMAND, IDC_FRAGE_NUR_NEUE, 0);
-        PostMessageA(question, WM_NULL, 0, 0);
-        DWORD took = 0;
-        answers(question, 5000, took);
-        EXPECT_TRUE(IsWindowVisible(question)) << how;
+        // Its id sent all the same does nothing: the question stays, and
+        // nothing runs. Sent, so that it is handled when the call returns.
+        DWORD_PTR result = 0;
+        ASSERT_NE(SendMessageTimeoutA(question, WM_COMMAND, IDC_FRAGE_NUR_NEUE, 0, SMTO_ABORTIFHUNG,
+                                      5000, &result),
+                  0)
+            << how << ": the question did not answer";
+        EXPECT_TRUE(IsWindowVisible(question)) << how << ": closed by a hidden button";
+        EXPECT_TRUE(work.log().empty()) << how;
         closeBy(question, CLOSE_BUTTON, IDC_FRAGE_ERSETZEN);
         EXPECT_TRUE(closedWithin(question, 5000)) << how;
         waitIdle(dialog);

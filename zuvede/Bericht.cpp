@@ -98,6 +98,23 @@ ReportWindow *reportOf(HWND window) {
     return reinterpret_cast<ReportWindow *>(GetWindowLongPtrA(window, DWLP_USER));
 }
 
+// The columns' widths in dialog units; "Was geschah" takes the list's rest.
+const int columnUnits[BERICHT_SPALTEN] = {90, 30, 180, 65};
+
+// "Was geschah" gets the width the other columns leave in the list, at
+// least its own.
+void fitColumns(HWND window) {
+    HWND list = GetDlgItem(window, IDC_BERICHT_LISTE);
+    RECT inside;
+    GetClientRect(list, &inside);
+    int rest = inside.right;
+    for (int s = 0; s < BERICHT_SPALTEN; ++s)
+        if (s != SPALTE_WAS)
+            rest -= units(window, columnUnits[s], true);
+    const int least = units(window, columnUnits[SPALTE_WAS], true);
+    SendMessageA(list, LVM_SETCOLUMNWIDTH, SPALTE_WAS, rest > least ? rest : least);
+}
+
 // The report's measures in pixels at a client width: the margins, the
 // heading's and the steps' heights (their texts broken between words), the
 // buttons'.
@@ -148,17 +165,17 @@ void layoutReport(HWND window, const int &w, const int &h) {
     place(window, IDC_BERICHT_AUSWAEHLEN, m.margin + m.buttonW + m.gap, buttonY, m.wideW,
           m.buttonH);
     place(window, IDOK, w - m.margin - m.buttonW, buttonY, m.buttonW, m.buttonH);
+    fitColumns(window);
 }
 
 void addColumns(HWND list) {
-    const int widths[BERICHT_SPALTEN] = {90, 30, 190, 65};
     HWND report = GetParent(list);
     for (int s = 0; s < BERICHT_SPALTEN; ++s) {
         LVCOLUMNA column;
         ZeroMemory(&column, sizeof column);
         column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
         column.pszText = const_cast<char *>(berichtSpaltenTitel(static_cast<BerichtSpalte>(s)));
-        column.cx = units(report, widths[s], true);
+        column.cx = units(report, columnUnits[s], true);
         column.iSubItem = s;
         SendMessageA(list, LVM_INSERTCOLUMNA, static_cast<WPARAM>(s),
                      reinterpret_cast<LPARAM>(&column));
