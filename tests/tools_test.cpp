@@ -198,9 +198,12 @@ TEST(Tools, TheProgramEndedFromOutsideLeavesNoToolRunning) {
         } else {
             postChoice(dialog, IDC_DATENBEREICH, "DATA");
         }
-        for (int i = 0; i < 200 && processesOf(tool) != 1; ++i)
-            Sleep(50);
-        ASSERT_EQ(processesOf(tool), 1) << c.how << ": the tool does not run";
+        ASSERT_TRUE(waitFor([&]() { return processesOf(tool) >= 1; }))
+            << c.how << ": the tool does not run";
+        // The converter that leaves its work to a child has ended by then
+        // (the child runs for ten minutes): the child is what must not stay.
+        Sleep(1000);
+        ASSERT_GE(processesOf(tool), 1) << c.how << ": the tool does not run";
         ASSERT_TRUE(TerminateProcess(program.process.hProcess, 1)) << c.how;
         DWORD code = 0;
         ASSERT_TRUE(program.ended(code, 10000)) << c.how;
