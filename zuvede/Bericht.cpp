@@ -1,7 +1,9 @@
 // The pieces' report in a window of its own, and the question with three
 // answers before converting again: dialogs of the program's own templates,
 // owned by the conversion dialog and modal to it, shown through the busy
-// state so that the dialog starts nothing while they are open.
+// state so that the dialog starts nothing while they are open. One file for
+// both, though a long one: they share the placing of their controls at the
+// dialog's font and the screen's DPI.
 #include "Konvert.h"
 
 #include "resource.h"

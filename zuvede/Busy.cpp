@@ -70,13 +70,15 @@ void show(HWND dialog) {
 
 void unshow(HWND dialog) {
     state.shown = false;
-    for (int i = 0; i < BUSY_CONTROLS; ++i)
-        EnableWindow(GetDlgItem(dialog, busyControls[i]), state.enabled[i] ? TRUE : FALSE);
+    // The caption first: once the controls take input again, it says what
+    // came of the action.
     if (state.hasResult)
         setCaption(dialog, state.result);
     else
         titelZeigen(dialog);
     state.hasResult = false;
+    for (int i = 0; i < BUSY_CONTROLS; ++i)
+        EnableWindow(GetDlgItem(dialog, busyControls[i]), state.enabled[i] ? TRUE : FALSE);
     // The focus goes back to the control that had it, or where that is
     // disabled now, to the first that takes the tab; never to a label. A
     // dialog that the user has left meanwhile gets it when he comes back:
