@@ -116,9 +116,10 @@ TEST(Tools, EndingTheConverterIsToldAtOnceAndLeavesNothingRunning) {
         const char *how;
         const char *knob;
         const char *value;
+        bool child; // the converter has ended, its child runs on
     } cases[] = {
-        {"the converter hangs", "ZUVEDE_FIXTURE_HANG_EARLY", "0001"},
-        {"the converter's child hangs", "ZUVEDE_FIXTURE_CHILD_MS", "600000"},
+        {"the converter hangs", "ZUVEDE_FIXTURE_HANG_EARLY", "0001", false},
+        {"the converter's child hangs", "ZUVEDE_FIXTURE_CHILD_MS", "600000", true},
     };
     for (const auto &c : cases) {
         clearDrives();
@@ -131,9 +132,13 @@ TEST(Tools, EndingTheConverterIsToldAtOnceAndLeavesNothingRunning) {
         selectLines(dialog, {0, 1});
         postClick(dialog, IDC_KONVERTIEREN);
         ASSERT_TRUE(captionShows(dialog, "Konvertieren: 1 von 2", 10000)) << c.how;
-        for (int i = 0; i < 200 && processesOf(converter) != 1; ++i)
-            Sleep(50);
-        ASSERT_EQ(processesOf(converter), 1) << c.how << ": nothing of the converter runs";
+        // The converter that leaves its work to a child runs beside it a
+        // moment: one process is the child's only once the child has started.
+        ASSERT_TRUE(waitFor([&]() {
+            return (!c.child || !work.logOf("pce2epn.exe child").empty()) &&
+                   processesOf(converter) == 1;
+        })) << c.how
+            << ": " << processesOf(converter) << " processes of the converter run";
         PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
         ASSERT_TRUE(captionShows(dialog, ", dann Ende - ")) << c.how << caption(dialog);
         PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
@@ -198,12 +203,14 @@ TEST(Tools, TheProgramEndedFromOutsideLeavesNoToolRunning) {
         } else {
             postChoice(dialog, IDC_DATENBEREICH, "DATA");
         }
-        ASSERT_TRUE(waitFor([&]() { return processesOf(tool) >= 1; }))
-            << c.how << ": the tool does not run";
-        // The converter that leaves its work to a child has ended by then
-        // (the child runs for ten minutes): the child is what must not stay.
-        Sleep(1000);
-        ASSERT_GE(processesOf(tool), 1) << c.how << ": the tool does not run";
+        // The converter that leaves its work to a child ends once the child
+        // has started (the child runs for ten minutes): the child is what
+        // must not stay.
+        const bool child = std::string(c.knob) == "ZUVEDE_FIXTURE_CHILD_MS";
+        ASSERT_TRUE(waitFor([&]() {
+            return (!child || !work.logOf("pce2epn.exe child").empty()) && processesOf(tool) >= 1;
+        })) << c.how
+            << ": the tool does not run";
         ASSERT_TRUE(TerminateProcess(program.process.hProcess, 1)) << c.how;
         DWORD code = 0;
         ASSERT_TRUE(program.ended(code, 10000)) << c.how;
