@@ -116,14 +116,13 @@ TEST(Safe, AnEmptyFileNeverReplacesAGoodOne) {
         ASSERT_NE(dialog, nullptr) << c.how;
         selectLines(dialog, {0, 1, 2});
         postClick(dialog, c.button);
+        HWND question = nullptr;
         if (c.goodFilesThere) {
-            HWND question = messageBox(program);
+            question = messageBox(program);
             ASSERT_NE(question, nullptr) << c.how << ": no question";
             PostMessageA(question, WM_COMMAND, IDC_FRAGE_ERSETZEN, 0);
-            for (int i = 0; i < 100 && IsWindow(question); ++i)
-                Sleep(50);
         }
-        HWND box = messageBox(program);
+        HWND box = boxAfter(program, question);
         ASSERT_NE(box, nullptr) << c.how << ": the empty files were not told";
         const std::string text = boxText(box);
         EXPECT_NE(text.find("M_DATA: 0 von 3 Teilen konvertiert."), std::string::npos)
@@ -247,14 +246,10 @@ TEST(Safe, AnEndedAllRunHoldsBackTheFileItHadNotFinishedWhateverTheClock) {
     PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
     ASSERT_TRUE(captionShows(dialog, ", dann Ende - ", 5000)) << caption(dialog);
     PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
-    HWND question = nullptr;
-    for (int i = 0; i < 100 && (question == nullptr || question == asked); ++i)
-        question = messageBox(program, 100);
+    HWND question = boxAfter(program, asked);
     ASSERT_NE(question, nullptr) << "no question at the second request";
     PostMessageA(question, WM_COMMAND, IDYES, 0);
-    HWND box = nullptr;
-    for (int i = 0; i < 100 && (box == nullptr || box == question || !IsWindow(box)); ++i)
-        box = messageBox(program, 100);
+    HWND box = boxAfter(program, question);
     ASSERT_NE(box, nullptr) << "the ended piece was not told";
     const std::string text = boxText(box);
     EXPECT_NE(text.find("Beim Abbrechen unfertig: noch einmal konvertieren."), std::string::npos)
@@ -366,9 +361,7 @@ TEST(Safe, AFullDriveIsToldWithItsFreeSpace) {
     HWND question = messageBox(program);
     ASSERT_NE(question, nullptr) << "no question";
     PostMessageA(question, WM_COMMAND, IDC_FRAGE_ERSETZEN, 0);
-    HWND box = nullptr;
-    for (int i = 0; i < 300 && (box == nullptr || box == question || !IsWindow(box)); ++i)
-        box = messageBox(program, 100);
+    HWND box = boxAfter(program, question, 30000);
     if (box == nullptr) {
         std::string seen;
         for (const std::string &f : filesIn(folder + "\\M_DATA"))
