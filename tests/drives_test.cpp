@@ -208,6 +208,31 @@ TEST(LateDrive, ACommandWhileTheDriveIsReadStartsNothing) {
 
 // A Cancel id while V: is read: the handler returns at once without filling
 // the area box, the dialog ends, and the read it leaves behind ends alone.
+// When the dialog's window began and ended hiding. Wine waits up to 2 s for
+// a window manager to take a shown window away, and there is none on the
+// test's display: that wait is the system's, not the handler's.
+struct Hiding {
+    HWND window;
+    DWORD began;
+    DWORD ended;
+};
+Hiding hiding;
+
+LRESULT CALLBACK watchHiding(int code, WPARAM wParam, LPARAM lParam) {
+    const CWPSTRUCT &call = *reinterpret_cast<const CWPSTRUCT *>(lParam);
+    if (code == HC_ACTION && call.hwnd == hiding.window) {
+        // EndDialog hides with SetWindowPos, which sends no WM_SHOWWINDOW.
+        const bool hides =
+            (call.message == WM_WINDOWPOSCHANGING || call.message == WM_WINDOWPOSCHANGED) &&
+            (reinterpret_cast<const WINDOWPOS *>(call.lParam)->flags & SWP_HIDEWINDOW) != 0;
+        if (hides && call.message == WM_WINDOWPOSCHANGING && hiding.began == 0)
+            hiding.began = GetTickCount();
+        if (hides && call.message == WM_WINDOWPOSCHANGED)
+            hiding.ended = GetTickCount();
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
 TEST(LateDrive, ACancelWhileTheDriveIsReadEndsTheDialogAtOnce) {
     slowAndFastDrives();
     HWND dialog = openDialog();
@@ -215,6 +240,13 @@ TEST(LateDrive, ACancelWhileTheDriveIsReadEndsTheDialogAtOnce) {
     // Without its delay V: answers at once; on a busy machine it may join a
     // moment after the dialog's start.
     ASSERT_TRUE(serveUntilSlowDriveListed(dialog, kWaitMs)) << "V: never joined without its delay";
+    // Shown, so that its end shows: EndDialog hides a dialog without a
+    // modal loop of its own.
+    ShowWindow(dialog, SW_SHOWNOACTIVATE);
+    ASSERT_TRUE(IsWindowVisible(dialog));
+    hiding = Hiding{dialog, 0, 0};
+    HHOOK hook = SetWindowsHookExA(WH_CALLWNDPROC, watchHiding, nullptr, GetCurrentThreadId());
+    ASSERT_NE(hook, nullptr);
     setSlowDelay(200);
     std::thread closer([dialog] {
         Sleep(400);
@@ -224,8 +256,12 @@ TEST(LateDrive, ACancelWhileTheDriveIsReadEndsTheDialogAtOnce) {
     EXPECT_EQ(chooseDirect(dialog, IDC_LAUFWERK, slowEntry()), 1);
     const DWORD took = GetTickCount() - start;
     closer.join();
-    EXPECT_LT(took, 1500u) << "the handler waited for the read";
+    UnhookWindowsHookEx(hook);
     EXPECT_FALSE(IsWindowVisible(dialog)) << "the dialog did not end";
+    ASSERT_TRUE(hiding.began != 0 && hiding.ended != 0) << "the dialog was not hidden";
+    const DWORD hide = hiding.ended - hiding.began;
+    EXPECT_LT(took - hide, 1500u) << "the handler waited for the read: " << took << " ms, of "
+                                  << "them " << hide << " ms hiding the dialog";
     EXPECT_FALSE(busy());
     // The read, left alone, ends meanwhile; nothing of it reaches the box.
     setSlowDelay(0);
