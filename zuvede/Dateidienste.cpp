@@ -54,6 +54,10 @@ bool systemHilfsname(void *, const char *folder, TextField<12> &name, int32_t &f
     return true;
 }
 
+// The journal's line must be on the disk before the move it announces: the
+// move is in the volume's own log at once, a written line only in the cache.
+// A flush that fails (some network shares refuse it) leaves the line where a
+// kill finds it, as before.
 bool systemAnhaengen(void *, const char *path, const char *text, const int32_t &n) {
     HANDLE file = CreateFileA(path, FILE_APPEND_DATA, 0, nullptr, OPEN_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -62,6 +66,8 @@ bool systemAnhaengen(void *, const char *path, const char *text, const int32_t &
     DWORD written = 0;
     const bool ok = WriteFile(file, text, static_cast<DWORD>(n), &written, nullptr) &&
                     written == static_cast<DWORD>(n);
+    if (ok)
+        FlushFileBuffers(file);
     CloseHandle(file);
     return ok;
 }
