@@ -372,19 +372,40 @@ std::vector<int> listSelection(HWND dialog, int id) {
     return selected;
 }
 
+int entryPosition(HWND dialog, int id, const std::string &item) {
+    const bool own = GetWindowThreadProcessId(dialog, nullptr) == GetCurrentThreadId();
+    int position = -1;
+    bool first = true;
+    waitFor([&]() {
+        if (own && !first) {
+            MSG msg;
+            while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+                TranslateMessage(&msg);
+                DispatchMessageA(&msg);
+            }
+        }
+        first = false;
+        const std::vector<std::string> items = comboItems(dialog, id);
+        const auto at = std::find(items.begin(), items.end(), item);
+        position = at == items.end() ? -1 : int(at - items.begin());
+        return position >= 0;
+    });
+    return position;
+}
+
 namespace {
 
 // Makes `item` the selection of combo box `id`, as a user does; the box, or
 // nullptr when it has no such entry.
 HWND selectItem(HWND dialog, int id, const std::string &item) {
-    const std::vector<std::string> items = comboItems(dialog, id);
-    const auto at = std::find(items.begin(), items.end(), item);
-    if (at == items.end()) {
-        ADD_FAILURE() << "no entry " << item << " in box " << id;
+    const int at = entryPosition(dialog, id, item);
+    if (at < 0) {
+        ADD_FAILURE() << "no entry " << item << " in box " << id << " within " << kWaitMs / 1000
+                      << " s";
         return nullptr;
     }
     HWND box = GetDlgItem(dialog, id);
-    SendMessageW(box, CB_SETCURSEL, WPARAM(at - items.begin()), 0);
+    SendMessageW(box, CB_SETCURSEL, WPARAM(at), 0);
     return box;
 }
 
