@@ -13,6 +13,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -56,9 +57,9 @@ bool listsSlowDrive(HWND dialog) {
     return false;
 }
 
-// Serves the test thread's messages, as the program's loop would, until the
-// slow drive is in the box; false after waitMs.
-bool serveUntilSlowDriveListed(HWND dialog, DWORD waitMs) {
+// Serves the test thread's messages, as the program's loop would, until
+// `holds`; false after waitMs.
+bool serveUntil(const std::function<bool()> &holds, DWORD waitMs) {
     const DWORD start = GetTickCount();
     while (GetTickCount() - start < waitMs) {
         MSG msg;
@@ -66,12 +67,21 @@ bool serveUntilSlowDriveListed(HWND dialog, DWORD waitMs) {
             TranslateMessage(&msg);
             DispatchMessageA(&msg);
         }
-        if (listsSlowDrive(dialog))
+        if (holds())
             return true;
         MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
     }
     return false;
 }
+
+// The same, until the slow drive is in the box.
+bool serveUntilSlowDriveListed(HWND dialog, DWORD waitMs) {
+    return serveUntil([dialog]() { return listsSlowDrive(dialog); }, waitMs);
+}
+
+// The drives that answer at once: on a busy machine one of them may join
+// the box a moment after the dialog's start.
+const std::vector<std::string> kFastDrives = {"A:", "M:", "W:"};
 
 // The drive box's notifications to the dialog, counted on their way in.
 WNDPROC dialogProcedure = nullptr;
@@ -112,8 +122,10 @@ TEST(LateDrive, TheDialogOpensAtOnceAndTheSlowDriveJoinsInItsPlace) {
         const DWORD took = GetTickCount() - start;
         ASSERT_NE(dialog, nullptr) << what;
         EXPECT_LT(took, 1000u) << what << ": the dialog's start waited for the slow drive";
-        EXPECT_EQ(comboItems(dialog, IDC_LAUFWERK), (std::vector<std::string>{"A:", "M:", "W:"}))
-            << what << ": the drives that answer at once, and not V: yet";
+        EXPECT_TRUE(serveUntil(
+            [dialog]() { return comboItems(dialog, IDC_LAUFWERK) == kFastDrives; }, kWaitMs))
+            << what << ": the drives that answer at once, and not V: yet; the box holds "
+            << comboItems(dialog, IDC_LAUFWERK).size() << " drives";
         if (c.chosen != nullptr) {
             EXPECT_EQ(chooseDirect(dialog, IDC_LAUFWERK, c.chosen), 1) << what;
             EXPECT_EQ(comboItems(dialog, IDC_DATENBEREICH), c.areas) << what;
@@ -459,8 +471,9 @@ TEST(LateDrive, TheRealProgramOpensAtOnceAndListsAnotherDriveMeanwhile) {
         const DWORD appeared = GetTickCount() - start;
         ASSERT_NE(dialog, nullptr) << c.chosen;
         EXPECT_LT(appeared, 2500u) << c.chosen << ": the dialog came after " << appeared << " ms";
-        EXPECT_EQ(comboItems(dialog, IDC_LAUFWERK), (std::vector<std::string>{"A:", "M:", "W:"}))
-            << c.chosen;
+        EXPECT_TRUE(waitFor([dialog]() { return comboItems(dialog, IDC_LAUFWERK) == kFastDrives; }))
+            << c.chosen << ": the drives that answer at once, and not V: yet; the box holds "
+            << comboItems(dialog, IDC_LAUFWERK).size() << " drives";
 
         const DWORD chosenAt = GetTickCount();
         choose(dialog, IDC_LAUFWERK, c.chosen);
@@ -581,10 +594,8 @@ TEST(LateDrive, ADriveChosenWhileAnotherIsReadLeavesTheBoxOnTheDriveRead) {
     postChoice(dialog, IDC_LAUFWERK, slowEntry());
     // The read has begun once the area box is empty; M: chosen then, as a
     // user picks it in the box that still takes input.
-    for (const DWORD wait = GetTickCount();
-         !comboItems(dialog, IDC_DATENBEREICH).empty() && GetTickCount() - wait < 5000;)
-        Sleep(5);
-    ASSERT_TRUE(comboItems(dialog, IDC_DATENBEREICH).empty()) << "the read did not begin";
+    ASSERT_TRUE(waitFor([dialog]() { return comboItems(dialog, IDC_DATENBEREICH).empty(); }))
+        << "the read did not begin";
     postChoice(dialog, IDC_LAUFWERK, "M:");
     bool done = false;
     for (const DWORD wait = GetTickCount(); !done && GetTickCount() - wait < 60000;) {
