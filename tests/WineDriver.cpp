@@ -657,8 +657,9 @@ namespace {
 std::string clipboardText() {
     const DWORD start = GetTickCount();
     while (!OpenClipboard(nullptr)) {
-        if (GetTickCount() - start >= 5000) {
-            ADD_FAILURE() << "the clipboard stayed busy for 5 s, error " << GetLastError();
+        if (GetTickCount() - start >= kWaitMs) {
+            ADD_FAILURE() << "the clipboard stayed busy for " << kWaitMs / 1000 << " s, error "
+                          << GetLastError();
             return std::string();
         }
         Sleep(20);
@@ -677,7 +678,7 @@ std::string clipboardText() {
 // Empties the clipboard, so that what is read afterwards is new.
 void emptyClipboard() {
     const DWORD start = GetTickCount();
-    while (!OpenClipboard(nullptr) && GetTickCount() - start < 5000)
+    while (!OpenClipboard(nullptr) && GetTickCount() - start < kWaitMs)
         Sleep(20);
     EmptyClipboard();
     CloseClipboard();
@@ -690,8 +691,8 @@ std::string reportText(HWND report) {
     DWORD_PTR result = 0;
     if (SendMessageTimeoutW(report, WM_COMMAND, MAKEWPARAM(IDC_BERICHT_KOPIEREN, BN_CLICKED),
                             LPARAM(GetDlgItem(report, IDC_BERICHT_KOPIEREN)), SMTO_ABORTIFHUNG,
-                            10000, &result) == 0) {
-        ADD_FAILURE() << "the report did not answer \"Kopieren\" within 10 s";
+                            kWaitMs, &result) == 0) {
+        ADD_FAILURE() << "the report did not answer \"Kopieren\" within " << kWaitMs / 1000 << " s";
         return std::string();
     }
     return clipboardText();
