@@ -38,12 +38,14 @@ TEST(Busy, AnswersShowsProgressAndTakesNoCommandWhileAToolRuns) {
     makeArea('N', "storage", "NORD", listingOf(numberedPieces(3, "NORD")));
     writeFile("N:\\gerber.ctl", "");
     WorkDir work;
-    // Each run of the converter waits at the gate until the test makes the
-    // file: the dialog is looked at while a run is known to go on.
+    // The listing tool and each run of the converter wait at their gates
+    // until the test makes the file: the dialog is looked at while a run is
+    // known to go on.
+    const std::string listingGate = work.path + "\\listing-gate";
     const std::string gate = work.path + "\\gate";
     Program program;
     {
-        Env slow("ZUVEDE_FIXTURE_DELAY_MS", "600");
+        Env listingHeld("ZUVEDE_FIXTURE_LISTING_GATE", listingGate);
         Env held("ZUVEDE_FIXTURE_CONVERTER_GATE", gate);
         program.start();
     }
@@ -56,6 +58,7 @@ TEST(Busy, AnswersShowsProgressAndTakesNoCommandWhileAToolRuns) {
     EXPECT_TRUE(captionShows(dialog, "Teileliste wird gelesen - " + std::string(kTitle)))
         << caption(dialog);
     EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, IDC_TEILE))) << "the list takes input";
+    writeFile(listingGate, "");
     ASSERT_TRUE(waitFor([dialog]() { return idle(dialog); }))
         << "the listing did not end; the caption says " << caption(dialog);
     ASSERT_EQ(listItems(dialog, IDC_TEILE).size(), 6u);
