@@ -463,6 +463,21 @@ TEST(LateDrive, TheRealProgramOpensAtOnceAndListsAnotherDriveMeanwhile) {
     for (const auto &c : cases) {
         slowAndFastDrives();
         WorkDir work;
+        // The time Wine takes to start the program and the program its
+        // dialog, with V: answering at once: the slow V: may add the start's
+        // short wait for the probes, not a look-up of 3 s.
+        DWORD quickly = 0;
+        {
+            Program program;
+            const DWORD start = GetTickCount();
+            program.start();
+            HWND dialog = program.window(kTitle);
+            quickly = GetTickCount() - start;
+            ASSERT_NE(dialog, nullptr) << c.chosen << ": no dialog with V: answering at once";
+            PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
+            DWORD code = 99;
+            ASSERT_TRUE(program.ended(code)) << c.chosen;
+        }
         setSlowDelay(SLOW_MS);
         const DWORD start = GetTickCount();
         Program program;
@@ -470,7 +485,9 @@ TEST(LateDrive, TheRealProgramOpensAtOnceAndListsAnotherDriveMeanwhile) {
         HWND dialog = program.window(kTitle);
         const DWORD appeared = GetTickCount() - start;
         ASSERT_NE(dialog, nullptr) << c.chosen;
-        EXPECT_LT(appeared, 2500u) << c.chosen << ": the dialog came after " << appeared << " ms";
+        EXPECT_LT(appeared, quickly + SLOW_MS / 2)
+            << c.chosen << ": the dialog came after " << appeared
+            << " ms, with V: answering at once " << quickly << " ms";
         EXPECT_TRUE(waitFor([dialog]() { return comboItems(dialog, IDC_LAUFWERK) == kFastDrives; }))
             << c.chosen << ": the drives that answer at once, and not V: yet; the box holds "
             << comboItems(dialog, IDC_LAUFWERK).size() << " drives";
