@@ -155,6 +155,11 @@ TEST(Stuck, AHangingConverterAndTheTwoCloseRequests) {
         if (c.early) {
             ASSERT_TRUE(captionShows(dialog, "Konvertieren: 2 von 3"))
                 << c.how << ": " << caption(dialog);
+            // Its line logged, the converter hangs before the file; started
+            // through the interpreter, it may come a moment after the caption.
+            ASSERT_TRUE(waitFor([&work]() { return work.logOf("pce2epn.exe").size() == 2; }))
+                << c.how << ": the converter did not begin the piece; it ran "
+                << work.logOf("pce2epn.exe").size() << " times";
             Sleep(500);
             ASSERT_FALSE(fileExists("M_DATA\\0002.epn")) << c.how;
         } else {
