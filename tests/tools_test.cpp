@@ -211,10 +211,15 @@ TEST(Tools, TheProgramEndedFromOutsideLeavesNoToolRunning) {
         }
         // The converter that leaves its work to a child ends once the child
         // has started (the child runs for ten minutes): the child is what
-        // must not stay.
+        // must not stay. The tool runs once it has logged its line: a tool
+        // counted while it is still suspended may not yet be in the
+        // program's job.
         const bool child = std::string(c.knob) == "ZUVEDE_FIXTURE_CHILD_MS";
+        const std::string logged = child         ? "pce2epn.exe child"
+                                   : c.converter ? "pce2epn.exe"
+                                                 : "ctllist.exe";
         ASSERT_TRUE(waitFor([&]() {
-            return (!child || !work.logOf("pce2epn.exe child").empty()) && processesOf(tool) >= 1;
+            return !work.logOf(logged).empty() && processesOf(tool) >= 1;
         })) << c.how
             << ": the tool does not run";
         ASSERT_TRUE(TerminateProcess(program.process.hProcess, 1)) << c.how;
