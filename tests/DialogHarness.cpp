@@ -45,14 +45,14 @@ INT_PTR command(HWND dialog, WPARAM wParam) {
 
 // Chooses a combo box entry as a user does and returns DlgKonvert's answer.
 INT_PTR chooseDirect(HWND dialog, int id, const std::string &item) {
-    const std::vector<std::string> items = comboItems(dialog, id);
-    for (size_t i = 0; i < items.size(); ++i)
-        if (items[i] == item) {
-            SendDlgItemMessageA(dialog, id, CB_SETCURSEL, WPARAM(i), 0);
-            return command(dialog, MAKEWPARAM(id, CBN_SELCHANGE));
-        }
-    ADD_FAILURE() << "no entry " << item << " in box " << id;
-    return -99;
+    const int at = entryPosition(dialog, id, item);
+    if (at < 0) {
+        ADD_FAILURE() << "no entry " << item << " in box " << id << " within " << kWaitMs / 1000
+                      << " s";
+        return -99;
+    }
+    SendDlgItemMessageA(dialog, id, CB_SETCURSEL, WPARAM(at), 0);
+    return command(dialog, MAKEWPARAM(id, CBN_SELCHANGE));
 }
 
 std::string lastMessage() {

@@ -372,19 +372,40 @@ std::vector<int> listSelection(HWND dialog, int id) {
     return selected;
 }
 
+int entryPosition(HWND dialog, int id, const std::string &item) {
+    const bool own = GetWindowThreadProcessId(dialog, nullptr) == GetCurrentThreadId();
+    int position = -1;
+    bool first = true;
+    waitFor([&]() {
+        if (own && !first) {
+            MSG msg;
+            while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+                TranslateMessage(&msg);
+                DispatchMessageA(&msg);
+            }
+        }
+        first = false;
+        const std::vector<std::string> items = comboItems(dialog, id);
+        const auto at = std::find(items.begin(), items.end(), item);
+        position = at == items.end() ? -1 : int(at - items.begin());
+        return position >= 0;
+    });
+    return position;
+}
+
 namespace {
 
 // Makes `item` the selection of combo box `id`, as a user does; the box, or
 // nullptr when it has no such entry.
 HWND selectItem(HWND dialog, int id, const std::string &item) {
-    const std::vector<std::string> items = comboItems(dialog, id);
-    const auto at = std::find(items.begin(), items.end(), item);
-    if (at == items.end()) {
-        ADD_FAILURE() << "no entry " << item << " in box " << id;
+    const int at = entryPosition(dialog, id, item);
+    if (at < 0) {
+        ADD_FAILURE() << "no entry " << item << " in box " << id << " within " << kWaitMs / 1000
+                      << " s";
         return nullptr;
     }
     HWND box = GetDlgItem(dialog, id);
-    SendMessageW(box, CB_SETCURSEL, WPARAM(at - items.begin()), 0);
+    SendMessageW(box, CB_SETCURSEL, WPARAM(at), 0);
     return box;
 }
 
@@ -636,8 +657,9 @@ namespace {
 std::string clipboardText() {
     const DWORD start = GetTickCount();
     while (!OpenClipboard(nullptr)) {
-        if (GetTickCount() - start >= 5000) {
-            ADD_FAILURE() << "the clipboard stayed busy for 5 s, error " << GetLastError();
+        if (GetTickCount() - start >= kWaitMs) {
+            ADD_FAILURE() << "the clipboard stayed busy for " << kWaitMs / 1000 << " s, error "
+                          << GetLastError();
             return std::string();
         }
         Sleep(20);
@@ -656,7 +678,7 @@ std::string clipboardText() {
 // Empties the clipboard, so that what is read afterwards is new.
 void emptyClipboard() {
     const DWORD start = GetTickCount();
-    while (!OpenClipboard(nullptr) && GetTickCount() - start < 5000)
+    while (!OpenClipboard(nullptr) && GetTickCount() - start < kWaitMs)
         Sleep(20);
     EmptyClipboard();
     CloseClipboard();
@@ -669,8 +691,8 @@ std::string reportText(HWND report) {
     DWORD_PTR result = 0;
     if (SendMessageTimeoutW(report, WM_COMMAND, MAKEWPARAM(IDC_BERICHT_KOPIEREN, BN_CLICKED),
                             LPARAM(GetDlgItem(report, IDC_BERICHT_KOPIEREN)), SMTO_ABORTIFHUNG,
-                            10000, &result) == 0) {
-        ADD_FAILURE() << "the report did not answer \"Kopieren\" within 10 s";
+                            kWaitMs, &result) == 0) {
+        ADD_FAILURE() << "the report did not answer \"Kopieren\" within " << kWaitMs / 1000 << " s";
         return std::string();
     }
     return clipboardText();

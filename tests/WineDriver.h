@@ -89,6 +89,12 @@ std::vector<std::string> comboItems(HWND dialog, int id);
 int comboSelection(HWND dialog, int id);
 std::vector<std::string> listItems(HWND dialog, int id);
 std::vector<int> listSelection(HWND dialog, int id);
+// The position of `item` in combo box `id`, waited for: a drive joins the
+// drive box when its probe answers, which on a busy machine may be a moment
+// after the dialog's start. A dialog of the caller's own thread gets the
+// probe's answer from the caller's messages, which are served meanwhile once
+// the entry is missing. -1 when it is not there after kWaitMs.
+int entryPosition(HWND dialog, int id, const std::string &item);
 
 // The texts of a window's static controls, each followed by "|".
 std::string staticTexts(HWND w);

@@ -38,10 +38,17 @@ TEST(Busy, AnswersShowsProgressAndTakesNoCommandWhileAToolRuns) {
     makeArea('N', "storage", "NORD", listingOf(numberedPieces(3, "NORD")));
     writeFile("N:\\gerber.ctl", "");
     WorkDir work;
-    SetEnvironmentVariableA("ZUVEDE_FIXTURE_DELAY_MS", "600");
+    // The listing tool and each run of the converter wait at their gates
+    // until the test makes the file: the dialog is looked at while a run is
+    // known to go on.
+    const std::string listingGate = work.path + "\\listing-gate";
+    const std::string gate = work.path + "\\gate";
     Program program;
-    program.start();
-    SetEnvironmentVariableA("ZUVEDE_FIXTURE_DELAY_MS", nullptr);
+    {
+        Env listingHeld("ZUVEDE_FIXTURE_LISTING_GATE", listingGate);
+        Env held("ZUVEDE_FIXTURE_CONVERTER_GATE", gate);
+        program.start();
+    }
     HWND dialog = program.window(kTitle);
     ASSERT_NE(dialog, nullptr);
     choose(dialog, IDC_LAUFWERK, "M:");
@@ -51,45 +58,49 @@ TEST(Busy, AnswersShowsProgressAndTakesNoCommandWhileAToolRuns) {
     EXPECT_TRUE(captionShows(dialog, "Teileliste wird gelesen - " + std::string(kTitle)))
         << caption(dialog);
     EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, IDC_TEILE))) << "the list takes input";
+    writeFile(listingGate, "");
     ASSERT_TRUE(waitFor([dialog]() { return idle(dialog); }))
         << "the listing did not end; the caption says " << caption(dialog);
     ASSERT_EQ(listItems(dialog, IDC_TEILE).size(), 6u);
 
     selectLines(dialog, {0, 1, 2, 3, 4, 5});
     postClick(dialog, IDC_KONVERTIEREN);
-    ASSERT_TRUE(captionShows(dialog, "Konvertieren: 1 von 6")) << caption(dialog);
     std::set<std::string> captions;
-    DWORD longest = 0;
     int questions = 0;
-    bool meddled = false;
-    const DWORD started = GetTickCount();
-    while (!idle(dialog) && GetTickCount() - started < 60000) {
-        DWORD took = 0;
-        ASSERT_TRUE(answers(dialog, 250, took))
-            << "no answer within 250 ms, question " << questions;
-        longest = took > longest ? took : longest;
-        questions += 1;
-        const std::string now = caption(dialog);
-        if (now != kTitle)
-            captions.insert(now);
-        if (!meddled && now.find("2 von 6") != std::string::npos) {
-            meddled = true;
-            for (const int id : {IDC_LAUFWERK, IDC_DATENBEREICH, IDC_TEILE, IDC_KONVERTIEREN,
-                                 IDC_ALLE_KONVERTIEREN})
-                EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, id))) << "control " << id;
+    for (size_t k = 1; k <= 6; ++k) {
+        const std::string step = "Konvertieren: " + std::to_string(k) + " von 6 - " + kTitle;
+        ASSERT_TRUE(waitFor([&]() {
+            return work.logOf("pce2epn.exe").size() == k && caption(dialog) == step;
+        })) << "piece "
+            << k << " did not begin; the caption says " << caption(dialog) << ", the converter ran "
+            << work.logOf("pce2epn.exe").size() << " times";
+        // The run waits at the gate: a dialog that waited with it would not
+        // answer.
+        for (int i = 0; i < 5; ++i) {
+            DWORD took = 0;
+            ASSERT_TRUE(answers(dialog, kWaitMs, took))
+                << "no answer while piece " << k << " was converted, question " << questions;
+            questions += 1;
+            captions.insert(caption(dialog));
+        }
+        for (const int id :
+             {IDC_LAUFWERK, IDC_DATENBEREICH, IDC_TEILE, IDC_KONVERTIEREN, IDC_ALLE_KONVERTIEREN})
+            EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, id)))
+                << "piece " << k << ", control " << id;
+        if (k == 2) {
             // A click and a drive choice, as a user or another program sends them.
             postClick(dialog, IDC_ALLE_KONVERTIEREN);
             postChoice(dialog, IDC_LAUFWERK, "N:");
             postClick(dialog, IDC_KONVERTIEREN);
         }
-        Sleep(30);
+        writeFile(gate, "");
     }
-    ASSERT_TRUE(idle(dialog)) << "the caption stays \"" << caption(dialog) << "\"";
+    ASSERT_TRUE(waitFor([dialog]() { return idle(dialog); }))
+        << "the caption stays \"" << caption(dialog) << "\"";
     // The result comes into the caption just after the controls come back.
     const std::string result = "6 Teile konvertiert - " + std::string(kTitle);
     EXPECT_TRUE(captionIs(dialog, result)) << "the caption says " << caption(dialog);
     captions.insert(caption(dialog));
-    EXPECT_TRUE(meddled);
     EXPECT_GT(questions, 20);
     std::set<std::string> expected;
     for (int k = 1; k <= 6; ++k)
@@ -126,18 +137,33 @@ TEST(Busy, ClosedMidRunFinishesThePieceRenamesWhatWasConvertedAndEnds) {
         clearDrives();
         makeArea('M', "userroot\\storage", "DATA", listingOf(numberedPieces(6, "T")));
         WorkDir work;
-        SetEnvironmentVariableA("ZUVEDE_FIXTURE_DELAY_MS", "800");
+        // Each run of the converter waits at the gate until the test makes the file.
+        const std::string gate = work.path + "\\gate";
         Program program;
-        program.start();
-        SetEnvironmentVariableA("ZUVEDE_FIXTURE_DELAY_MS", nullptr);
+        {
+            Env held("ZUVEDE_FIXTURE_CONVERTER_GATE", gate);
+            program.start();
+        }
         HWND dialog = dialogWithArea(program, kTitle);
         ASSERT_NE(dialog, nullptr) << c.how;
         selectLines(dialog, {0, 1, 2, 3, 4, 5});
         postClick(dialog, IDC_KONVERTIEREN);
-        ASSERT_TRUE(captionShows(dialog, "Konvertieren: 2 von 6")) << c.how << caption(dialog);
+        for (size_t k = 1; k <= 2; ++k) {
+            const std::string step = "Konvertieren: " + std::to_string(k) + " von 6 - " + kTitle;
+            ASSERT_TRUE(waitFor([&]() {
+                return work.logOf("pce2epn.exe").size() == k && caption(dialog) == step;
+            })) << c.how
+                << ": piece " << k << " did not begin; the caption says " << caption(dialog);
+            if (k == 1)
+                writeFile(gate, "");
+        }
+        // Closed while the second piece is converted.
         c.close(dialog);
+        EXPECT_TRUE(captionShows(dialog, "Konvertieren: 2 von 6, dann Ende - "))
+            << c.how << ": " << caption(dialog);
+        writeFile(gate, "");
         DWORD code = 99;
-        ASSERT_TRUE(program.ended(code, 20000)) << c.how << ": the program did not end";
+        ASSERT_TRUE(program.ended(code)) << c.how << ": the program did not end";
         EXPECT_EQ(code, 0u) << c.how;
         EXPECT_EQ(work.logOf("pce2epn.exe").size(), 2u) << c.how;
         EXPECT_EQ(filesIn("M_DATA"), pieceFiles(2)) << c.how << ": a file under its code";

@@ -58,7 +58,7 @@ void prepareDrives() {
 void worksOn(const Program &program, HWND dialog, const char *cause) {
     EXPECT_EQ(messageBox(program, 300), nullptr) << cause << ": a box is left open";
     DWORD took = 0;
-    EXPECT_TRUE(answers(dialog, 5000, took)) << cause;
+    EXPECT_TRUE(answers(dialog, kWaitMs, took)) << cause;
     choose(dialog, IDC_LAUFWERK, "N:");
     EXPECT_EQ(comboItems(dialog, IDC_DATENBEREICH), (std::vector<std::string>{"NORD"})) << cause;
 }
@@ -189,10 +189,14 @@ TEST(Driver, ABoxTheTestExpectsIsReadAndAnswered) {
 TEST(Driver, AnActionNotHandledInTimeFailsAndSoDoesTheNextWhileItIsPending) {
     prepareDrives();
     WorkDir work;
-    SetEnvironmentVariableA("ZUVEDE_FIXTURE_DELAY_MS", "2500");
+    // Each run of the converter waits at the gate until the test makes the
+    // file: the click is not handled before.
+    const std::string gate = work.path + "\\gate";
     Program program;
-    program.start();
-    SetEnvironmentVariableA("ZUVEDE_FIXTURE_DELAY_MS", nullptr);
+    {
+        Env held("ZUVEDE_FIXTURE_CONVERTER_GATE", gate);
+        program.start();
+    }
     HWND dialog = dialogWithArea(program, kTitle);
     ASSERT_NE(dialog, nullptr);
     selectLines(dialog, {0, 1});
@@ -206,18 +210,25 @@ TEST(Driver, AnActionNotHandledInTimeFailsAndSoDoesTheNextWhileItIsPending) {
                                        "handle it within 1 s"))
             << failures[0];
         EXPECT_GE(took, 1000u);
-        EXPECT_LT(took, 2500u) << "the click waited for the converter";
+        // A driver that waited for the action would wait for the gate.
+        EXPECT_LT(took, kWaitMs) << "the click waited for the converter";
 
         failures = failuresOf([&] { choose(dialog, IDC_LAUFWERK, "N:"); }, took);
         ASSERT_EQ(failures.size(), 1u);
         EXPECT_TRUE(holds(failures[0], "choice of \"N:\" in box 1000: not sent, the dialog has "
                                        "not yet handled the click on \"Konvertieren\" (1)"))
             << failures[0];
-        EXPECT_LT(took, 500u);
+        EXPECT_LT(took, kWaitMs) << "the choice waited for the pending click";
         const std::vector<std::string> drives = comboItems(dialog, IDC_LAUFWERK);
         const int chosen = comboSelection(dialog, IDC_LAUFWERK);
         ASSERT_TRUE(chosen >= 0 && chosen < int(drives.size()));
         EXPECT_EQ(drives[size_t(chosen)], "M:") << "the drive was chosen";
+    }
+    // The converter runs on, once for each piece.
+    for (size_t k = 1; k <= 2; ++k) {
+        ASSERT_TRUE(waitFor([&]() { return work.logOf("pce2epn.exe").size() == k; }))
+            << "piece " << k << " did not begin; the caption says " << caption(dialog);
+        writeFile(gate, "");
     }
     // Once the conversion is done the dialog takes actions again, and its
     // caption tells the result.

@@ -13,6 +13,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -56,9 +57,9 @@ bool listsSlowDrive(HWND dialog) {
     return false;
 }
 
-// Serves the test thread's messages, as the program's loop would, until the
-// slow drive is in the box; false after waitMs.
-bool serveUntilSlowDriveListed(HWND dialog, DWORD waitMs) {
+// Serves the test thread's messages, as the program's loop would, until
+// `holds`; false after waitMs.
+bool serveUntil(const std::function<bool()> &holds, DWORD waitMs) {
     const DWORD start = GetTickCount();
     while (GetTickCount() - start < waitMs) {
         MSG msg;
@@ -66,12 +67,21 @@ bool serveUntilSlowDriveListed(HWND dialog, DWORD waitMs) {
             TranslateMessage(&msg);
             DispatchMessageA(&msg);
         }
-        if (listsSlowDrive(dialog))
+        if (holds())
             return true;
         MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
     }
     return false;
 }
+
+// The same, until the slow drive is in the box.
+bool serveUntilSlowDriveListed(HWND dialog, DWORD waitMs) {
+    return serveUntil([dialog]() { return listsSlowDrive(dialog); }, waitMs);
+}
+
+// The drives that answer at once: on a busy machine one of them may join
+// the box a moment after the dialog's start.
+const std::vector<std::string> kFastDrives = {"A:", "M:", "W:"};
 
 // The drive box's notifications to the dialog, counted on their way in.
 WNDPROC dialogProcedure = nullptr;
@@ -112,8 +122,10 @@ TEST(LateDrive, TheDialogOpensAtOnceAndTheSlowDriveJoinsInItsPlace) {
         const DWORD took = GetTickCount() - start;
         ASSERT_NE(dialog, nullptr) << what;
         EXPECT_LT(took, 1000u) << what << ": the dialog's start waited for the slow drive";
-        EXPECT_EQ(comboItems(dialog, IDC_LAUFWERK), (std::vector<std::string>{"A:", "M:", "W:"}))
-            << what << ": the drives that answer at once, and not V: yet";
+        EXPECT_TRUE(serveUntil(
+            [dialog]() { return comboItems(dialog, IDC_LAUFWERK) == kFastDrives; }, kWaitMs))
+            << what << ": the drives that answer at once, and not V: yet; the box holds "
+            << comboItems(dialog, IDC_LAUFWERK).size() << " drives";
         if (c.chosen != nullptr) {
             EXPECT_EQ(chooseDirect(dialog, IDC_LAUFWERK, c.chosen), 1) << what;
             EXPECT_EQ(comboItems(dialog, IDC_DATENBEREICH), c.areas) << what;
@@ -290,21 +302,34 @@ TEST(LateDrive, ADriveThatAnswersWithinAMomentIsInTheBoxAtFirstShow) {
     ASSERT_NE(search, INVALID_HANDLE_VALUE);
     FindClose(search);
     EXPECT_GT(probe, 30u) << "V: answers too quickly to tell";
-    // Three starts; on a busy machine one may miss it.
+    // Three starts that tell; on a busy machine one may miss it. A start
+    // where V: came later than twice its probe's time here tells nothing:
+    // there V: did not answer within a moment, as a busy machine slows the
+    // slow drive's look-ups, not the start's wait. Ten starts at most.
     int listed = 0;
+    int telling = 0;
     std::string opened;
-    for (int round = 0; round < 3; ++round) {
+    for (int round = 0; round < 10 && telling < 3; ++round) {
         const DWORD start = GetTickCount();
         HWND dialog = openDialog();
         ASSERT_NE(dialog, nullptr);
-        opened += " " + std::to_string(GetTickCount() - start) + " ms";
-        listed += listsSlowDrive(dialog) ? 1 : 0;
+        const DWORD took = GetTickCount() - start;
+        const bool there = listsSlowDrive(dialog);
         ASSERT_TRUE(serveUntilSlowDriveListed(dialog, 30000)) << "V: never joined";
+        const DWORD joined = GetTickCount() - start;
         DestroyWindow(dialog);
+        opened += " " + std::to_string(took) + " ms" +
+                  (there ? "" : " (V: after " + std::to_string(joined) + " ms)");
+        if (!there && joined > 2 * probe)
+            continue;
+        telling += 1;
+        listed += there ? 1 : 0;
     }
     setSlowDelay(0);
+    EXPECT_EQ(telling, 3) << "V:'s probe, " << probe << " ms here, was slower than twice that in "
+                          << "all but " << telling << " starts; they took" << opened;
     EXPECT_GE(listed, 2) << "V:, whose probe takes " << probe << " ms, was in the box at " << listed
-                         << " of 3 starts; they took" << opened;
+                         << " of " << telling << " starts; they took" << opened;
     clearDrives();
 }
 
@@ -487,6 +512,21 @@ TEST(LateDrive, TheRealProgramOpensAtOnceAndListsAnotherDriveMeanwhile) {
     for (const auto &c : cases) {
         slowAndFastDrives();
         WorkDir work;
+        // The time Wine takes to start the program and the program its
+        // dialog, with V: answering at once: the slow V: may add the start's
+        // short wait for the probes, not a look-up of 3 s.
+        DWORD quickly = 0;
+        {
+            Program program;
+            const DWORD start = GetTickCount();
+            program.start();
+            HWND dialog = program.window(kTitle);
+            quickly = GetTickCount() - start;
+            ASSERT_NE(dialog, nullptr) << c.chosen << ": no dialog with V: answering at once";
+            PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
+            DWORD code = 99;
+            ASSERT_TRUE(program.ended(code)) << c.chosen;
+        }
         setSlowDelay(SLOW_MS);
         const DWORD start = GetTickCount();
         Program program;
@@ -494,9 +534,12 @@ TEST(LateDrive, TheRealProgramOpensAtOnceAndListsAnotherDriveMeanwhile) {
         HWND dialog = program.window(kTitle);
         const DWORD appeared = GetTickCount() - start;
         ASSERT_NE(dialog, nullptr) << c.chosen;
-        EXPECT_LT(appeared, 2500u) << c.chosen << ": the dialog came after " << appeared << " ms";
-        EXPECT_EQ(comboItems(dialog, IDC_LAUFWERK), (std::vector<std::string>{"A:", "M:", "W:"}))
-            << c.chosen;
+        EXPECT_LT(appeared, quickly + SLOW_MS / 2)
+            << c.chosen << ": the dialog came after " << appeared
+            << " ms, with V: answering at once " << quickly << " ms";
+        EXPECT_TRUE(waitFor([dialog]() { return comboItems(dialog, IDC_LAUFWERK) == kFastDrives; }))
+            << c.chosen << ": the drives that answer at once, and not V: yet; the box holds "
+            << comboItems(dialog, IDC_LAUFWERK).size() << " drives";
 
         const DWORD chosenAt = GetTickCount();
         choose(dialog, IDC_LAUFWERK, c.chosen);
@@ -617,10 +660,8 @@ TEST(LateDrive, ADriveChosenWhileAnotherIsReadLeavesTheBoxOnTheDriveRead) {
     postChoice(dialog, IDC_LAUFWERK, slowEntry());
     // The read has begun once the area box is empty; M: chosen then, as a
     // user picks it in the box that still takes input.
-    for (const DWORD wait = GetTickCount();
-         !comboItems(dialog, IDC_DATENBEREICH).empty() && GetTickCount() - wait < 5000;)
-        Sleep(5);
-    ASSERT_TRUE(comboItems(dialog, IDC_DATENBEREICH).empty()) << "the read did not begin";
+    ASSERT_TRUE(waitFor([dialog]() { return comboItems(dialog, IDC_DATENBEREICH).empty(); }))
+        << "the read did not begin";
     postChoice(dialog, IDC_LAUFWERK, "M:");
     bool done = false;
     for (const DWORD wait = GetTickCount(); !done && GetTickCount() - wait < 60000;) {

@@ -75,7 +75,7 @@ std::string focusedText(HWND box) {
     GUITHREADINFO gui = {};
     gui.cbSize = sizeof gui;
     const DWORD start = GetTickCount();
-    while (GetTickCount() - start < 2000) {
+    while (GetTickCount() - start < kWaitMs) {
         if (GetGUIThreadInfo(GetWindowThreadProcessId(box, nullptr), &gui) &&
             gui.hwndFocus != nullptr && IsChild(box, gui.hwndFocus))
             return text(gui.hwndFocus);
@@ -179,7 +179,7 @@ TEST(Report, FortyPiecesWithoutAFileAreAllListedAndCopied) {
         << "a first conversion has no earlier file";
 
     closeBy(report, CLOSE_BUTTON, IDOK);
-    EXPECT_TRUE(closedWithin(report, 5000)) << "OK did not close the report";
+    EXPECT_TRUE(closedWithin(report, kWaitMs)) << "OK did not close the report";
     waitIdle(dialog);
     EXPECT_EQ(caption(dialog), "Kein Teil konvertiert - " + std::string(kTitle));
     EXPECT_EQ(messageBox(program, 300), nullptr) << "a box after the report";
@@ -213,7 +213,7 @@ TEST(Report, OkEscapeAndTheCloseBoxCloseIt) {
         ASSERT_NE(report, nullptr) << c.how;
         EXPECT_EQ(focusedText(report), "OK") << c.how << ": OK is not the default";
         closeBy(report, c.closing, IDOK);
-        EXPECT_TRUE(closedWithin(report, 5000)) << c.how << " did not close the report";
+        EXPECT_TRUE(closedWithin(report, kWaitMs)) << c.how << " did not close the report";
         waitIdle(dialog);
         EXPECT_EQ(caption(dialog), "2 von 3 Teilen konvertiert - " + std::string(kTitle)) << c.how;
         EXPECT_EQ(listSelection(dialog, IDC_TEILE), (std::vector<int>{0, 1, 2}))
@@ -305,7 +305,7 @@ TEST(Report, TheReportResizesAndMaximisesKeepingItsControlsInPlace) {
 
     // Maximised: the list takes the room.
     ShowWindow(report, SW_MAXIMIZE);
-    EXPECT_TRUE(listAtLeast(report, first.bottom - first.top + 1, 5000))
+    EXPECT_TRUE(listAtLeast(report, first.bottom - first.top + 1, kWaitMs))
         << "the list stays at " << shown(placeOf(report, IDC_BERICHT_LISTE)) << ", at first "
         << shown(first);
     EXPECT_TRUE(IsZoomed(report));
@@ -314,7 +314,7 @@ TEST(Report, TheReportResizesAndMaximisesKeepingItsControlsInPlace) {
     GetClientRect(report, &client);
     EXPECT_GT(client.right, firstWindow.right - firstWindow.left) << "not wider when maximised";
     closeBox(report);
-    EXPECT_TRUE(closedWithin(report, 5000));
+    EXPECT_TRUE(closedWithin(report, kWaitMs));
     waitIdle(dialog);
     endProgram(program, dialog, "after the report");
 }
@@ -339,7 +339,7 @@ TEST(Report, NichtKonvertierteAuswaehlenSelectsExactlyTheReportedPieces) {
     EXPECT_EQ(lines.size(), 3u) << reportText(report);
     work.clearLog();
     closeBy(report, CLOSE_BUTTON, IDC_BERICHT_AUSWAEHLEN);
-    EXPECT_TRUE(closedWithin(report, 5000)) << "the report stayed open";
+    EXPECT_TRUE(closedWithin(report, kWaitMs)) << "the report stayed open";
     waitIdle(dialog);
     EXPECT_EQ(listSelection(dialog, IDC_TEILE), (std::vector<int>{1, 4}));
     EXPECT_TRUE(work.log().empty()) << "the selection started a run";
@@ -386,7 +386,7 @@ TEST(Report, SaysBisherigeOnlyWhereThereWasAnEarlierFile) {
     HWND question = messageBox(program);
     ASSERT_NE(question, nullptr) << "no question";
     closeBy(question, CLOSE_BUTTON, IDC_FRAGE_ERSETZEN);
-    ASSERT_TRUE(closedWithin(question, 5000));
+    ASSERT_TRUE(closedWithin(question, kWaitMs));
     report = reportWindow(program);
     ASSERT_NE(report, nullptr);
     copied = reportText(report);
@@ -459,7 +459,7 @@ TEST(Report, NurNeueConvertsOnlyThePiecesWithoutAFile) {
                   std::string::npos)
             << c.how << ": " << asked;
         closeBy(question, CLOSE_BUTTON, IDC_FRAGE_NUR_NEUE);
-        EXPECT_TRUE(closedWithin(question, 5000)) << c.how;
+        EXPECT_TRUE(closedWithin(question, kWaitMs)) << c.how;
         waitIdle(dialog);
         EXPECT_EQ(messageBox(program, 300), nullptr) << c.how << ": a run that worked told";
         const std::string line = "pce2epn.exe M:DATA 045 : .\\M_DATA\\";
@@ -541,7 +541,7 @@ TEST(Report, AbbrechenEscapeAndTheCloseBoxRunNothing) {
                   std::string::npos)
             << c.how << staticTexts(question);
         closeBy(question, c.closing, IDCANCEL);
-        EXPECT_TRUE(closedWithin(question, 5000)) << c.how << " did not close the question";
+        EXPECT_TRUE(closedWithin(question, kWaitMs)) << c.how << " did not close the question";
         waitIdle(dialog);
         EXPECT_TRUE(work.log().empty()) << c.how << ": something ran";
         EXPECT_EQ(folderState("M_DATA"), before) << c.how;
@@ -578,13 +578,13 @@ TEST(Report, NoNurNeueWithoutANewPiece) {
         // nothing runs. Sent, so that it is handled when the call returns.
         DWORD_PTR result = 0;
         ASSERT_NE(SendMessageTimeoutA(question, WM_COMMAND, IDC_FRAGE_NUR_NEUE, 0, SMTO_ABORTIFHUNG,
-                                      5000, &result),
+                                      kWaitMs, &result),
                   0)
             << how << ": the question did not answer";
         EXPECT_TRUE(IsWindowVisible(question)) << how << ": closed by a hidden button";
         EXPECT_TRUE(work.log().empty()) << how;
         closeBy(question, CLOSE_BUTTON, IDC_FRAGE_ERSETZEN);
-        EXPECT_TRUE(closedWithin(question, 5000)) << how;
+        EXPECT_TRUE(closedWithin(question, kWaitMs)) << how;
         waitIdle(dialog);
         EXPECT_EQ(work.logOf("pce2epn.exe").size(), all ? 1u : 3u) << how;
         for (const Piece &p : kData)

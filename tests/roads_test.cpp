@@ -325,7 +325,7 @@ TEST(Messages, EachFailureIsToldOnceAndTheDialogWorksOn) {
             c.check(work);
         // The dialog works on: it answers and lists the drives' areas.
         DWORD took = 0;
-        EXPECT_TRUE(answers(dialog, 5000, took)) << c.cause;
+        EXPECT_TRUE(answers(dialog, kWaitMs, took)) << c.cause;
         choose(dialog, IDC_LAUFWERK, "M:");
         EXPECT_EQ(comboItems(dialog, IDC_DATENBEREICH).size(), 5u) << c.cause;
         EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog, IDC_KONVERTIEREN))) << c.cause;

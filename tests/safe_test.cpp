@@ -240,11 +240,9 @@ TEST(Safe, AnEndedAllRunHoldsBackTheFileItHadNotFinishedWhateverTheClock) {
     const auto begun = []() {
         return sizeOf("M_DATA\\0007.epn") == 10 && writeTime("M_DATA\\0007.epn") == kFixtureTime;
     };
-    for (int i = 0; i < 200 && !begun(); ++i)
-        Sleep(50);
-    ASSERT_TRUE(begun()) << "the converter did not begin 0007.epn";
+    ASSERT_TRUE(waitFor(begun)) << "the converter did not begin 0007.epn";
     PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
-    ASSERT_TRUE(captionShows(dialog, ", dann Ende - ", 5000)) << caption(dialog);
+    ASSERT_TRUE(captionShows(dialog, ", dann Ende - ")) << caption(dialog);
     PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
     HWND question = boxAfter(program, asked);
     ASSERT_NE(question, nullptr) << "no question at the second request";
@@ -260,7 +258,7 @@ TEST(Safe, AnEndedAllRunHoldsBackTheFileItHadNotFinishedWhateverTheClock) {
     EXPECT_EQ(text.find("VORDERTEIL"), std::string::npos) << text;
     closeBox(box);
     DWORD code = 99;
-    ASSERT_TRUE(program.ended(code, 10000)) << "the program did not end";
+    ASSERT_TRUE(program.ended(code)) << "the program did not end";
     EXPECT_EQ(readFile("M_DATA\\AERMEL.epn"), "gut AERMEL");
     EXPECT_EQ(readFile("M_DATA\\VORDERTEIL.epn"), "EPN M:DATA 0123\r\n");
     EXPECT_EQ(readFile("M_DATA\\RUECKENTEIL.epn"), "EPN M:DATA 0459\r\n");
@@ -297,7 +295,7 @@ TEST(Safe, AKilledRunLosesNothingAndIsToldTheNextTime) {
             << "the converter did not begin 0123.epn with 0123's file aside";
         ASSERT_TRUE(TerminateProcess(program.process.hProcess, 1));
         DWORD code = 0;
-        ASSERT_TRUE(program.ended(code, 10000));
+        ASSERT_TRUE(program.ended(code));
         // The tools' job ends them with the program.
         EXPECT_TRUE(noneLeft(work.path + "\\pce2epn.exe")) << "the converter outlived the program";
     }

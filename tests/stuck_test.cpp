@@ -20,13 +20,17 @@ bool running(const std::string &exe, int count, DWORD waitMs = kWaitMs) {
     return waitFor([&]() { return processesOf(exe) == count; }, waitMs);
 }
 
-// The Escape key as the keyboard gives it, to the foreground window's
-// focus: while the controls are disabled, it reaches the dialog only when
-// the dialog itself holds the focus.
-void typeEscape(HWND dialog) {
+// Brings the dialog to the foreground, where the keyboard's keys go.
+void toForeground(HWND dialog) {
     SetForegroundWindow(dialog);
     EXPECT_TRUE(waitFor([dialog]() { return GetForegroundWindow() == dialog; }))
         << "the dialog did not come to the foreground";
+}
+
+// The Escape key as the keyboard gives it, to the foreground window's
+// focus: while the controls are disabled, it reaches the dialog only when
+// the dialog itself holds the focus.
+void typeEscape() {
     INPUT keys[2] = {};
     keys[0].type = INPUT_KEYBOARD;
     keys[0].ki.wVk = VK_ESCAPE;
@@ -67,9 +71,13 @@ TEST(Stuck, AHangingListingToolIsEndedByACloseRequest) {
         ASSERT_TRUE(captionShows(dialog, "Teileliste wird gelesen")) << c.how;
         ASSERT_TRUE(running(work.path + "\\ctllist.exe", 1))
             << c.how << ": no hanging tool; " << processesOf(work.path + "\\ctllist.exe") << " run";
+        // The time counts from the request: the wait for the foreground
+        // comes before it.
+        if (c.typed)
+            toForeground(dialog);
         const DWORD asked = GetTickCount();
         if (c.typed)
-            typeEscape(dialog);
+            typeEscape();
         else if (c.escape)
             pressEscape(dialog);
         else
@@ -147,6 +155,11 @@ TEST(Stuck, AHangingConverterAndTheTwoCloseRequests) {
         if (c.early) {
             ASSERT_TRUE(captionShows(dialog, "Konvertieren: 2 von 3"))
                 << c.how << ": " << caption(dialog);
+            // Its line logged, the converter hangs before the file; started
+            // through the interpreter, it may come a moment after the caption.
+            ASSERT_TRUE(waitFor([&work]() { return work.logOf("pce2epn.exe").size() == 2; }))
+                << c.how << ": the converter did not begin the piece; it ran "
+                << work.logOf("pce2epn.exe").size() << " times";
             Sleep(500);
             ASSERT_FALSE(fileExists("M_DATA\\0002.epn")) << c.how;
         } else {
@@ -242,8 +255,11 @@ TEST(Stuck, AnEndedPiecesFileIsNeverTakenForAnotherPiece) {
         ASSERT_NE(dialog, nullptr) << c.how;
         selectLines(dialog, {0, 1});
         postClick(dialog, c.all ? IDC_ALLE_KONVERTIEREN : IDC_KONVERTIEREN);
+        // The question about 0011.epn, answered; it may still be there a
+        // moment when the next one comes.
+        HWND asked = nullptr;
         if (c.oldFile) {
-            HWND asked = messageBox(program);
+            asked = messageBox(program);
             ASSERT_NE(asked, nullptr) << c.how << ": no question about 0011.epn";
             PostMessageA(asked, WM_COMMAND, IDC_FRAGE_ERSETZEN, 0);
         }
@@ -261,7 +277,7 @@ TEST(Stuck, AnEndedPiecesFileIsNeverTakenForAnotherPiece) {
         PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
         ASSERT_TRUE(captionShows(dialog, ", dann Ende - ")) << c.how << caption(dialog);
         PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
-        HWND question = messageBox(program);
+        HWND question = boxAfter(program, asked);
         ASSERT_NE(question, nullptr) << c.how << ": no question at the second request";
         PostMessageA(question, WM_COMMAND, IDYES, 0);
         HWND box = boxAfter(program, question);

@@ -90,21 +90,29 @@ TEST(Tools, AFirstCloseRequestWhileTheConvertersChildWorksEndsTheProgramAfterThe
     clearDrives();
     makeArea('M', "userroot\\storage", "DATA", listingOf(numberedPieces(3, "T")));
     WorkDir work;
+    // The converter's child writes once the test has made the gate file.
+    const std::string gate = work.path + "\\gate";
     Program program;
-    HWND dialog = programWith(program, work, "ZUVEDE_FIXTURE_CHILD_MS", "3000");
+    {
+        Env child("ZUVEDE_FIXTURE_CHILD_MS", "0");
+        Env held("ZUVEDE_FIXTURE_CHILD_GATE", gate);
+        program.start(programIn(work));
+    }
+    HWND dialog = dialogWithArea(program, kTitle);
     ASSERT_NE(dialog, nullptr);
     selectLines(dialog, {0, 1});
     postClick(dialog, IDC_KONVERTIEREN);
-    ASSERT_TRUE(captionShows(dialog, "Konvertieren: 1 von 2", 10000)) << caption(dialog);
-    // The converter itself has ended; its child has yet to write.
-    for (int i = 0; i < 100 && work.logOf("pce2epn.exe").empty(); ++i)
-        Sleep(50);
+    ASSERT_TRUE(captionShows(dialog, "Konvertieren: 1 von 2")) << caption(dialog);
+    // The converter has left the piece to its child, which waits at the gate.
+    ASSERT_TRUE(waitFor([&work]() { return !work.logOf("pce2epn.exe child").empty(); }))
+        << "the converter's child did not start; the caption says " << caption(dialog);
     ASSERT_EQ(work.logOf("pce2epn.exe").size(), 1u);
-    ASSERT_FALSE(fileExists("M_DATA\\0001.epn")) << "the child wrote too early for the test";
+    ASSERT_FALSE(fileExists("M_DATA\\0001.epn")) << "the child wrote before the gate";
     PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
     EXPECT_TRUE(captionShows(dialog, "Konvertieren: 1 von 2, dann Ende")) << caption(dialog);
+    writeFile(gate, "");
     DWORD code = 99;
-    ASSERT_TRUE(program.ended(code, 15000)) << "the program did not end after the piece";
+    ASSERT_TRUE(program.ended(code)) << "the program did not end after the piece";
     EXPECT_EQ(code, 0u);
     EXPECT_EQ(filesIn("M_DATA"), (std::vector<std::string>{"T-0001.epn"}));
     EXPECT_EQ(work.logOf("pce2epn.exe").size(), 1u) << "the next piece ran";
@@ -131,7 +139,7 @@ TEST(Tools, EndingTheConverterIsToldAtOnceAndLeavesNothingRunning) {
         ASSERT_NE(dialog, nullptr) << c.how;
         selectLines(dialog, {0, 1});
         postClick(dialog, IDC_KONVERTIEREN);
-        ASSERT_TRUE(captionShows(dialog, "Konvertieren: 1 von 2", 10000)) << c.how;
+        ASSERT_TRUE(captionShows(dialog, "Konvertieren: 1 von 2")) << c.how;
         // The converter that leaves its work to a child runs beside it a
         // moment: one process is the child's only once the child has started.
         ASSERT_TRUE(waitFor([&]() {
@@ -142,14 +150,12 @@ TEST(Tools, EndingTheConverterIsToldAtOnceAndLeavesNothingRunning) {
         PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
         ASSERT_TRUE(captionShows(dialog, ", dann Ende - ")) << c.how << caption(dialog);
         PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
-        HWND question = messageBox(program, 5000);
+        HWND question = messageBox(program);
         ASSERT_NE(question, nullptr) << c.how << ": no question at the second request";
         PostMessageA(question, WM_COMMAND, IDYES, 0);
         // Under Wine a box takes 2 s to go after its answer, whatever it
         // asked: the time counts from its end.
-        for (int i = 0; i < 200 && IsWindow(question); ++i)
-            Sleep(25);
-        ASSERT_FALSE(IsWindow(question)) << c.how << ": the question stays";
+        ASSERT_TRUE(boxGone(question)) << c.how << ": the question stays";
         const DWORD answered = GetTickCount();
         HWND box = boxAfter(program, question);
         const DWORD took = GetTickCount() - answered;
@@ -161,7 +167,7 @@ TEST(Tools, EndingTheConverterIsToldAtOnceAndLeavesNothingRunning) {
         EXPECT_EQ(processesOf(converter), 0) << c.how << ": runs on after the report";
         closeBox(box);
         DWORD code = 99;
-        ASSERT_TRUE(program.ended(code, 10000)) << c.how << ": the program did not end";
+        ASSERT_TRUE(program.ended(code)) << c.how << ": the program did not end";
         EXPECT_TRUE(filesIn("M_DATA").empty()) << c.how;
     }
 }
@@ -205,15 +211,20 @@ TEST(Tools, TheProgramEndedFromOutsideLeavesNoToolRunning) {
         }
         // The converter that leaves its work to a child ends once the child
         // has started (the child runs for ten minutes): the child is what
-        // must not stay.
+        // must not stay. The tool runs once it has logged its line: a tool
+        // counted while it is still suspended may not yet be in the
+        // program's job.
         const bool child = std::string(c.knob) == "ZUVEDE_FIXTURE_CHILD_MS";
+        const std::string logged = child         ? "pce2epn.exe child"
+                                   : c.converter ? "pce2epn.exe"
+                                                 : "ctllist.exe";
         ASSERT_TRUE(waitFor([&]() {
-            return (!child || !work.logOf("pce2epn.exe child").empty()) && processesOf(tool) >= 1;
+            return !work.logOf(logged).empty() && processesOf(tool) >= 1;
         })) << c.how
             << ": the tool does not run";
         ASSERT_TRUE(TerminateProcess(program.process.hProcess, 1)) << c.how;
         DWORD code = 0;
-        ASSERT_TRUE(program.ended(code, 10000)) << c.how;
+        ASSERT_TRUE(program.ended(code)) << c.how;
         EXPECT_TRUE(noneLeft(tool)) << c.how << ": the tool runs on";
         EXPECT_TRUE(noneLeft(work.path + "\\command.com")) << c.how << ": command.com runs on";
     }

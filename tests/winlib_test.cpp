@@ -666,10 +666,12 @@ TEST(ProgStart, ShowValueAndFlagsReachTheChild) {
 
 TEST(ProgStart, WithoutWaitReturnsWhileTheChildRuns) {
     ASSERT_EQ(runningChildProbe(), nullptr) << "a probe child runs already";
+    // The child would run for a minute; it is ended below. A start that
+    // waited for it would take that minute.
     const DWORD t0 = GetTickCount();
-    EXPECT_EQ(start("\"" + childprobe() + "\" sleep=5000 exit=0", 1, 0), 0);
+    EXPECT_EQ(start("\"" + childprobe() + "\" sleep=60000 exit=0", 1, 0), 0);
     const DWORD took = GetTickCount() - t0;
-    EXPECT_LT(took, 1000u) << "returned only after " << took << " ms";
+    EXPECT_LT(took, kWaitMs) << "returned only after " << took << " ms";
     HANDLE child = runningChildProbe();
     ASSERT_NE(child, nullptr) << "no probe child of this process";
     EXPECT_EQ(WaitForSingleObject(child, 0), static_cast<DWORD>(WAIT_TIMEOUT))
@@ -946,7 +948,7 @@ TEST(ProgLauf, TheRunIsOverWhenItsJobIsEmpty) {
     int32_t stufe = 99;
     ASSERT_EQ(ProgLaufStart(lauf, command.ref(), 0, nullptr, stufe), 0);
     EXPECT_EQ(stufe, PROG_STUFE_OK);
-    ASSERT_EQ(WaitForSingleObject(static_cast<HANDLE>(lauf.process), 10000), WAIT_OBJECT_0)
+    ASSERT_EQ(WaitForSingleObject(static_cast<HANDLE>(lauf.process), kWaitMs), WAIT_OBJECT_0)
         << "the converter itself did not end";
     EXPECT_EQ(processesOf(exe), 1) << "its child does not run";
     EXPECT_FALSE(ProgLaufEnde(lauf)) << "the run ended with its first process";
@@ -1004,11 +1006,10 @@ TEST(ProgLauf, ClosingARunEndsWhatStillRunsOfIt) {
         HANDLE first = nullptr;
         DuplicateHandle(GetCurrentProcess(), static_cast<HANDLE>(lauf.process), GetCurrentProcess(),
                         &first, SYNCHRONIZE, FALSE, 0);
-        const DWORD firstWait = WaitForSingleObject(first, c.firstEnded ? 10000 : 0);
+        const DWORD firstWait = WaitForSingleObject(first, c.firstEnded ? kWaitMs : 0);
         EXPECT_EQ(firstWait, c.firstEnded ? WAIT_OBJECT_0 : WAIT_TIMEOUT) << c.what;
-        for (int i = 0; i < 100 && processesOf(exe) != 1; ++i)
-            Sleep(50);
-        ASSERT_EQ(processesOf(exe), 1) << c.what << ": nothing of the run runs";
+        ASSERT_TRUE(waitFor([&exe]() { return processesOf(exe) == 1; }))
+            << c.what << ": " << processesOf(exe) << " processes of the run run";
         ProgLaufSchliessen(lauf);
         EXPECT_TRUE(noneLeft(exe)) << c.what << ": runs on after the close";
         CloseHandle(first);
