@@ -503,6 +503,9 @@ TEST(Dateiregeln, AnEndedAllRunLeavesTheLastFileThatCameUnfinished) {
         std::vector<Schreiben> writes;
         std::vector<TeilGrund> gruende;
         std::vector<std::string> nachher;
+        std::vector<Teil> teile = {
+            {"T-1", "0001", true}, {"T-2", "0002", true}, {"T-3", "0003", true}};
+        std::vector<Datei> vorher = {};
     } cases[] = {
         {"ended in the third",
          {{"0001.epn", "EPN 1"}, {"0002.epn", "EPN 2"}, {"0003.epn", "EPN-ANFANG"}},
@@ -512,9 +515,17 @@ TEST(Dateiregeln, AnEndedAllRunLeavesTheLastFileThatCameUnfinished) {
          {{"0001.epn", "EPN-ANFANG"}},
          {TEIL_ABGEBROCHEN, TEIL_OK, TEIL_OK},
          {"0001.epn=EPN-ANFANG"}},
+        // T-2 and T-3 share a code: their one file is the unfinished one,
+        // and the numbered file from before comes back in its place.
+        {"ended in a code of two pieces",
+         {{"0001.epn", "EPN 1"}, {"0002.epn", "EPN-ANFANG"}},
+         {TEIL_OK, TEIL_ABGEBROCHEN_LEER, TEIL_CODE_DOPPELT},
+         {"0002.epn=gestern", "T-1.epn=EPN 1"},
+         {{"T-1", "0001", true}, {"T-2", "0002", true}, {"T-3", "0002", true}},
+         {{"0002.epn", "", "gestern"}}},
     };
     for (const auto &c : cases) {
-        Lauf l({{"T-1", "0001", true}, {"T-2", "0002", true}, {"T-3", "0003", true}}, {});
+        Lauf l(c.teile, c.vorher);
         klicken(l, true, false, c.writes, true);
         EXPECT_EQ(l.ordner.listing(), c.nachher) << c.how;
         for (size_t i = 0; i < c.gruende.size(); ++i)
