@@ -523,6 +523,14 @@ TEST(Dateiregeln, AnEndedAllRunLeavesTheLastFileThatCameUnfinished) {
          {"0002.epn=gestern", "T-1.epn=EPN 1"},
          {{"T-1", "0001", true}, {"T-2", "0002", true}, {"T-3", "0002", true}},
          {{"0002.epn", "", "gestern"}}},
+        // The unfinished file of T-2 stands at the name of the piece 0002:
+        // it is deleted, never left aside for the user to take as T-2's.
+        {"ended in a file at another piece's name",
+         {{"0001.epn", "EPN 1"}, {"0002.epn", "EPN-ANFANG"}},
+         {TEIL_OK, TEIL_ABGEBROCHEN_WEG},
+         {"0002.epn=EPN 1"},
+         {{"0002", "0001", true}, {"T-2", "0002", true}},
+         {}},
     };
     for (const auto &c : cases) {
         Lauf l(c.teile, c.vorher);
