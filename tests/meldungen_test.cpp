@@ -979,13 +979,23 @@ TEST(Meldung, ReportWindowSaysWhatHappenedInAFewWords) {
     // Every reason has words of its own.
     for (int g = 1; g < TEIL_GRUENDE; ++g)
         EXPECT_NE(feldVon(berichtTeilVon(TeilGrund(g), 32, "", false), SPALTE_WAS), "") << g;
-    // A piece without a name.
-    Bericht b;
-    ASSERT_TRUE(berichtAnlegen(b, 1));
-    berichtTeil(b, 1, lit("                    "), 0, code("0100"), TEIL_KEINE_DATEI, 0, lit(""),
-                false);
-    EXPECT_EQ(feldVon(b.teile[0], SPALTE_TEIL), "(ohne Namen)");
-    berichtFreigeben(b);
+    // A piece without a name, and one whose name fills its field.
+    const struct {
+        const char *field;
+        int32_t h;
+        const char *teil;
+    } names[] = {
+        {"                    ", 0, "(ohne Namen)"},
+        {"VORDERTEIL-LINKS-OBN", 20, "VORDERTEIL-LINKS-OBN"},
+    };
+    for (const auto &n : names) {
+        Bericht b;
+        ASSERT_TRUE(berichtAnlegen(b, 1));
+        berichtTeil(b, 1, Text{n.field, 20}, n.h, code("0100"), TEIL_KEINE_DATEI, 0, lit(""),
+                    false);
+        EXPECT_EQ(feldVon(b.teile[0], SPALTE_TEIL), n.teil) << n.field;
+        berichtFreigeben(b);
+    }
     const char *titles[BERICHT_SPALTEN] = {"Teil", "Code", "Was geschah", "Datei"};
     for (int s = 0; s < BERICHT_SPALTEN; ++s)
         EXPECT_STREQ(berichtSpaltenTitel(BerichtSpalte(s)), titles[s]) << s;
