@@ -600,6 +600,7 @@ TEST(Meldung, Questions) {
           "konvertiert alle 3 Teile und ersetzt die Datei.",
           "konvertiert nur die 2 Teile ohne Datei; die vorhandene Datei bleibt unver\xe4ndert."}},
         {2, 2, 0, false, {"gibt es schon beide Dateien der 2 gew\xe4hlten Teile."}},
+        {3, 3, 0, false, {"gibt es schon 3 Dateien der 3 gew\xe4hlten Teile."}},
         {1, 1, 0, true, {"gibt es schon eine Datei des einzigen Teils des Datenbereichs."}},
         {1,
          1,
