@@ -1078,17 +1078,29 @@ TEST(Meldung, ReportWindowGroupsItsPiecesAndNamesEachStepOnce) {
 }
 
 TEST(Meldung, ReportWindowStepsOnANearlyFullDrive) {
-    Bericht b;
-    ASSERT_TRUE(berichtAnlegen(b, 1));
-    berichtTeil(b, 1, lit("A"), 1, code("0100"), TEIL_LEER, 0, lit(""), false);
-    b.platzKnapp = true;
-    b.freiBytes = 5 * 1024;
-    Meldung steps;
-    meldungLeeren(steps);
-    berichtSchritte(steps, b);
-    EXPECT_EQ(textOf(steps), "Leere Datei erhalten, auf dem Laufwerk sind nur noch 5 KB frei: "
-                             "Platz schaffen, dann noch einmal konvertieren.");
-    berichtFreigeben(b);
+    struct {
+        uint64_t frei;
+        const char *expected;
+    } cases[] = {
+        {512, "Leere Datei erhalten, auf dem Laufwerk sind nur noch 512 Byte frei: "
+              "Platz schaffen, dann noch einmal konvertieren."},
+        {5 * 1024, "Leere Datei erhalten, auf dem Laufwerk sind nur noch 5 KB frei: "
+                   "Platz schaffen, dann noch einmal konvertieren."},
+        {300 * 1024, "Leere Datei erhalten, auf dem Laufwerk sind nur noch 300 KB frei: "
+                     "Platz schaffen, dann noch einmal konvertieren."},
+    };
+    for (const auto &c : cases) {
+        Bericht b;
+        ASSERT_TRUE(berichtAnlegen(b, 1));
+        berichtTeil(b, 1, lit("A"), 1, code("0100"), TEIL_LEER, 0, lit(""), false);
+        b.platzKnapp = true;
+        b.freiBytes = c.frei;
+        Meldung steps;
+        meldungLeeren(steps);
+        berichtSchritte(steps, b);
+        EXPECT_EQ(textOf(steps), c.expected) << c.frei;
+        berichtFreigeben(b);
+    }
     Meldung m;
     meldungLeeren(m);
     meldeKopierenFehler(m, 1418);
