@@ -821,6 +821,10 @@ TEST(Meldung, AKilledRunsFilesPutBack) {
     told.eintrag[0] = {JOURNAL_UNVOLLSTAENDIG, "0123.epn", "zuv737E.tmp", "zuv1.tmp"};
     told.eintrag[1] = {JOURNAL_NICHT_ZURUECK, "B.epn", "zuv3.tmp", ""};
     told.weitere = 4;
+    JournalBericht stays = {};
+    stays.gefunden = true;
+    stays.gemeldet = 1;
+    stays.eintrag[0] = {JOURNAL_NICHT_ZURUECK, "B.epn", "zuv3.tmp", ""};
     struct {
         const char *how;
         const JournalBericht &b;
@@ -836,6 +840,13 @@ TEST(Meldung, AKilledRunsFilesPutBack) {
          "zuv1.tmp\n"
          "    B.epn: liegt noch unter zuv3.tmp\n"
          "    ... und 4 weitere\n"
+         "Pr\xfc"
+         "fen Sie diese Dateien, benennen Sie sie bei Bedarf von Hand um und konvertieren Sie "
+         "die Teile noch einmal."},
+        {"nothing back", stays,
+         "Im Ordner C:\\Konvert\\M_DATA wurde eine Konvertierung abgebrochen, w\xe4hrend Dateien "
+         "beiseitegelegt waren. 0 Dateien liegen wieder unter ihrem Namen.\n"
+         "    B.epn: liegt noch unter zuv3.tmp\n"
          "Pr\xfc"
          "fen Sie diese Dateien, benennen Sie sie bei Bedarf von Hand um und konvertieren Sie "
          "die Teile noch einmal."},
