@@ -821,6 +821,8 @@ TEST(Meldung, AKilledRunsFilesPutBack) {
     told.eintrag[0] = {JOURNAL_UNVOLLSTAENDIG, "0123.epn", "zuv737E.tmp", "zuv1.tmp"};
     told.eintrag[1] = {JOURNAL_NICHT_ZURUECK, "B.epn", "zuv3.tmp", ""};
     told.weitere = 4;
+    JournalBericht oneMore = told;
+    oneMore.weitere = 1;
     JournalBericht stays = {};
     stays.gefunden = true;
     stays.gemeldet = 1;
@@ -840,6 +842,16 @@ TEST(Meldung, AKilledRunsFilesPutBack) {
          "zuv1.tmp\n"
          "    B.epn: liegt noch unter zuv3.tmp\n"
          "    ... und 4 weitere\n"
+         "Pr\xfc"
+         "fen Sie diese Dateien, benennen Sie sie bei Bedarf von Hand um und konvertieren Sie "
+         "die Teile noch einmal."},
+        {"one more than are named", oneMore,
+         "Im Ordner C:\\Konvert\\M_DATA wurde eine Konvertierung abgebrochen, w\xe4hrend Dateien "
+         "beiseitegelegt waren. 2 Dateien liegen wieder unter ihrem Namen.\n"
+         "    0123.epn: von der abgebrochenen Konvertierung, kann unvollst\xe4ndig sein, jetzt "
+         "zuv1.tmp\n"
+         "    B.epn: liegt noch unter zuv3.tmp\n"
+         "    ... und 1 weitere\n"
          "Pr\xfc"
          "fen Sie diese Dateien, benennen Sie sie bei Bedarf von Hand um und konvertieren Sie "
          "die Teile noch einmal."},
