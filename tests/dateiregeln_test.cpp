@@ -731,4 +731,15 @@ TEST(Dateiregeln, NumberedFilesOfNoListedPieceAreCounted) {
     EXPECT_EQ(fremdeNummern(l.dienste, l.o, l.table, vorher), 2);
     nummernFreigeben(vorher);
     EXPECT_EQ(vorher.schluessel, nullptr);
+    // A folder that lists its files in no order (FAT does, in the order they
+    // came): every file from before is found there all the same.
+    Lauf u({{"VORDERTEIL", "0123", true}}, {{"0905.epn", "", "a"},
+                                            {"0901.epn", "", "b"},
+                                            {"0903.epn", "", "c"},
+                                            {"0902.epn", "", "d"}});
+    NummernListe unsorted;
+    ASSERT_TRUE(nummernAuflisten(u.dienste, u.o, unsorted));
+    u.ordner.write("0123.epn", "EPN");
+    EXPECT_EQ(fremdeNummern(u.dienste, u.o, u.table, unsorted), 0);
+    nummernFreigeben(unsorted);
 }
