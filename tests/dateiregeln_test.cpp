@@ -454,6 +454,17 @@ TEST(Dateiregeln, FilesBeforeWritesAnswerAndFilesAfter) {
          1,
          {"0011.epn=EPN 0022"},
          {TEIL_LEER_WEG, TEIL_OK}},
+        // The first 0033 is not chosen: the second replaces their file, which
+        // B's code had set aside, with the user's consent.
+        {"a name of two pieces, the second chosen, replaced",
+         {{"0033", "0011", false}, {"0033", "0022", true}, {"B", "0033", true}},
+         {{"0033.epn", "", "alt"}},
+         false,
+         true,
+         {{"0022.epn", "EPN 0022"}, {"0033.epn", "EPN B"}},
+         1,
+         {"0033.epn=EPN 0022", "B.epn=EPN B"},
+         {TEIL_OK, TEIL_OK, TEIL_OK}},
         {"a file that comes during the run",
          kDrei,
          {},
