@@ -454,6 +454,17 @@ TEST(Dateiregeln, FilesBeforeWritesAnswerAndFilesAfter) {
          1,
          {"0011.epn=EPN 0022"},
          {TEIL_LEER_WEG, TEIL_OK}},
+        // The first 0033 is not chosen: the second replaces their file, which
+        // B's code had set aside, with the user's consent.
+        {"a name of two pieces, the second chosen, replaced",
+         {{"0033", "0011", false}, {"0033", "0022", true}, {"B", "0033", true}},
+         {{"0033.epn", "", "alt"}},
+         false,
+         true,
+         {{"0022.epn", "EPN 0022"}, {"0033.epn", "EPN B"}},
+         1,
+         {"0033.epn=EPN 0022", "B.epn=EPN B"},
+         {TEIL_OK, TEIL_OK, TEIL_OK}},
         {"a file that comes during the run",
          kDrei,
          {},
@@ -503,6 +514,9 @@ TEST(Dateiregeln, AnEndedAllRunLeavesTheLastFileThatCameUnfinished) {
         std::vector<Schreiben> writes;
         std::vector<TeilGrund> gruende;
         std::vector<std::string> nachher;
+        std::vector<Teil> teile = {
+            {"T-1", "0001", true}, {"T-2", "0002", true}, {"T-3", "0003", true}};
+        std::vector<Datei> vorher = {};
     } cases[] = {
         {"ended in the third",
          {{"0001.epn", "EPN 1"}, {"0002.epn", "EPN 2"}, {"0003.epn", "EPN-ANFANG"}},
@@ -512,9 +526,25 @@ TEST(Dateiregeln, AnEndedAllRunLeavesTheLastFileThatCameUnfinished) {
          {{"0001.epn", "EPN-ANFANG"}},
          {TEIL_ABGEBROCHEN, TEIL_OK, TEIL_OK},
          {"0001.epn=EPN-ANFANG"}},
+        // T-2 and T-3 share a code: their one file is the unfinished one,
+        // and the numbered file from before comes back in its place.
+        {"ended in a code of two pieces",
+         {{"0001.epn", "EPN 1"}, {"0002.epn", "EPN-ANFANG"}},
+         {TEIL_OK, TEIL_ABGEBROCHEN_LEER, TEIL_CODE_DOPPELT},
+         {"0002.epn=gestern", "T-1.epn=EPN 1"},
+         {{"T-1", "0001", true}, {"T-2", "0002", true}, {"T-3", "0002", true}},
+         {{"0002.epn", "", "gestern"}}},
+        // The unfinished file of T-2 stands at the name of the piece 0002:
+        // it is deleted, never left aside for the user to take as T-2's.
+        {"ended in a file at another piece's name",
+         {{"0001.epn", "EPN 1"}, {"0002.epn", "EPN-ANFANG"}},
+         {TEIL_OK, TEIL_ABGEBROCHEN_WEG},
+         {"0002.epn=EPN 1"},
+         {{"0002", "0001", true}, {"T-2", "0002", true}},
+         {}},
     };
     for (const auto &c : cases) {
-        Lauf l({{"T-1", "0001", true}, {"T-2", "0002", true}, {"T-3", "0003", true}}, {});
+        Lauf l(c.teile, c.vorher);
         klicken(l, true, false, c.writes, true);
         EXPECT_EQ(l.ordner.listing(), c.nachher) << c.how;
         for (size_t i = 0; i < c.gruende.size(); ++i)
@@ -712,4 +742,15 @@ TEST(Dateiregeln, NumberedFilesOfNoListedPieceAreCounted) {
     EXPECT_EQ(fremdeNummern(l.dienste, l.o, l.table, vorher), 2);
     nummernFreigeben(vorher);
     EXPECT_EQ(vorher.schluessel, nullptr);
+    // A folder that lists its files in no order (FAT does, in the order they
+    // came): every file from before is found there all the same.
+    Lauf u({{"VORDERTEIL", "0123", true}}, {{"0905.epn", "", "a"},
+                                            {"0901.epn", "", "b"},
+                                            {"0903.epn", "", "c"},
+                                            {"0902.epn", "", "d"}});
+    NummernListe unsorted;
+    ASSERT_TRUE(nummernAuflisten(u.dienste, u.o, unsorted));
+    u.ordner.write("0123.epn", "EPN");
+    EXPECT_EQ(fremdeNummern(u.dienste, u.o, u.table, unsorted), 0);
+    nummernFreigeben(unsorted);
 }

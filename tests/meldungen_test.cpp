@@ -600,6 +600,7 @@ TEST(Meldung, Questions) {
           "konvertiert alle 3 Teile und ersetzt die Datei.",
           "konvertiert nur die 2 Teile ohne Datei; die vorhandene Datei bleibt unver\xe4ndert."}},
         {2, 2, 0, false, {"gibt es schon beide Dateien der 2 gew\xe4hlten Teile."}},
+        {3, 3, 0, false, {"gibt es schon 3 Dateien der 3 gew\xe4hlten Teile."}},
         {1, 1, 0, true, {"gibt es schon eine Datei des einzigen Teils des Datenbereichs."}},
         {1,
          1,
@@ -820,6 +821,12 @@ TEST(Meldung, AKilledRunsFilesPutBack) {
     told.eintrag[0] = {JOURNAL_UNVOLLSTAENDIG, "0123.epn", "zuv737E.tmp", "zuv1.tmp"};
     told.eintrag[1] = {JOURNAL_NICHT_ZURUECK, "B.epn", "zuv3.tmp", ""};
     told.weitere = 4;
+    JournalBericht oneMore = told;
+    oneMore.weitere = 1;
+    JournalBericht stays = {};
+    stays.gefunden = true;
+    stays.gemeldet = 1;
+    stays.eintrag[0] = {JOURNAL_NICHT_ZURUECK, "B.epn", "zuv3.tmp", ""};
     struct {
         const char *how;
         const JournalBericht &b;
@@ -835,6 +842,23 @@ TEST(Meldung, AKilledRunsFilesPutBack) {
          "zuv1.tmp\n"
          "    B.epn: liegt noch unter zuv3.tmp\n"
          "    ... und 4 weitere\n"
+         "Pr\xfc"
+         "fen Sie diese Dateien, benennen Sie sie bei Bedarf von Hand um und konvertieren Sie "
+         "die Teile noch einmal."},
+        {"one more than are named", oneMore,
+         "Im Ordner C:\\Konvert\\M_DATA wurde eine Konvertierung abgebrochen, w\xe4hrend Dateien "
+         "beiseitegelegt waren. 2 Dateien liegen wieder unter ihrem Namen.\n"
+         "    0123.epn: von der abgebrochenen Konvertierung, kann unvollst\xe4ndig sein, jetzt "
+         "zuv1.tmp\n"
+         "    B.epn: liegt noch unter zuv3.tmp\n"
+         "    ... und 1 weitere\n"
+         "Pr\xfc"
+         "fen Sie diese Dateien, benennen Sie sie bei Bedarf von Hand um und konvertieren Sie "
+         "die Teile noch einmal."},
+        {"nothing back", stays,
+         "Im Ordner C:\\Konvert\\M_DATA wurde eine Konvertierung abgebrochen, w\xe4hrend Dateien "
+         "beiseitegelegt waren. 0 Dateien liegen wieder unter ihrem Namen.\n"
+         "    B.epn: liegt noch unter zuv3.tmp\n"
          "Pr\xfc"
          "fen Sie diese Dateien, benennen Sie sie bei Bedarf von Hand um und konvertieren Sie "
          "die Teile noch einmal."},
@@ -979,13 +1003,23 @@ TEST(Meldung, ReportWindowSaysWhatHappenedInAFewWords) {
     // Every reason has words of its own.
     for (int g = 1; g < TEIL_GRUENDE; ++g)
         EXPECT_NE(feldVon(berichtTeilVon(TeilGrund(g), 32, "", false), SPALTE_WAS), "") << g;
-    // A piece without a name.
-    Bericht b;
-    ASSERT_TRUE(berichtAnlegen(b, 1));
-    berichtTeil(b, 1, lit("                    "), 0, code("0100"), TEIL_KEINE_DATEI, 0, lit(""),
-                false);
-    EXPECT_EQ(feldVon(b.teile[0], SPALTE_TEIL), "(ohne Namen)");
-    berichtFreigeben(b);
+    // A piece without a name, and one whose name fills its field.
+    const struct {
+        const char *field;
+        int32_t h;
+        const char *teil;
+    } names[] = {
+        {"                    ", 0, "(ohne Namen)"},
+        {"VORDERTEIL-LINKS-OBN", 20, "VORDERTEIL-LINKS-OBN"},
+    };
+    for (const auto &n : names) {
+        Bericht b;
+        ASSERT_TRUE(berichtAnlegen(b, 1));
+        berichtTeil(b, 1, Text{n.field, 20}, n.h, code("0100"), TEIL_KEINE_DATEI, 0, lit(""),
+                    false);
+        EXPECT_EQ(feldVon(b.teile[0], SPALTE_TEIL), n.teil) << n.field;
+        berichtFreigeben(b);
+    }
     const char *titles[BERICHT_SPALTEN] = {"Teil", "Code", "Was geschah", "Datei"};
     for (int s = 0; s < BERICHT_SPALTEN; ++s)
         EXPECT_STREQ(berichtSpaltenTitel(BerichtSpalte(s)), titles[s]) << s;
@@ -1067,17 +1101,29 @@ TEST(Meldung, ReportWindowGroupsItsPiecesAndNamesEachStepOnce) {
 }
 
 TEST(Meldung, ReportWindowStepsOnANearlyFullDrive) {
-    Bericht b;
-    ASSERT_TRUE(berichtAnlegen(b, 1));
-    berichtTeil(b, 1, lit("A"), 1, code("0100"), TEIL_LEER, 0, lit(""), false);
-    b.platzKnapp = true;
-    b.freiBytes = 5 * 1024;
-    Meldung steps;
-    meldungLeeren(steps);
-    berichtSchritte(steps, b);
-    EXPECT_EQ(textOf(steps), "Leere Datei erhalten, auf dem Laufwerk sind nur noch 5 KB frei: "
-                             "Platz schaffen, dann noch einmal konvertieren.");
-    berichtFreigeben(b);
+    struct {
+        uint64_t frei;
+        const char *expected;
+    } cases[] = {
+        {512, "Leere Datei erhalten, auf dem Laufwerk sind nur noch 512 Byte frei: "
+              "Platz schaffen, dann noch einmal konvertieren."},
+        {5 * 1024, "Leere Datei erhalten, auf dem Laufwerk sind nur noch 5 KB frei: "
+                   "Platz schaffen, dann noch einmal konvertieren."},
+        {300 * 1024, "Leere Datei erhalten, auf dem Laufwerk sind nur noch 300 KB frei: "
+                     "Platz schaffen, dann noch einmal konvertieren."},
+    };
+    for (const auto &c : cases) {
+        Bericht b;
+        ASSERT_TRUE(berichtAnlegen(b, 1));
+        berichtTeil(b, 1, lit("A"), 1, code("0100"), TEIL_LEER, 0, lit(""), false);
+        b.platzKnapp = true;
+        b.freiBytes = c.frei;
+        Meldung steps;
+        meldungLeeren(steps);
+        berichtSchritte(steps, b);
+        EXPECT_EQ(textOf(steps), c.expected) << c.frei;
+        berichtFreigeben(b);
+    }
     Meldung m;
     meldungLeeren(m);
     meldeKopierenFehler(m, 1418);
