@@ -693,25 +693,41 @@ TEST(ProgStart, TheWaitServesTheThreadsWindowsAndKeepsAQuitMessage) {
         CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(window, nullptr);
     volatile LONG questions = 0;
-    volatile LONG unanswered = 0;
+    volatile LONG answeredWhileWaiting = 0;
+    volatile LONG waiting = 1;
     volatile LONG stop = 0;
+    volatile LONG asked = 0;
     std::thread asker([&] {
         while (!stop) {
             DWORD_PTR r = 0;
-            if (!SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 250, &r))
-                InterlockedIncrement(&unanswered);
+            // A question is answered only where this thread serves its
+            // messages: inside the wait, or in the loop after it below.
+            if (SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_NORMAL, kWaitMs, &r) && waiting)
+                InterlockedIncrement(&answeredWhileWaiting);
             InterlockedIncrement(&questions);
             Sleep(50);
         }
+        asked = 1;
     });
     PostQuitMessage(7);
     const DWORD t0 = GetTickCount();
-    EXPECT_EQ(start("\"" + childprobe() + "\" sleep=1500", 0, 1), 0);
-    EXPECT_GE(GetTickCount() - t0, 1400u) << "returned before the child's end";
+    EXPECT_EQ(start("\"" + childprobe() + "\" sleep=3000", 0, 1), 0);
+    const DWORD took = GetTickCount() - t0;
+    waiting = 0;
+    EXPECT_GE(took, 2900u) << "returned before the child's end";
     stop = 1;
+    // Serves the question the asker may still wait on, leaving the quit
+    // message where it is.
+    while (!asked) {
+        MSG none;
+        PeekMessageA(&none, nullptr, WM_APP + 77, WM_APP + 77, PM_NOREMOVE);
+        Sleep(10);
+    }
     asker.join();
-    EXPECT_GT(questions, 10);
-    EXPECT_EQ(unanswered, 0) << "of " << questions << " questions";
+    // Served every few milliseconds, some sixty questions are answered in
+    // the three seconds; a wait that looked at its messages only every half
+    // second would answer six.
+    EXPECT_GE(answeredWhileWaiting, 15) << "of " << questions << " questions in " << took << " ms";
     MSG msg;
     ASSERT_TRUE(PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE))
         << "the quit message was lost";
