@@ -121,7 +121,9 @@ TEST(LateDrive, TheDialogOpensAtOnceAndTheSlowDriveJoinsInItsPlace) {
         HWND dialog = openDialog();
         const DWORD took = GetTickCount() - start;
         ASSERT_NE(dialog, nullptr) << what;
-        EXPECT_LT(took, 1000u) << what << ": the dialog's start waited for the slow drive";
+        // One look-up of V: takes 3 s: a start that waited for it takes
+        // longer than any start a busy machine slows.
+        EXPECT_LT(took, 2500u) << what << ": the dialog's start waited for the slow drive";
         EXPECT_TRUE(serveUntil(
             [dialog]() { return comboItems(dialog, IDC_LAUFWERK) == kFastDrives; }, kWaitMs))
             << what << ": the drives that answer at once, and not V: yet; the box holds "
