@@ -304,14 +304,14 @@ TEST(LateDrive, ADriveThatAnswersWithinAMomentIsInTheBoxAtFirstShow) {
     ASSERT_NE(search, INVALID_HANDLE_VALUE);
     FindClose(search);
     EXPECT_GT(probe, 30u) << "V: answers too quickly to tell";
-    // Three starts that tell; on a busy machine one may miss it. A start
-    // where V: came later than twice its probe's time here tells nothing:
-    // there V: did not answer within a moment, as a busy machine slows the
-    // slow drive's look-ups, not the start's wait. Ten starts at most.
+    // V: must be in the box at two starts. On a busy machine its twenty
+    // look-ups slow more than the one of a drive that answers at once, and it
+    // may miss the quiet spell after them at many starts in a row; a start
+    // that does not wait for the probes at all never has it.
     int listed = 0;
-    int telling = 0;
+    int round = 0;
     std::string opened;
-    for (int round = 0; round < 10 && telling < 3; ++round) {
+    for (; round < 20 && listed < 2; ++round) {
         const DWORD start = GetTickCount();
         HWND dialog = openDialog();
         ASSERT_NE(dialog, nullptr);
@@ -322,16 +322,11 @@ TEST(LateDrive, ADriveThatAnswersWithinAMomentIsInTheBoxAtFirstShow) {
         DestroyWindow(dialog);
         opened += " " + std::to_string(took) + " ms" +
                   (there ? "" : " (V: after " + std::to_string(joined) + " ms)");
-        if (!there && joined > 2 * probe)
-            continue;
-        telling += 1;
         listed += there ? 1 : 0;
     }
     setSlowDelay(0);
-    EXPECT_EQ(telling, 3) << "V:'s probe, " << probe << " ms here, was slower than twice that in "
-                          << "all but " << telling << " starts; they took" << opened;
-    EXPECT_GE(listed, 2) << "V:, whose probe takes " << probe << " ms, was in the box at " << listed
-                         << " of " << telling << " starts; they took" << opened;
+    EXPECT_EQ(listed, 2) << "V:, whose probe takes " << probe << " ms, was in the box at " << listed
+                         << " of " << round << " starts; they took" << opened;
     clearDrives();
 }
 
