@@ -21,6 +21,21 @@ bool waitFor(const std::function<bool()> &holds, DWORD ms) {
     return holds();
 }
 
+bool serveUntil(const std::function<bool()> &holds, DWORD ms) {
+    const DWORD start = GetTickCount();
+    while (GetTickCount() - start < ms) {
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+        if (holds())
+            return true;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+    }
+    return false;
+}
+
 void makeDirs(const std::string &path) {
     for (size_t i = 3; i <= path.size(); ++i)
         if (i == path.size() || path[i] == '\\')
@@ -373,23 +388,19 @@ std::vector<int> listSelection(HWND dialog, int id) {
 }
 
 int entryPosition(HWND dialog, int id, const std::string &item) {
-    const bool own = GetWindowThreadProcessId(dialog, nullptr) == GetCurrentThreadId();
     int position = -1;
-    bool first = true;
-    waitFor([&]() {
-        if (own && !first) {
-            MSG msg;
-            while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-                TranslateMessage(&msg);
-                DispatchMessageA(&msg);
-            }
-        }
-        first = false;
+    const auto found = [&]() {
         const std::vector<std::string> items = comboItems(dialog, id);
         const auto at = std::find(items.begin(), items.end(), item);
         position = at == items.end() ? -1 : int(at - items.begin());
         return position >= 0;
-    });
+    };
+    if (found())
+        return position;
+    const bool own = GetWindowThreadProcessId(dialog, nullptr) == GetCurrentThreadId();
+    if (!(own ? serveUntil(found) : waitFor(found)))
+        ADD_FAILURE() << "no entry " << item << " in box " << id << " within " << kWaitMs / 1000
+                      << " s";
     return position;
 }
 
@@ -399,11 +410,8 @@ namespace {
 // nullptr when it has no such entry.
 HWND selectItem(HWND dialog, int id, const std::string &item) {
     const int at = entryPosition(dialog, id, item);
-    if (at < 0) {
-        ADD_FAILURE() << "no entry " << item << " in box " << id << " within " << kWaitMs / 1000
-                      << " s";
+    if (at < 0)
         return nullptr;
-    }
     HWND box = GetDlgItem(dialog, id);
     SendMessageW(box, CB_SETCURSEL, WPARAM(at), 0);
     return box;

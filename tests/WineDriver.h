@@ -16,6 +16,10 @@ const DWORD kWaitMs = 20000;
 // milliseconds of elapsed time (however few looks they allow); true when it
 // held. It is looked at once more after the time is up.
 bool waitFor(const std::function<bool()> &holds, DWORD ms = kWaitMs);
+// The same for a dialog of the test's own thread, whose work comes to it as
+// messages: serves the thread's messages, as the program's loop would, until
+// `holds`; false after `ms`.
+bool serveUntil(const std::function<bool()> &holds, DWORD ms = kWaitMs);
 
 // Files and folders.
 void makeDirs(const std::string &path);
@@ -93,7 +97,7 @@ std::vector<int> listSelection(HWND dialog, int id);
 // drive box when its probe answers, which on a busy machine may be a moment
 // after the dialog's start. A dialog of the caller's own thread gets the
 // probe's answer from the caller's messages, which are served meanwhile once
-// the entry is missing. -1 when it is not there after kWaitMs.
+// the entry is missing. -1, and a failure, when it is not there after kWaitMs.
 int entryPosition(HWND dialog, int id, const std::string &item);
 
 // The texts of a window's static controls, each followed by "|".

@@ -29,6 +29,18 @@ std::vector<std::string> pieceFiles(int count) {
     return names;
 }
 
+// Waits until the converter has begun piece k of `of`: its k-th run is
+// logged and the caption counts it. With the gate, the run waits there.
+::testing::AssertionResult pieceBegun(const WorkDir &work, HWND dialog, size_t k, size_t of) {
+    const std::string step =
+        "Konvertieren: " + std::to_string(k) + " von " + std::to_string(of) + " - " + kTitle;
+    if (waitFor([&]() { return work.logOf("pce2epn.exe").size() == k && caption(dialog) == step; }))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "piece " << k << " did not begin; the caption says " << caption(dialog)
+           << ", the converter ran " << work.logOf("pce2epn.exe").size() << " times";
+}
+
 } // namespace
 
 TEST(Busy, AnswersShowsProgressAndTakesNoCommandWhileAToolRuns) {
@@ -68,12 +80,7 @@ TEST(Busy, AnswersShowsProgressAndTakesNoCommandWhileAToolRuns) {
     std::set<std::string> captions;
     int questions = 0;
     for (size_t k = 1; k <= 6; ++k) {
-        const std::string step = "Konvertieren: " + std::to_string(k) + " von 6 - " + kTitle;
-        ASSERT_TRUE(waitFor([&]() {
-            return work.logOf("pce2epn.exe").size() == k && caption(dialog) == step;
-        })) << "piece "
-            << k << " did not begin; the caption says " << caption(dialog) << ", the converter ran "
-            << work.logOf("pce2epn.exe").size() << " times";
+        ASSERT_TRUE(pieceBegun(work, dialog, k, 6));
         // The run waits at the gate: a dialog that waited with it would not
         // answer.
         for (int i = 0; i < 5; ++i) {
@@ -149,11 +156,7 @@ TEST(Busy, ClosedMidRunFinishesThePieceRenamesWhatWasConvertedAndEnds) {
         selectLines(dialog, {0, 1, 2, 3, 4, 5});
         postClick(dialog, IDC_KONVERTIEREN);
         for (size_t k = 1; k <= 2; ++k) {
-            const std::string step = "Konvertieren: " + std::to_string(k) + " von 6 - " + kTitle;
-            ASSERT_TRUE(waitFor([&]() {
-                return work.logOf("pce2epn.exe").size() == k && caption(dialog) == step;
-            })) << c.how
-                << ": piece " << k << " did not begin; the caption says " << caption(dialog);
+            ASSERT_TRUE(pieceBegun(work, dialog, k, 6)) << c.how;
             if (k == 1)
                 writeFile(gate, "");
         }

@@ -13,7 +13,6 @@
 #include <windows.h>
 
 #include <cstdio>
-#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -57,24 +56,7 @@ bool listsSlowDrive(HWND dialog) {
     return false;
 }
 
-// Serves the test thread's messages, as the program's loop would, until
-// `holds`; false after waitMs.
-bool serveUntil(const std::function<bool()> &holds, DWORD waitMs) {
-    const DWORD start = GetTickCount();
-    while (GetTickCount() - start < waitMs) {
-        MSG msg;
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageA(&msg);
-        }
-        if (holds())
-            return true;
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
-    }
-    return false;
-}
-
-// The same, until the slow drive is in the box.
+// Serves the test thread's messages until the slow drive is in the box.
 bool serveUntilSlowDriveListed(HWND dialog, DWORD waitMs) {
     return serveUntil([dialog]() { return listsSlowDrive(dialog); }, waitMs);
 }
@@ -220,8 +202,6 @@ TEST(LateDrive, ACommandWhileTheDriveIsReadStartsNothing) {
     clearDrives();
 }
 
-// A Cancel id while V: is read: the handler returns at once without filling
-// the area box, the dialog ends, and the read it leaves behind ends alone.
 // When the dialog's window began and ended hiding. Wine waits up to 2 s for
 // a window manager to take a shown window away, and there is none on the
 // test's display: that wait is the system's, not the handler's.
@@ -247,6 +227,8 @@ LRESULT CALLBACK watchHiding(int code, WPARAM wParam, LPARAM lParam) {
     return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
+// A Cancel id while V: is read: the handler returns at once without filling
+// the area box, the dialog ends, and the read it leaves behind ends alone.
 TEST(LateDrive, ACancelWhileTheDriveIsReadEndsTheDialogAtOnce) {
     slowAndFastDrives();
     HWND dialog = openDialog();

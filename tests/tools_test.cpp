@@ -179,13 +179,17 @@ TEST(Tools, TheProgramEndedFromOutsideLeavesNoToolRunning) {
         const char *knob;
         const char *value;
         bool interpreter;
-        bool converter; // else the listing tool
+        bool converter;     // else the listing tool
+        const char *logged; // the fixture log's name of what must not stay
     } cases[] = {
-        {"a hanging converter, through command.com", "ZUVEDE_FIXTURE_HANG", "0001", true, true},
-        {"a hanging converter, without command.com", "ZUVEDE_FIXTURE_HANG", "0001", false, true},
-        {"the converter's child", "ZUVEDE_FIXTURE_CHILD_MS", "600000", true, true},
+        {"a hanging converter, through command.com", "ZUVEDE_FIXTURE_HANG", "0001", true, true,
+         "pce2epn.exe"},
+        {"a hanging converter, without command.com", "ZUVEDE_FIXTURE_HANG", "0001", false, true,
+         "pce2epn.exe"},
+        {"the converter's child", "ZUVEDE_FIXTURE_CHILD_MS", "600000", true, true,
+         "pce2epn.exe child"},
         {"a hanging listing tool, through command.com", "ZUVEDE_FIXTURE_DELAY_MS", "600000", true,
-         false},
+         false, "ctllist.exe"},
     };
     for (const auto &c : cases) {
         clearDrives();
@@ -214,12 +218,8 @@ TEST(Tools, TheProgramEndedFromOutsideLeavesNoToolRunning) {
         // must not stay. The tool runs once it has logged its line: a tool
         // counted while it is still suspended may not yet be in the
         // program's job.
-        const bool child = std::string(c.knob) == "ZUVEDE_FIXTURE_CHILD_MS";
-        const std::string logged = child         ? "pce2epn.exe child"
-                                   : c.converter ? "pce2epn.exe"
-                                                 : "ctllist.exe";
         ASSERT_TRUE(waitFor([&]() {
-            return !work.logOf(logged).empty() && processesOf(tool) >= 1;
+            return !work.logOf(c.logged).empty() && processesOf(tool) >= 1;
         })) << c.how
             << ": the tool does not run";
         ASSERT_TRUE(TerminateProcess(program.process.hProcess, 1)) << c.how;
