@@ -446,7 +446,7 @@ DWORD initialActionWait() {
 }
 
 // The captions of the program's own message boxes.
-const char *const kBoxCaptions[] = {"TORVIN - Gerber Datenkonvertierung", "*** Laufzeitfehler ***",
+const char *const kBoxCaptions[] = {"TORVIN - Gerber Datenkonvertierung",
                                     "*** Error *** Fehler ***"};
 
 // A WM_COMMAND sent to a dialog of another process from a thread of its own,

@@ -121,7 +121,9 @@ TEST(Again, AbbrechenChangesNothingErsetzenReplacesBothButtonsBothRoads) {
         ASSERT_TRUE(no.came) << c.how << ": no question";
         EXPECT_EQ(no.owner, dialog) << c.how;
         EXPECT_NE(
-            no.text.find("Im Ordner " + work.path + "\\M_DATA gibt es schon 3 Dateien der 3 "),
+            no.text.find("F\xfcr alle 3 " +
+                         std::string(c.all ? "Teile des Datenbereichs" : "gew\xe4hlten Teile") +
+                         " gibt es im Ordner " + work.path + "\\M_DATA schon eine Datei."),
             std::string::npos)
             << c.how << ": " << no.text;
         EXPECT_EQ(no.focused, "Abbrechen")
@@ -165,8 +167,11 @@ TEST(Again, TheQuestionCountsThePiecesThatAreThere) {
     ASSERT_NE(dialog, nullptr);
     selectLines(dialog, {0, 1});
     const BoxSeen asked = clickAnswering(dialog, IDC_KONVERTIEREN, IDC_FRAGE_ERSETZEN);
-    EXPECT_NE(asked.text.find("gibt es schon eine Datei der 2 gew\xe4hlten Teile.\n\n\x84"
-                              "Ersetzen\x93 konvertiert alle 2 Teile und ersetzt die Datei."),
+    EXPECT_NE(asked.text.find("F\xfcr eines der 2 gew\xe4hlten Teile gibt es im Ordner " +
+                              work.path +
+                              "\\M_DATA schon eine Datei. Was m\xf6"
+                              "chten Sie tun?\n\n\x84"
+                              "Ersetzen\x93 konvertiert beide Teile und ersetzt die Datei."),
               std::string::npos)
         << asked.text;
     EXPECT_EQ(asked.caption, "TORVIN - Gerber Datenkonvertierung");
@@ -355,8 +360,7 @@ TEST(Again, AFileThatComesDuringTheRunIsNeverReplaced) {
         if (c.vorderteilThere) {
             const Question q = answerQuestion(program, IDC_FRAGE_ERSETZEN);
             ASSERT_TRUE(q.came) << c.how << ": no question";
-            EXPECT_NE(q.text.find("gibt es schon eine Datei der 3 "), std::string::npos)
-                << c.how << q.text;
+            EXPECT_NE(q.text.find("F\xfcr eines der 3 "), std::string::npos) << c.how << q.text;
         }
         HWND box = messageBox(program);
         EXPECT_NE(box, nullptr) << c.how << ": the piece that was not renamed was not told";
@@ -569,8 +573,7 @@ TEST(Again, AFileWithARefusedNameIsNotLeftOnAnotherPiecesName) {
             postClick(dialog, all ? IDC_ALLE_KONVERTIEREN : IDC_KONVERTIEREN);
             const Question q = answerQuestion(program, IDC_FRAGE_ERSETZEN);
             ASSERT_TRUE(q.came) << what << ": no question about 0011.epn";
-            EXPECT_NE(q.text.find("gibt es schon eine Datei der 2 "), std::string::npos)
-                << what << q.text;
+            EXPECT_NE(q.text.find("F\xfcr eines der 2 "), std::string::npos) << what << q.text;
             HWND box = messageBox(program);
             ASSERT_NE(box, nullptr) << what << ": A was not told";
             const std::string text = boxText(box);

@@ -85,7 +85,8 @@ TEST(Driver, AnUnexpectedBoxFailsTheActionAtOnceNamingTheBox) {
          false,
          "1",
          false,
-         {"choice of \"GUT\" in box", "message box \"*** Laufzeitfehler ***\"", "tmp.$$$"},
+         {"choice of \"GUT\" in box", "message box \"TORVIN - Gerber Datenkonvertierung\"",
+          "tmp.$$$"},
          true},
     };
     for (const auto &c : cases) {

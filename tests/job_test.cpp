@@ -310,7 +310,7 @@ TEST(Convert, SelectedPiecesOneRunEachThenRenamed) {
     selectLines(dialog, {0, 1, 2});
     EXPECT_EQ(command(dialog, IDC_KONVERTIEREN), 1);
     EXPECT_EQ(fragenGestellt, 1);
-    EXPECT_NE(lastQuestion().find("gibt es schon 2 Dateien der 3 gew\xe4hlten Teile."),
+    EXPECT_NE(lastQuestion().find("F\xfcr 2 der 3 gew\xe4hlten Teile gibt es im Ordner "),
               std::string::npos)
         << lastQuestion();
     EXPECT_TRUE(work.log().empty());
@@ -354,7 +354,8 @@ TEST(Convert, SelectedPiecesOneRunEachThenRenamed) {
     EXPECT_TRUE(work.log().empty());
     char shown[128];
     GetWindowTextA(dialog, shown, sizeof shown);
-    EXPECT_EQ(std::string(shown), "Kein Teil gew\xe4hlt - " + std::string(kTitle));
+    EXPECT_EQ(std::string(shown),
+              "Kein Teil gew\xe4hlt \x96 Teile markieren - " + std::string(kTitle));
     EXPECT_EQ(meldungenGezeigt, 0) << lastMessage();
     DestroyWindow(dialog);
 }

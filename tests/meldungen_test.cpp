@@ -71,7 +71,8 @@ const char *const kJargon[] = {"Befehlsinterpreter",
                                "Verzeichnis",
                                "Nummer",
                                "Lauf von zuvede",
-                               "verweigert"};
+                               "verweigert",
+                               "beiseite"};
 
 const char kAdministrator[] = "\nF\xfcr den Systembetreuer: ";
 
@@ -114,15 +115,35 @@ TEST(Meldung, EachCauseInPlainWordsWithWhatToDoNext) {
          },
          {"pce2epn.exe l\xe4sst sich nicht starten: keine Berechtigung (Windows-Fehler 5).\n",
           "Bitten Sie Ihren Systembetreuer, Ihnen das Starten von pce2epn.exe zu erlauben"}},
+        // 64-bit Windows says so of a 16-bit program: the message says it
+        // plainly, with both ways out.
         {"a 16-bit listing tool on 64-bit Windows",
          [&](Meldung &m) {
              meldeStartFehler(m, WERKZEUG_LISTE, text(kProgram), lit("Falsches Format"), 193);
          },
-         {"ctllist.exe l\xe4sst sich unter dieser Windows-Version nicht ausf\xfchren",
-          "16-Bit-Programm", "(Windows-Fehler 193).\n", "in den Ordner C:\\Konvert"}},
-        {"a program of another machine type",
-         [&](Meldung &m) { meldeStartFehler(m, WERKZEUG_LISTE, text(kProgram), lit("Typ"), 216); },
-         {"nicht ausf\xfchren", "(Windows-Fehler 216).\n"}},
+         {"Das Programm ctllist.exe ist ein 16-Bit-Programm, das 64-Bit-Windows nicht "
+          "ausf\xfchren kann (Windows-Fehler 193).\n",
+          "Besorgen Sie eine neuere Fassung von ctllist.exe bei Ihrem Gerber-H\xe4ndler, kopieren "
+          "Sie sie in den Ordner C:\\Konvert, in dem auch zuvede.exe liegt, und w\xe4hlen Sie den "
+          "Datenbereich dann noch einmal.",
+          " Gibt es keine neuere Fassung, arbeiten Sie an einem PC mit 32-Bit-Windows."}},
+        {"a 16-bit converter, told by another number",
+         [&](Meldung &m) {
+             meldeStartFehler(m, WERKZEUG_KONVERTER, text(kProgram), lit("Typ"), 216);
+         },
+         {"Das Programm pce2epn.exe ist ein 16-Bit-Programm, das 64-Bit-Windows nicht "
+          "ausf\xfchren kann (Windows-Fehler 216).\n",
+          "neuere Fassung von pce2epn.exe", "und konvertieren Sie die Teile dann noch einmal.",
+          "PC mit 32-Bit-Windows."}},
+        // A bad format is not said to be a 16-bit program for sure.
+        {"a program this Windows does not run",
+         [&](Meldung &m) {
+             meldeStartFehler(m, WERKZEUG_LISTE, text(kProgram), lit("Format"), 11);
+         },
+         {"Das Programm ctllist.exe l\xe4sst sich unter dieser Windows-Version nicht ausf\xfchren, "
+          "zum Beispiel weil es ein 16-Bit-Programm ist",
+          "(Windows-Fehler 11).\n", "f\xfcr diese Windows-Version",
+          "und w\xe4hlen Sie den Datenbereich dann noch einmal."}},
         {"another start error names the system's text",
          [&](Meldung &m) {
              meldeStartFehler(m, WERKZEUG_KONVERTER, text(kProgram), lit("Zu wenig Speicher"), 8);
@@ -141,7 +162,14 @@ TEST(Meldung, EachCauseInPlainWordsWithWhatToDoNext) {
          {"Datenbereich GUT auf Laufwerk M: bleibt leer.",
           "Im Arbeitsordner D:\\Arbeit l\xe4sst sich die Hilfsdatei tmp.$$$ nicht anlegen: keine "
           "Berechtigung (Windows-Fehler 5).\n",
-          "Ausf\xfchren in"}},
+          // Who can mend it, or where the three programs go instead.
+          "Bitten Sie Ihren Systembetreuer um Schreibrechte f\xfcr den Ordner D:\\Arbeit, oder "
+          "kopieren Sie zuvede.exe, ctllist.exe und pce2epn.exe zusammen in einen Ordner, in dem "
+          "Sie Dateien anlegen d\xfcrfen",
+          "und starten Sie zuvede.exe dort",
+          "unter \x84"
+          "Ausf\xfchren in\x93 einzutragen).",
+          " W\xe4hlen Sie den Datenbereich dann noch einmal."}},
         {"a stale scratch file that stays",
          [&](Meldung &m) { meldeAlteHilfsdatei(m, text(kWork), lit("Zugriff"), 5); },
          {"Im Arbeitsordner D:\\Arbeit liegt noch eine alte Hilfsdatei tmp.$$$, die sich nicht "
@@ -155,9 +183,11 @@ TEST(Meldung, EachCauseInPlainWordsWithWhatToDoNext) {
          },
          {"Die Teileliste f\xfcr den Datenbereich GUT auf Laufwerk M: bleibt leer. Das Programm "
           "ctllist.exe wurde gestartet, im Arbeitsordner D:\\Arbeit ist aber keine Hilfsdatei "
-          "tmp.$$$ entstanden.\n",
-          "in dem Sie Dateien anlegen d\xfcrfen",
-          "und w\xe4hlen Sie den Datenbereich dann noch einmal.",
+          "tmp.$$$ entstanden.\n"
+          "Meist liegt das daran, dass Sie in diesem Ordner keine Dateien anlegen d\xfcrfen. "
+          "Bitten Sie Ihren Systembetreuer um Schreibrechte f\xfcr den Ordner D:\\Arbeit, oder "
+          "kopieren Sie zuvede.exe, ctllist.exe und pce2epn.exe zusammen in einen Ordner",
+          " W\xe4hlen Sie den Datenbereich dann noch einmal.",
           // The command line, last, for the administrator.
           "\nF\xfcr den Systembetreuer: gestartet wurde \x84"
           "command.com /c ctllist.exe M:GUT > tmp.$$$\x93"}},
@@ -182,18 +212,25 @@ TEST(Meldung, EachCauseInPlainWordsWithWhatToDoNext) {
         {"a folder that cannot be made",
          [&](Meldung &m) { meldeOrdnerFehler(m, text(kFolder), false, lit("Zugriff"), 5); },
          {"kann nicht angelegt werden: keine Berechtigung (Windows-Fehler 5). Es wurde nichts "
-          "konvertiert.",
-          "ob Sie im Ordner C:\\Konvert Unterordner anlegen d\xfcrfen"}},
+          "konvertiert.\nBitten Sie Ihren Systembetreuer um Schreibrechte f\xfcr den Ordner "
+          "C:\\Konvert, oder kopieren Sie zuvede.exe, ctllist.exe und pce2epn.exe zusammen",
+          " Konvertieren Sie die Teile dann noch einmal."}},
         {"a full drive where the output folder must go",
          [&](Meldung &m) { meldeOrdnerFehler(m, text(kFolder), false, lit("Voll"), 112); },
          {"kann nicht angelegt werden: Laufwerk voll (Windows-Fehler 112). Es wurde nichts "
-          "konvertiert.\nSchaffen Sie auf dem Laufwerk Platz",
+          "konvertiert.\nSchaffen Sie auf Laufwerk C: Platz",
           "und konvertieren Sie die Teile dann noch einmal."}},
         {"a full drive where the scratch file must go",
          [&](Meldung &m) { meldeHilfsdateiFehler(m, gut, 5, text(kWork), lit("Voll"), 112); },
-         {"tmp.$$$ nicht anlegen: Laufwerk voll (Windows-Fehler 112).\nSchaffen Sie auf dem "
-          "Laufwerk Platz",
+         {"tmp.$$$ nicht anlegen: Laufwerk voll (Windows-Fehler 112).\nSchaffen Sie auf "
+          "Laufwerk D: Platz (l\xf6schen oder verschieben Sie nicht mehr ben\xf6tigte Dateien), "
           "und w\xe4hlen Sie den Datenbereich dann noch einmal."}},
+        // A working folder on a network share: the share is the drive.
+        {"a full share where the scratch file must go",
+         [&](Meldung &m) {
+             meldeHilfsdateiFehler(m, gut, 5, lit("\\\\server\\daten\\Arbeit"), lit("Voll"), 112);
+         },
+         {"(Windows-Fehler 112).\nSchaffen Sie auf \\\\server\\daten Platz"}},
         // At a drive's root the parent folder keeps its backslash.
         {"a file where the output folder must go, at a drive's root",
          [&](Meldung &m) { meldeOrdnerFehler(m, text(kRootFolder), true, lit(""), 183); },
@@ -203,7 +240,10 @@ TEST(Meldung, EachCauseInPlainWordsWithWhatToDoNext) {
          [&](Meldung &m) { meldeOrdnerFehler(m, text(kRootFolder), false, lit("Zugriff"), 5); },
          {"kann nicht angelegt werden: keine Berechtigung (Windows-Fehler 5). Es wurde nichts "
           "konvertiert.",
-          "ob Sie im Ordner C:\\ Unterordner anlegen d\xfcrfen"}},
+          "um Schreibrechte f\xfcr den Ordner C:\\, oder"}},
+        {"a full drive where the output folder must go, at a drive's root",
+         [&](Meldung &m) { meldeOrdnerFehler(m, text(kRootFolder), false, lit("Voll"), 112); },
+         {"\nSchaffen Sie auf Laufwerk C: Platz"}},
         {"\"Alle Konvertieren\" before any data area was chosen",
          [&](Meldung &m) { meldeKeineTeile(m, area(""), 0); },
          {"Es ist noch kein Datenbereich gew\xe4hlt, es wurde nichts konvertiert.",
@@ -220,11 +260,12 @@ TEST(Meldung, EachCauseInPlainWordsWithWhatToDoNext) {
          [&](Meldung &m) { meldeSchutzFehler(m, text(kFolder), code("0100")); },
          {"Im Ordner C:\\Konvert\\M_DATA liegt die Datei 0100.epn eines anderen Teils, die "
           "pce2epn.exe \xfc"
-          "berschreiben w\xfcrde; sie l\xe4sst sich nicht beiseitelegen. Es wurde nichts "
-          "konvertiert.\n",
+          "berschreiben w\xfcrde; zuvede.exe kann sie nicht vor\xfc"
+          "bergehend umbenennen, um sie zu sch\xfctzen. Es wurde nichts konvertiert.\n",
           "Schlie\xdf"
-          "en Sie 0100.epn in anderen Programmen",
-          "und konvertieren Sie die Teile dann noch einmal."}},
+          "en Sie 0100.epn in anderen Programmen; hilft das nicht, bitten Sie Ihren "
+          "Systembetreuer um Schreibrechte f\xfcr den Ordner C:\\Konvert\\M_DATA.",
+          " Konvertieren Sie die Teile dann noch einmal."}},
         {"no memory for the plan",
          [&](Meldung &m) { meldeSpeicherFehler(m); },
          {"reicht der Arbeitsspeicher nicht. Es wurde nichts konvertiert.\n",
@@ -574,8 +615,10 @@ TEST(Meldung, ReportNamesFifteenPiecesThenCounts) {
 }
 
 TEST(Meldung, Questions) {
-    // Before converting again: how many files are there, in which folder,
-    // and what each answer does; "Nur neue" only when there is a new piece.
+    // Before converting again: for how many of the pieces there is a file,
+    // in which folder, the question itself, and what each answer does; "Nur
+    // neue" only when there is a new piece. Each piece has its own file: the
+    // count is of pieces, never "eine Datei der 2 Teile".
     struct {
         int vorhanden, gewaehlt, neue;
         bool alle;
@@ -585,7 +628,9 @@ TEST(Meldung, Questions) {
          8,
          1,
          false,
-         {"Im Ordner C:\\Konvert\\M_DATA gibt es schon 7 Dateien der 8 gew\xe4hlten Teile.\n\n"
+         {"F\xfcr 7 der 8 gew\xe4hlten Teile gibt es im Ordner C:\\Konvert\\M_DATA schon eine "
+          "Datei. Was m\xf6"
+          "chten Sie tun?\n\n"
           "\x84"
           "Ersetzen\x93 konvertiert alle 8 Teile und ersetzt die 7 Dateien.\n"
           "\x84Nur neue\x93 konvertiert nur das eine Teil ohne Datei; die 7 vorhandenen Dateien "
@@ -596,26 +641,50 @@ TEST(Meldung, Questions) {
          3,
          2,
          false,
-         {"gibt es schon eine Datei der 3 gew\xe4hlten Teile.",
+         {"F\xfcr eines der 3 gew\xe4hlten Teile gibt es im Ordner C:\\Konvert\\M_DATA schon "
+          "eine Datei.",
           "konvertiert alle 3 Teile und ersetzt die Datei.",
           "konvertiert nur die 2 Teile ohne Datei; die vorhandene Datei bleibt unver\xe4ndert."}},
-        {2, 2, 0, false, {"gibt es schon beide Dateien der 2 gew\xe4hlten Teile."}},
-        {3, 3, 0, false, {"gibt es schon 3 Dateien der 3 gew\xe4hlten Teile."}},
-        {1, 1, 0, true, {"gibt es schon eine Datei des einzigen Teils des Datenbereichs."}},
+        {1,
+         2,
+         1,
+         false,
+         {"F\xfcr eines der 2 gew\xe4hlten Teile gibt es", "konvertiert beide Teile und ersetzt "
+                                                           "die Datei."}},
+        {2,
+         2,
+         0,
+         false,
+         {"F\xfcr beide gew\xe4hlten Teile gibt es im Ordner C:\\Konvert\\M_DATA schon eine "
+          "Datei.",
+          "konvertiert beide Teile und ersetzt die 2 Dateien."}},
+        {2, 2, 0, true, {"F\xfcr beide Teile des Datenbereichs gibt es"}},
+        {3, 3, 0, false, {"F\xfcr alle 3 gew\xe4hlten Teile gibt es"}},
+        {1,
+         1,
+         0,
+         true,
+         {"F\xfcr das einzige Teil des Datenbereichs gibt es im Ordner C:\\Konvert\\M_DATA schon "
+          "eine Datei."}},
         {1,
          1,
          0,
          false,
-         {"gibt es schon eine Datei des gew\xe4hlten Teils.\n\n\x84"
+         {"F\xfcr das gew\xe4hlte Teil gibt es im Ordner C:\\Konvert\\M_DATA schon eine Datei. "
+          "Was m\xf6"
+          "chten Sie tun?\n\n\x84"
           "Ersetzen\x93 konvertiert das Teil und ersetzt die Datei.\n\x84"
           "Abbrechen\x93"}},
         {190,
          200,
          10,
          true,
-         {"gibt es schon 190 Dateien der 200 Teile des Datenbereichs.",
+         {"F\xfcr 190 der 200 Teile des Datenbereichs gibt es im Ordner C:\\Konvert\\M_DATA "
+          "schon eine Datei.",
           "konvertiert alle 200 Teile und ersetzt die 190 Dateien.",
           "konvertiert nur die 10 Teile ohne Datei; die 190 vorhandenen Dateien bleiben"}},
+        {1, 200, 199, true, {"F\xfcr eines der 200 Teile des Datenbereichs gibt es"}},
+        {200, 200, 0, true, {"F\xfcr alle 200 Teile des Datenbereichs gibt es"}},
     };
     for (const auto &c : cases) {
         Meldung m;
@@ -627,6 +696,16 @@ TEST(Meldung, Questions) {
                 << c.vorhanden << " of " << c.gewaehlt << ": " << part << "\n"
                 << t;
         EXPECT_EQ(t.find("Nur neue") != std::string::npos, c.neue > 0) << t;
+        // It asks of the pieces, then the answers follow.
+        EXPECT_EQ(t.find("F\xfcr "), 0u) << t;
+        EXPECT_NE(t.find(" schon eine Datei. Was m\xf6"
+                         "chten Sie tun?\n\n\x84"
+                         "Ersetzen\x93"),
+                  std::string::npos)
+            << t;
+        EXPECT_EQ(t.find("Datei der "), std::string::npos) << t;
+        EXPECT_EQ(t.find("Dateien der "), std::string::npos) << t;
+        EXPECT_EQ(t.find("alle 2 "), std::string::npos) << t;
         EXPECT_EQ(t.find("Ja"), std::string::npos) << t;
         EXPECT_EQ(t.find("Nein"), std::string::npos) << t;
     }
@@ -660,7 +739,7 @@ TEST(Meldung, Captions) {
         {[](Zeile &m) { zeileErgebnis(m, 3, 24); }, "3 von 24 Teilen konvertiert"},
         {[](Zeile &m) { zeileErgebnis(m, 0, 5); }, "Kein Teil konvertiert"},
         {[](Zeile &m) { zeileErgebnis(m, 0, 0); }, "Kein Teil konvertiert"},
-        {[](Zeile &m) { zeileKeinTeilGewaehlt(m); }, "Kein Teil gew\xe4hlt"},
+        {[](Zeile &m) { zeileKeinTeilGewaehlt(m); }, "Kein Teil gew\xe4hlt \x96 Teile markieren"},
         {[](Zeile &m) { zeileKonvertieren(m, 12, 200); }, "Konvertieren: 12 von 200"},
         {[](Zeile &m) { zeileUmbenennen(m, 500, 2000); }, "Umbenennen: 500 von 2000"},
         {[](Zeile &m) { zeilePruefen(m, 1200, 20000); }, "Dateien pr\xfc"
@@ -815,6 +894,12 @@ TEST(Meldung, AKilledRunsFilesPutBack) {
     JournalBericht back = {};
     back.gefunden = true;
     back.zurueck = 1;
+    JournalBericht bothBack = back;
+    bothBack.zurueck = 2;
+    JournalBericht allBack = back;
+    allBack.zurueck = 3;
+    allBack.gemeldet = 1;
+    allBack.eintrag[0] = {JOURNAL_UNVOLLSTAENDIG, "0123.epn", "zuv737E.tmp", "zuv1.tmp"};
     JournalBericht told = back;
     told.zurueck = 2;
     told.gemeldet = 2;
@@ -827,41 +912,55 @@ TEST(Meldung, AKilledRunsFilesPutBack) {
     stays.gefunden = true;
     stays.gemeldet = 1;
     stays.eintrag[0] = {JOURNAL_NICHT_ZURUECK, "B.epn", "zuv3.tmp", ""};
+    JournalBericht nothingLeft = {};
+    nothingLeft.gefunden = true;
+    const std::string killed =
+        "zuvede.exe wurde w\xe4hrend einer Konvertierung in den Ordner C:\\Konvert\\M_DATA "
+        "beendet (etwa im Task-Manager oder beim Abmelden); dabei lagen Dateien dieses Ordners "
+        "kurz unter anderen Namen. ";
+    const std::string nothingToDo =
+        "\nAn den Dateien m\xfcssen Sie nichts tun. Konvertieren Sie die Teile noch einmal, denn "
+        "die Konvertierung ist nicht zu Ende gekommen.";
+    const std::string renameByHand =
+        "\nSchlie\xdf"
+        "en Sie Programme, die diese Dateien ge\xf6"
+        "ffnet haben, und benennen Sie dann jede Datei, die noch unter einem anderen Namen "
+        "liegt, von Hand wieder in ihren Namen um (zuv3.tmp in B.epn). Konvertieren Sie die Teile "
+        "dann noch einmal, denn die Konvertierung ist nicht zu Ende gekommen.";
+    const std::string incomplete =
+        "\n    0123.epn: wieder die Datei von vorher; die Datei der beendeten Konvertierung, "
+        "vielleicht unvollst\xe4ndig, liegt jetzt unter zuv1.tmp";
+    const std::string deleteAfter =
+        " Danach k\xf6nnen Sie die Dateien der beendeten Konvertierung l\xf6schen.";
     struct {
         const char *how;
         const JournalBericht &b;
-        const char *expected;
+        std::string expected;
     } cases[] = {
         {"everything back", back,
-         "Im Ordner C:\\Konvert\\M_DATA wurde eine Konvertierung abgebrochen, w\xe4hrend Dateien "
-         "beiseitegelegt waren. 1 Datei liegt wieder unter ihrem Namen."},
+         killed + "Eine Datei liegt wieder unter ihrem Namen." + nothingToDo},
+        {"both back", bothBack,
+         killed + "Beide Dateien liegen wieder unter ihrem Namen." + nothingToDo},
+        {"all back, one beside its old file", allBack,
+         killed + "Alle 3 Dateien liegen wieder unter ihrem Namen." + incomplete + nothingToDo +
+             deleteAfter},
         {"some told", told,
-         "Im Ordner C:\\Konvert\\M_DATA wurde eine Konvertierung abgebrochen, w\xe4hrend Dateien "
-         "beiseitegelegt waren. 2 Dateien liegen wieder unter ihrem Namen.\n"
-         "    0123.epn: von der abgebrochenen Konvertierung, kann unvollst\xe4ndig sein, jetzt "
-         "zuv1.tmp\n"
-         "    B.epn: liegt noch unter zuv3.tmp\n"
-         "    ... und 4 weitere\n"
-         "Pr\xfc"
-         "fen Sie diese Dateien, benennen Sie sie bei Bedarf von Hand um und konvertieren Sie "
-         "die Teile noch einmal."},
+         killed + "2 Dateien liegen wieder unter ihrem Namen." + incomplete +
+             "\n    B.epn: nicht wieder unter ihrem Namen; die Datei liegt unter zuv3.tmp"
+             "\n    ... und 4 weitere Dateien" +
+             renameByHand + deleteAfter},
         {"one more than are named", oneMore,
-         "Im Ordner C:\\Konvert\\M_DATA wurde eine Konvertierung abgebrochen, w\xe4hrend Dateien "
-         "beiseitegelegt waren. 2 Dateien liegen wieder unter ihrem Namen.\n"
-         "    0123.epn: von der abgebrochenen Konvertierung, kann unvollst\xe4ndig sein, jetzt "
-         "zuv1.tmp\n"
-         "    B.epn: liegt noch unter zuv3.tmp\n"
-         "    ... und 1 weitere\n"
-         "Pr\xfc"
-         "fen Sie diese Dateien, benennen Sie sie bei Bedarf von Hand um und konvertieren Sie "
-         "die Teile noch einmal."},
+         killed + "2 Dateien liegen wieder unter ihrem Namen." + incomplete +
+             "\n    B.epn: nicht wieder unter ihrem Namen; die Datei liegt unter zuv3.tmp"
+             "\n    ... und 1 weitere Datei" +
+             renameByHand + deleteAfter},
         {"nothing back", stays,
-         "Im Ordner C:\\Konvert\\M_DATA wurde eine Konvertierung abgebrochen, w\xe4hrend Dateien "
-         "beiseitegelegt waren. 0 Dateien liegen wieder unter ihrem Namen.\n"
-         "    B.epn: liegt noch unter zuv3.tmp\n"
-         "Pr\xfc"
-         "fen Sie diese Dateien, benennen Sie sie bei Bedarf von Hand um und konvertieren Sie "
-         "die Teile noch einmal."},
+         killed +
+             "Keine Datei liegt wieder unter ihrem Namen."
+             "\n    B.epn: nicht wieder unter ihrem Namen; die Datei liegt unter zuv3.tmp" +
+             renameByHand},
+        {"nothing left aside", nothingLeft,
+         killed + "Keine Datei liegt mehr unter einem anderen Namen." + nothingToDo},
     };
     for (const auto &c : cases) {
         Meldung m;
@@ -869,6 +968,7 @@ TEST(Meldung, AKilledRunsFilesPutBack) {
         meldeJournal(m, text(kFolder), c.b);
         EXPECT_EQ(textOf(m), c.expected) << c.how;
         EXPECT_EQ(jargonIn(textOf(m)), "") << c.how;
+        EXPECT_EQ(textOf(m).find("0 Dateien"), std::string::npos) << c.how;
     }
 }
 

@@ -107,7 +107,8 @@ TEST(Program, ScratchFileThatCannotBeDeletedAfterTheListingIsFatal) {
     choose(dialog, IDC_LAUFWERK, "M:");
     // The handler does not return: it reports and ends the program.
     postChoice(dialog, IDC_DATENBEREICH, "DATA");
-    HWND box = program.window("*** Laufzeitfehler ***");
+    // Captioned like every box of the program.
+    HWND box = program.window("TORVIN - Gerber Datenkonvertierung");
     ASSERT_NE(box, nullptr) << "no report";
     EXPECT_EQ(GetWindow(box, GW_OWNER), dialog);
     const std::string text = staticTexts(box);

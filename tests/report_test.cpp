@@ -450,8 +450,9 @@ TEST(Report, NurNeueConvertsOnlyThePiecesWithoutAFile) {
         EXPECT_EQ(visibleButtons(question), "Ersetzen|Nur neue|Abbrechen|") << c.how;
         EXPECT_EQ(focusedText(question), "Abbrechen") << c.how << ": not the default";
         const std::string asked = staticTexts(question);
-        EXPECT_NE(asked.find("Im Ordner " + work.path + "\\M_DATA gibt es schon 2 Dateien der 3 " +
-                             (c.all ? "Teile des Datenbereichs." : "gew\xe4hlten Teile.")),
+        EXPECT_NE(asked.find(std::string("F\xfcr 2 der 3 ") +
+                             (c.all ? "Teile des Datenbereichs" : "gew\xe4hlten Teile") +
+                             " gibt es im Ordner " + work.path + "\\M_DATA schon eine Datei."),
                   std::string::npos)
             << c.how << ": " << asked;
         EXPECT_NE(asked.find("\x84Nur neue\x93 konvertiert nur das eine Teil ohne Datei; die 2 "
@@ -496,8 +497,7 @@ TEST(Report, NurNeueKeepsTheFileOfAPieceLeftOutThatANewPiecesCodeWouldHit) {
         work.clearLog();
         const BoxSeen asked = clickAnswering(dialog, all ? IDC_ALLE_KONVERTIEREN : IDC_KONVERTIEREN,
                                              IDC_FRAGE_NUR_NEUE);
-        EXPECT_NE(asked.text.find("gibt es schon eine Datei der 2 "), std::string::npos)
-            << how << asked.text;
+        EXPECT_NE(asked.text.find("F\xfcr eines der 2 "), std::string::npos) << how << asked.text;
         EXPECT_EQ(work.logOf("pce2epn.exe"),
                   (std::vector<std::string>{"pce2epn.exe M:DATA 001 2 .\\M_DATA\\"}))
             << how;

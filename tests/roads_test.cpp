@@ -202,8 +202,9 @@ TEST(Messages, EachFailureIsToldOnceAndTheDialogWorksOn) {
          listArea("GUT"),
          {"Die Teileliste f\xfcr den Datenbereich GUT auf Laufwerk M: bleibt leer.",
           "Das Programm ctllist.exe wurde gestartet, im Arbeitsordner Z:\\proc ist aber keine "
-          "Hilfsdatei tmp.$$$ entstanden.",
-          "in dem Sie Dateien anlegen d\xfcrfen",
+          "Hilfsdatei tmp.$$$ entstanden.\nMeist liegt das daran, dass Sie in diesem Ordner "
+          "keine Dateien anlegen d\xfcrfen.",
+          "Schreibrechte f\xfcr den Ordner Z:\\proc", "in dem Sie Dateien anlegen d\xfcrfen",
           "\nF\xfcr den Systembetreuer: gestartet wurde \x84"
           "command.com /c ctllist.exe M:GUT > tmp.$$$\x93"},
          nullptr},
@@ -213,7 +214,9 @@ TEST(Messages, EachFailureIsToldOnceAndTheDialogWorksOn) {
          listArea("GUT"),
          {"Die Teileliste f\xfcr den Datenbereich GUT auf Laufwerk M: bleibt leer. Im "
           "Arbeitsordner Z:\\proc l\xe4sst sich die Hilfsdatei tmp.$$$ nicht anlegen",
-          "(Windows-Fehler ", ").\nStarten Sie zuvede.exe aus einem Ordner"},
+          "(Windows-Fehler ",
+          ").\nBitten Sie Ihren Systembetreuer um Schreibrechte f\xfcr den Ordner Z:\\proc, oder "
+          "kopieren Sie zuvede.exe, ctllist.exe und pce2epn.exe zusammen in einen Ordner"},
          [](WorkDir &work) { EXPECT_TRUE(work.logOf("ctllist.exe").empty()); }},
         {"a folder named like the scratch file",
          [](WorkDir &) { CreateDirectoryA("tmp.$$$", nullptr); },

@@ -312,18 +312,20 @@ TEST(Safe, AKilledRunLosesNothingAndIsToldTheNextTime) {
     const std::string told = staticTexts(box);
     closeBox(box);
     waitIdle(dialog);
-    EXPECT_NE(told.find("M_DATA wurde eine Konvertierung abgebrochen"), std::string::npos) << told;
-    EXPECT_NE(told.find("1 Datei liegt wieder unter ihrem Namen."), std::string::npos) << told;
+    EXPECT_NE(told.find("zuvede.exe wurde w\xe4hrend einer Konvertierung in den Ordner " +
+                        work.path + "\\M_DATA beendet"),
+              std::string::npos)
+        << told;
+    EXPECT_NE(told.find("Eine Datei liegt wieder unter ihrem Namen."), std::string::npos) << told;
     EXPECT_EQ(readFile("M_DATA\\0123.epn"), "Teil 0123");
     const std::vector<std::string> aside = asideIn("M_DATA");
     ASSERT_EQ(aside.size(), 1u) << "the killed run's file is lost";
     EXPECT_NE(aside[0], killedAside);
     EXPECT_EQ(readFile("M_DATA\\" + aside[0]), "EPN-ANFANG");
-    EXPECT_NE(
-        told.find("    0123.epn: von der abgebrochenen Konvertierung, kann unvollst\xe4ndig sein, "
-                  "jetzt " +
-                  aside[0]),
-        std::string::npos)
+    EXPECT_NE(told.find("    0123.epn: wieder die Datei von vorher; die Datei der beendeten "
+                        "Konvertierung, vielleicht unvollst\xe4ndig, liegt jetzt unter " +
+                        aside[0]),
+              std::string::npos)
         << told;
     EXPECT_FALSE(fileExists("M_DATA\\zuvede.$$$"));
     EXPECT_EQ(listItems(dialog, IDC_TEILE).size(), 3u) << "the area was not listed";

@@ -101,7 +101,7 @@ void laufzeitfehler(HWND dialog, const bool &loeschen) {
     Meldung m;
     meldungLeeren(m);
     meldeLaufzeitfehler(m, loeschen, work.text());
-    showBox(dialog, m, laufzeitfehlerTitel, MB_OK | MB_ICONSTOP);
+    showBox(dialog, m, meldungTitel, MB_OK | MB_ICONSTOP);
     ExitProcess(3);
 }
 

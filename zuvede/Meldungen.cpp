@@ -13,7 +13,6 @@
 // \xdf the sharp s; \x84 and \x93 the German opening and closing quotes.
 
 const char meldungTitel[] = "TORVIN - Gerber Datenkonvertierung";
-const char laufzeitfehlerTitel[] = "*** Laufzeitfehler ***";
 
 namespace {
 
@@ -123,7 +122,21 @@ void addAgain(Meldung &m, const Werkzeug &tool) {
         add(m, lit(" und konvertieren Sie die Teile dann noch einmal."));
 }
 
-enum StartUrsache { START_FEHLT, START_VERBOTEN, START_FALSCHES_PROGRAMM, START_ANDERS };
+// The same as a sentence of its own.
+void addAgainSentence(Meldung &m, const Werkzeug &tool) {
+    if (tool == WERKZEUG_LISTE)
+        add(m, lit(" W\xe4hlen Sie den Datenbereich dann noch einmal."));
+    else
+        add(m, lit(" Konvertieren Sie die Teile dann noch einmal."));
+}
+
+enum StartUrsache {
+    START_FEHLT,
+    START_VERBOTEN,
+    START_16_BIT,
+    START_FALSCHES_PROGRAMM,
+    START_ANDERS
+};
 
 StartUrsache startUrsache(const int32_t &code) {
     switch (code) {
@@ -132,25 +145,58 @@ StartUrsache startUrsache(const int32_t &code) {
         return START_FEHLT;
     case 5: // ERROR_ACCESS_DENIED
         return START_VERBOTEN;
-    case 11:  // ERROR_BAD_FORMAT
-    case 193: // ERROR_BAD_EXE_FORMAT: a 16-bit program on 64-bit Windows, among others
+    // What 64-bit Windows answers when asked to start a 16-bit program.
+    case 193: // ERROR_BAD_EXE_FORMAT
     case 216: // ERROR_EXE_MACHINE_TYPE_MISMATCH
+        return START_16_BIT;
+    case 11: // ERROR_BAD_FORMAT
         return START_FALSCHES_PROGRAMM;
     default:
         return START_ANDERS;
     }
 }
 
-// The next step when the drive is full.
-void addMakeRoom(Meldung &m) {
-    add(m, lit("Schaffen Sie auf dem Laufwerk Platz (l\xf6schen oder verschieben Sie nicht mehr "
-               "ben\xf6tigte Dateien),"));
+// The drive of path[1..n]: "C:" for "C:\Konvert", "\\server\share" for
+// a folder on a share; an empty text for a path of neither kind.
+Text driveOf(const Text &path) {
+    if (path.len >= 2 && path.at[1] == ':')
+        return Text{path.at, 2};
+    if (path.len < 3 || path.at[0] != '\\' || path.at[1] != '\\')
+        return Text{path.at, 0};
+    int32_t n = 2;
+    int32_t backslashes = 0;
+    for (; n < path.len; ++n)
+        if (path.at[n] == '\\' && ++backslashes == 2)
+            break;
+    return Text{path.at, n};
 }
 
-void addWorkingFolderHint(Meldung &m) {
-    add(m, lit("Starten Sie zuvede.exe aus einem Ordner, in dem Sie Dateien anlegen d\xfc"
-               "rfen (bei einer Verkn\xfcpfung: unter \x84"
-               "Ausf\xfchren in\x93 eintragen),"));
+// The next step when the drive of `ordner` is full.
+void addMakeRoom(Meldung &m, const Text &ordner) {
+    const Text drive = driveOf(ordner);
+    if (drive.len == 2) {
+        add(m, lit("Schaffen Sie auf Laufwerk "));
+        add(m, drive);
+    } else if (drive.len > 0) {
+        add(m, lit("Schaffen Sie auf "));
+        add(m, drive);
+    } else {
+        add(m, lit("Schaffen Sie auf dem Laufwerk"));
+    }
+    add(m, lit(" Platz (l\xf6schen oder verschieben Sie nicht mehr ben\xf6tigte Dateien),"));
+}
+
+// The next step when no file may be made in the working folder `ordner`:
+// the right to write there, or the program and its two tools in a folder
+// of the user's own. Ends with a full stop.
+void addWorkingFolderHint(Meldung &m, const Text &ordner) {
+    add(m, lit("Bitten Sie Ihren Systembetreuer um Schreibrechte f\xfcr den Ordner "));
+    add(m, ordner);
+    add(m, lit(", oder kopieren Sie zuvede.exe, ctllist.exe und pce2epn.exe zusammen in einen "
+               "Ordner, in dem Sie Dateien anlegen d\xfcrfen (etwa einen neuen Ordner unter \x84"
+               "Dokumente\x93), und starten Sie zuvede.exe dort (bei einer Verkn\xfcpfung "
+               "gen\xfcgt es, einen solchen Ordner unter \x84"
+               "Ausf\xfchren in\x93 einzutragen)."));
 }
 
 // The start of the messages on a piece list that stays empty.
@@ -370,6 +416,17 @@ void meldeStartFehler(Meldung &m, const Werkzeug &tool, const Text &programmOrdn
         addTool(m, tool);
         add(m, lit(" zu erlauben,"));
         break;
+    case START_16_BIT:
+        add(m, lit(" ist ein 16-Bit-Programm, das 64-Bit-Windows nicht ausf\xfchren kann"));
+        addSystemNumber(m, code);
+        add(m, lit(".\nBesorgen Sie eine neuere Fassung von "));
+        addTool(m, tool);
+        add(m, lit(" bei Ihrem Gerber-H\xe4ndler, kopieren Sie sie in den Ordner "));
+        add(m, programmOrdner);
+        add(m, lit(", in dem auch zuvede.exe liegt,"));
+        addAgain(m, tool);
+        add(m, lit(" Gibt es keine neuere Fassung, arbeiten Sie an einem PC mit 32-Bit-Windows."));
+        return;
     case START_FALSCHES_PROGRAMM:
         add(m, lit(" l\xe4sst sich unter dieser Windows-Version nicht ausf\xfchren, zum "
                    "Beispiel weil es ein 16-Bit-Programm ist, das unter 64-Bit-Windows nicht "
@@ -405,11 +462,13 @@ void meldeHilfsdateiFehler(Meldung &m, const AreaField &area, const int32_t &k,
     add(m, lit(" l\xe4sst sich die Hilfsdatei tmp.$$$ nicht anlegen"));
     addSystemCause(m, systemText, code, false);
     add(m, lit(".\n"));
-    if (code == SYSTEM_LAUFWERK_VOLL)
-        addMakeRoom(m);
-    else
-        addWorkingFolderHint(m);
-    addAgain(m, WERKZEUG_LISTE);
+    if (code == SYSTEM_LAUFWERK_VOLL) {
+        addMakeRoom(m, arbeitsOrdner);
+        addAgain(m, WERKZEUG_LISTE);
+        return;
+    }
+    addWorkingFolderHint(m, arbeitsOrdner);
+    addAgainSentence(m, WERKZEUG_LISTE);
 }
 
 void meldeAlteHilfsdatei(Meldung &m, const Text &arbeitsOrdner, const Text &systemText,
@@ -435,9 +494,10 @@ void meldeKeineAusgabe(Meldung &m, const AreaField &area, const int32_t &k,
         add(m, lit("Das Programm ctllist.exe wurde gestartet, im Arbeitsordner "));
         add(m, arbeitsOrdner);
         add(m, lit(" ist aber keine Hilfsdatei tmp.$$$ entstanden.\n"
-                   "Meist d\xfcrfen Sie in diesem Ordner keine Dateien anlegen. "));
-        addWorkingFolderHint(m);
-        addAgain(m, WERKZEUG_LISTE);
+                   "Meist liegt das daran, dass Sie in diesem Ordner keine Dateien anlegen "
+                   "d\xfcrfen. "));
+        addWorkingFolderHint(m, arbeitsOrdner);
+        addAgainSentence(m, WERKZEUG_LISTE);
         add(m, lit("\nF\xfcr den Systembetreuer: gestartet wurde \x84"));
         add(m, interpreterZeile);
         add(m, lit("\x93"));
@@ -517,14 +577,13 @@ void meldeOrdnerFehler(Meldung &m, const Text &ordner, const bool &istDatei, con
     addSystemCause(m, systemText, code, false);
     add(m, lit(". Es wurde nichts konvertiert.\n"));
     if (code == SYSTEM_LAUFWERK_VOLL) {
-        addMakeRoom(m);
-    } else {
-        add(m, lit("Pr\xfc"
-                   "fen Sie, ob Sie im Ordner "));
-        add(m, parent);
-        add(m, lit(" Unterordner anlegen d\xfcrfen,"));
+        addMakeRoom(m, ordner);
+        addAgain(m, WERKZEUG_KONVERTER);
+        return;
     }
-    addAgain(m, WERKZEUG_KONVERTER);
+    // The output folder's parent is the working folder.
+    addWorkingFolderHint(m, parent);
+    addAgainSentence(m, WERKZEUG_KONVERTER);
 }
 
 void meldeSchutzFehler(Meldung &m, const Text &ordner, const TextField<4> &code) {
@@ -534,46 +593,91 @@ void meldeSchutzFehler(Meldung &m, const Text &ordner, const TextField<4> &code)
     add(m, lit(" liegt die Datei "));
     add(m, code.text());
     add(m, lit(".epn eines anderen Teils, die pce2epn.exe \xfc"
-               "berschreiben w\xfcrde; sie l\xe4sst sich nicht beiseitelegen. Es wurde nichts "
-               "konvertiert.\nSchlie\xdf"
+               "berschreiben w\xfcrde; zuvede.exe kann sie nicht vor\xfc"
+               "bergehend umbenennen, um sie zu sch\xfctzen. Es wurde nichts konvertiert.\n"
+               "Schlie\xdf"
                "en Sie "));
     add(m, code.text());
-    add(m, lit(".epn in anderen Programmen, pr\xfc"
-               "fen Sie, ob Sie hier Dateien umbenennen d\xfcrfen,"));
-    addAgain(m, WERKZEUG_KONVERTER);
+    add(m, lit(".epn in anderen Programmen; hilft das nicht, bitten Sie Ihren Systembetreuer um "
+               "Schreibrechte f\xfcr den Ordner "));
+    add(m, ordner);
+    add(m, lit("."));
+    addAgainSentence(m, WERKZEUG_KONVERTER);
 }
 
 void meldeJournal(Meldung &m, const Text &ordner, const JournalBericht &b) {
     startParagraph(m);
-    add(m, lit("Im Ordner "));
+    add(m, lit("zuvede.exe wurde w\xe4hrend einer Konvertierung in den Ordner "));
     add(m, ordner);
-    add(m, lit(" wurde eine Konvertierung abgebrochen, w\xe4hrend Dateien beiseitegelegt "
-               "waren. "));
-    addNumber(m, b.zurueck);
-    add(m, b.zurueck == 1 ? lit(" Datei liegt wieder unter ihrem Namen.")
-                          : lit(" Dateien liegen wieder unter ihrem Namen."));
+    add(m, lit(" beendet (etwa im Task-Manager oder beim Abmelden); dabei lagen Dateien dieses "
+               "Ordners kurz unter anderen Namen. "));
+    // What is left to do, and a file not back to show it by.
+    bool nichtZurueck = b.weitere > 0;
+    bool unvollstaendig = false;
+    const JournalEintrag *beispiel = nullptr;
+    for (int32_t i = 0; i < b.gemeldet && i < JOURNAL_GEMELDET_MAX; ++i) {
+        const JournalEintrag &e = b.eintrag[i];
+        nichtZurueck = nichtZurueck || e.folge == JOURNAL_NICHT_ZURUECK;
+        unvollstaendig = unvollstaendig || e.folge == JOURNAL_UNVOLLSTAENDIG;
+        if (beispiel == nullptr && e.folge == JOURNAL_NICHT_ZURUECK && e.hilfsname[0] != '\0')
+            beispiel = &e;
+    }
+    if (b.zurueck == 0) {
+        add(m, b.gemeldet > 0 ? lit("Keine Datei liegt wieder unter ihrem Namen.")
+                              : lit("Keine Datei liegt mehr unter einem anderen Namen."));
+    } else if (!nichtZurueck && b.zurueck == 2) {
+        add(m, lit("Beide Dateien liegen wieder unter ihrem Namen."));
+    } else if (b.zurueck == 1) {
+        add(m, lit("Eine Datei liegt wieder unter ihrem Namen."));
+    } else {
+        if (!nichtZurueck)
+            add(m, lit("Alle "));
+        addNumber(m, b.zurueck);
+        add(m, lit(" Dateien liegen wieder unter ihrem Namen."));
+    }
     for (int32_t i = 0; i < b.gemeldet && i < JOURNAL_GEMELDET_MAX; ++i) {
         const JournalEintrag &e = b.eintrag[i];
         add(m, lit("\n    "));
         add(m, Text{e.name, static_cast<int32_t>(std::strlen(e.name))});
         if (e.folge == JOURNAL_UNVOLLSTAENDIG) {
-            add(m,
-                lit(": von der abgebrochenen Konvertierung, kann unvollst\xe4ndig sein, jetzt "));
+            add(m, lit(": wieder die Datei von vorher; die Datei der beendeten Konvertierung, "
+                       "vielleicht unvollst\xe4ndig, liegt jetzt unter "));
             add(m, Text{e.jetzt, static_cast<int32_t>(std::strlen(e.jetzt))});
         } else {
-            add(m, lit(": liegt noch unter "));
-            add(m, Text{e.hilfsname, static_cast<int32_t>(std::strlen(e.hilfsname))});
+            add(m, lit(": nicht wieder unter ihrem Namen"));
+            if (e.hilfsname[0] != '\0') {
+                add(m, lit("; die Datei liegt unter "));
+                add(m, Text{e.hilfsname, static_cast<int32_t>(std::strlen(e.hilfsname))});
+            }
         }
     }
     if (b.weitere > 0) {
         add(m, lit("\n    ... und "));
         addNumber(m, b.weitere);
-        add(m, lit(" weitere"));
+        add(m, b.weitere == 1 ? lit(" weitere Datei") : lit(" weitere Dateien"));
     }
-    if (b.gemeldet > 0)
-        add(m, lit("\nPr\xfc"
-                   "fen Sie diese Dateien, benennen Sie sie bei Bedarf von Hand um und "
-                   "konvertieren Sie die Teile noch einmal."));
+    add(m, lit("\n"));
+    if (nichtZurueck) {
+        add(m, lit("Schlie\xdf"
+                   "en Sie Programme, die diese Dateien ge\xf6"
+                   "ffnet haben, und benennen Sie dann jede Datei, die noch unter einem anderen "
+                   "Namen liegt, von Hand wieder in ihren Namen um"));
+        if (beispiel != nullptr) {
+            add(m, lit(" ("));
+            add(m,
+                Text{beispiel->hilfsname, static_cast<int32_t>(std::strlen(beispiel->hilfsname))});
+            add(m, lit(" in "));
+            add(m, Text{beispiel->name, static_cast<int32_t>(std::strlen(beispiel->name))});
+            add(m, lit(")"));
+        }
+        add(m, lit(". Konvertieren Sie die Teile dann noch einmal"));
+    } else {
+        add(m, lit("An den Dateien m\xfcssen Sie nichts tun. Konvertieren Sie die Teile noch "
+                   "einmal"));
+    }
+    add(m, lit(", denn die Konvertierung ist nicht zu Ende gekommen."));
+    if (unvollstaendig)
+        add(m, lit(" Danach k\xf6nnen Sie die Dateien der beendeten Konvertierung l\xf6schen."));
 }
 
 void meldeFremdeNummern(Meldung &m, const Text &ordner, const int32_t &anzahl) {
@@ -790,7 +894,7 @@ void zeileErgebnis(Zeile &m, const int32_t &konvertiert, const int32_t &gesamt) 
 }
 
 void zeileKeinTeilGewaehlt(Zeile &m) {
-    add(m, lit("Kein Teil gew\xe4hlt"));
+    add(m, lit("Kein Teil gew\xe4hlt \x96 Teile markieren"));
 }
 
 // ---- the pieces' report in a window, and the question with three answers --
@@ -1122,28 +1226,38 @@ void meldeKopierenFehler(Meldung &m, const int32_t &code) {
 void frageDreiAntworten(Meldung &m, const Text &ordner, const int32_t &vorhanden,
                         const int32_t &gewaehlt, const int32_t &neue, const bool &alle) {
     startParagraph(m);
-    add(m, lit("Im Ordner "));
+    // The pieces that have their file there: 7 of the 8 chosen, one of the
+    // 2, both, all 3, the one chosen.
+    if (gewaehlt == 1) {
+        add(m, alle ? lit("F\xfcr das einzige Teil des Datenbereichs")
+                    : lit("F\xfcr das gew\xe4hlte Teil"));
+    } else {
+        if (vorhanden == gewaehlt && gewaehlt == 2) {
+            add(m, lit("F\xfcr beide"));
+        } else if (vorhanden == gewaehlt) {
+            add(m, lit("F\xfcr alle "));
+            addNumber(m, gewaehlt);
+        } else {
+            add(m, lit("F\xfcr "));
+            if (vorhanden == 1)
+                add(m, lit("eines"));
+            else
+                addNumber(m, vorhanden);
+            add(m, lit(" der "));
+            addNumber(m, gewaehlt);
+        }
+        add(m, alle ? lit(" Teile des Datenbereichs") : lit(" gew\xe4hlten Teile"));
+    }
+    add(m, lit(" gibt es im Ordner "));
     add(m, ordner);
-    add(m, lit(" gibt es schon "));
-    if (vorhanden == 1)
-        add(m, lit("eine Datei"));
-    else if (vorhanden == gewaehlt && gewaehlt == 2)
-        add(m, lit("beide Dateien"));
-    else {
-        addNumber(m, vorhanden);
-        add(m, lit(" Dateien"));
-    }
-    if (gewaehlt == 1)
-        add(m,
-            alle ? lit(" des einzigen Teils des Datenbereichs.") : lit(" des gew\xe4hlten Teils."));
-    else {
-        add(m, lit(" der "));
-        addNumber(m, gewaehlt);
-        add(m, alle ? lit(" Teile des Datenbereichs.") : lit(" gew\xe4hlten Teile."));
-    }
+    add(m, lit(" schon eine Datei. Was m\xf6"
+               "chten Sie tun?"));
     add(m, lit("\n\n\x84"
                "Ersetzen\x93 konvertiert "));
-    addTeileZahl(m, gewaehlt, true);
+    if (gewaehlt == 2)
+        add(m, lit("beide Teile"));
+    else
+        addTeileZahl(m, gewaehlt, true);
     add(m, lit(" und ersetzt "));
     addDateienZahl(m, vorhanden, lit(""));
     add(m, lit("."));

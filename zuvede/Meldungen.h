@@ -27,10 +27,9 @@ enum {
     MELDUNG_ZEILE_BREITE = 70
 };
 
-// The caption of every message box and question of the program.
+// The caption of every message box and question of the program, the fatal
+// error's included.
 extern const char meldungTitel[];
-// The caption of the fatal error's box.
-extern const char laufzeitfehlerTitel[];
 
 // Why a piece did not end as FOLDER\NAME.epn. TEIL_OK: it did, or will.
 enum TeilGrund {
@@ -99,9 +98,9 @@ enum Werkzeug {
 };
 
 // The tool could not be started, neither through the interpreter nor by
-// itself: by its cause (not found, access denied, not a program this Windows
-// runs, other), in words with the system's number after them (for another
-// cause the system's text, or words of ours for the common errors), then
+// itself: by its cause (not found, access denied, a 16-bit program on 64-bit
+// Windows, another program this Windows does not run, other), in words with the system's number
+// after them (for another cause the system's text, or words of ours for the common errors), then
 // where to put it (the program's folder).
 void meldeStartFehler(Meldung &m, const Werkzeug &tool, const Text &programmOrdner,
                       const Text &systemText, const int32_t &code);
@@ -167,7 +166,10 @@ struct JournalBericht {
     JournalEintrag eintrag[JOURNAL_GEMELDET_MAX];
 };
 
-// A run in `ordner` was killed with files set aside: what was put back now.
+// A run in `ordner` was killed with files set aside: that the program was
+// ended during a conversion, how many files are back under their names
+// ("Keine Datei" for none), each one told, and what the user does: rename
+// by hand what is not back, and convert again.
 void meldeJournal(Meldung &m, const Text &ordner, const JournalBericht &b);
 
 // After "Alle Konvertieren": `anzahl` new numbered files in `ordner` belong
@@ -228,7 +230,8 @@ void zeileEndetDanach(Zeile &m, const Text &was);
 // The result: "24 Teile konvertiert", "1 Teil konvertiert", "3 von 24
 // Teilen konvertiert", "Kein Teil konvertiert".
 void zeileErgebnis(Zeile &m, const int32_t &konvertiert, const int32_t &gesamt);
-// "Konvertieren" with no piece selected: "Kein Teil gew(ae)hlt".
+// "Konvertieren" with no piece selected, and the step: "Kein Teil gew(ae)hlt
+// - Teile markieren" (an en dash).
 void zeileKeinTeilGewaehlt(Zeile &m);
 
 // ---- the pieces' report in a window, and the question with three answers --
