@@ -1,7 +1,8 @@
 # Builds the Windows package and checks that it holds exactly the program and
 # the user's notes, and that the notes read right in Notepad: CR LF line ends
-# throughout, LIESMICH.txt in the Windows ANSI code page (1252) with its
-# umlauts, README.txt plain ASCII. Run with -DBUILD_DIR=<build folder>.
+# throughout, both in the Windows ANSI code page (1252), LIESMICH.txt with its
+# umlauts, README.txt with the screen's words as the screen spells them. Run
+# with -DBUILD_DIR=<build folder>.
 cmake_minimum_required(VERSION 3.25)
 
 # The faults of a text given as hex bytes (as file(READ ... HEX) gives it):
@@ -103,11 +104,7 @@ file(REMOVE_RECURSE ${unpacked})
 file(ARCHIVE_EXTRACT INPUT ${zips} DESTINATION ${unpacked})
 foreach(note LIESMICH.txt README.txt)
   file(READ ${unpacked}/${note} hex HEX)
-  set(ascii_only OFF)
-  if(note STREQUAL "README.txt")
-    set(ascii_only ON)
-  endif()
-  text_faults("${hex}" ${ascii_only} faults)
+  text_faults("${hex}" OFF faults)
   if(faults)
     list(LENGTH faults count)
     list(SUBLIST faults 0 5 first)
@@ -135,5 +132,28 @@ foreach(word "aktuelle Verzeichnis" "aktuelles Verzeichnis" "Suchpfad" "Steuerel
     message(FATAL_ERROR "LIESMICH.txt speaks of \"${word}\"")
   endif()
 endforeach()
+# The English notes quote the screen's German words so that they can be
+# found there: with their umlauts as code page 1252 bytes, never as "ae".
+file(READ ${unpacked}/README.txt hex HEX)
+string(REGEX REPLACE "(..)" "\\1;" bytes "${hex}")
+set(bytes ";${bytes}")
+foreach(pair "676577e4686c74|gewählt" "61757377e4686c656e|auswählen" "46fc722064656e|Für den")
+  string(REPLACE "|" ";" word "${pair}")
+  list(GET word 0 word_hex)
+  list(GET word 1 name)
+  string(REGEX REPLACE "(..)" "\\1;" word_bytes "${word_hex}")
+  string(FIND "${bytes}" ";${word_bytes}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "README.txt does not quote \"${name}\" as the screen spells it")
+  endif()
+endforeach()
+file(READ ${unpacked}/README.txt readme)
+foreach(word "gewaehlt" "auswaehlen" "Fuer den")
+  string(FIND "${readme}" "${word}" at)
+  if(NOT at EQUAL -1)
+    message(FATAL_ERROR "README.txt spells \"${word}\" other than the screen")
+  endif()
+endforeach()
 file(REMOVE_RECURSE ${unpacked})
-message(STATUS "notes: CR LF, LIESMICH.txt in code page 1252 with umlauts, README.txt ASCII")
+message(STATUS "notes: CR LF, code page 1252, LIESMICH.txt with umlauts, README.txt with the "
+               "screen's words")
