@@ -10,7 +10,8 @@
 
 // The texts are German in the Windows-1252 code page, written with escapes:
 // \xe4 \xf6 \xfc are the umlauts of a, o and u, \xc4 \xd6 \xdc their capitals,
-// \xdf the sharp s; \x84 and \x93 the German opening and closing quotes.
+// \xdf the sharp s; \x84 and \x93 the German opening and closing quotes, \x96
+// the en dash.
 
 const char meldungTitel[] = "TORVIN - Gerber Datenkonvertierung";
 
