@@ -1,90 +1,15 @@
-// The pieces' report in a window of its own, and the question with three
-// answers before converting again: dialogs of the program's own templates,
-// owned by the conversion dialog and modal to it, shown through the busy
-// state so that the dialog starts nothing while they are open. One file for
-// both, though a long one: they share the placing of their controls at the
-// dialog's font and the screen's DPI.
+// The pieces' report in a window of its own: a dialog of the program's own
+// template, owned by the conversion dialog and modal to it, shown through the
+// busy state so that the dialog starts nothing while it is open. What it
+// holds and in which order is the report's model (BerichtModell.h).
 #include "Konvert.h"
 
+#include "Placing.h"
 #include "resource.h"
 
 #include <commctrl.h>
 
-FrageAntwort ersetzenAntwort = FRAGE_ABBRECHEN;
-
 namespace {
-
-// ---- sizes and places -------------------------------------------------
-
-// `n` dialog units of the window's font, across (`across`) or down, in pixels.
-int units(HWND window, const int &n, const bool &across) {
-    RECT r = {0, 0, n, n};
-    MapDialogRect(window, &r);
-    return across ? r.right : r.bottom;
-}
-
-// The height the text of `control` takes at `width` pixels, broken between words.
-int textHeight(HWND control, const int &width) {
-    char text[MELDUNG_LENGTH];
-    GetWindowTextA(control, text, sizeof text);
-    HDC dc = GetDC(control);
-    if (dc == nullptr)
-        return 0;
-    HGDIOBJ font = reinterpret_cast<HGDIOBJ>(SendMessageA(control, WM_GETFONT, 0, 0));
-    HGDIOBJ before = font != nullptr ? SelectObject(dc, font) : nullptr;
-    RECT r = {0, 0, width, 0};
-    DrawTextA(dc, text, -1, &r, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS);
-    if (before != nullptr)
-        SelectObject(dc, before);
-    ReleaseDC(control, dc);
-    return r.bottom - r.top;
-}
-
-void place(HWND window, const int &id, const int &x, const int &y, const int &w, const int &h) {
-    MoveWindow(GetDlgItem(window, id), x, y, w, h, TRUE);
-}
-
-// The system's icon `name` in the icon static `id`.
-void showIcon(HWND window, const int &id, LPCSTR name) {
-    SendDlgItemMessageA(window, id, STM_SETICON, reinterpret_cast<WPARAM>(LoadIconA(nullptr, name)),
-                        0);
-}
-
-// The work area of the screen that holds `window`.
-RECT workArea(HWND window) {
-    RECT area = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-    MONITORINFO info;
-    info.cbSize = sizeof info;
-    if (GetMonitorInfoA(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &info))
-        area = info.rcWork;
-    return area;
-}
-
-// Gives the window a client area of w x h pixels, at most the work area,
-// and centres it over its owner within the work area.
-void sizeAndCentre(HWND window, const int &w, const int &h) {
-    RECT frame = {0, 0, w, h};
-    AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongA(window, GWL_STYLE)), FALSE,
-                       static_cast<DWORD>(GetWindowLongA(window, GWL_EXSTYLE)));
-    const RECT area = workArea(window);
-    const int areaW = area.right - area.left;
-    const int areaH = area.bottom - area.top;
-    int width = frame.right - frame.left;
-    int height = frame.bottom - frame.top;
-    width = width < areaW ? width : areaW;
-    height = height < areaH ? height : areaH;
-    RECT over = area;
-    HWND owner = GetWindow(window, GW_OWNER);
-    if (owner != nullptr)
-        GetWindowRect(owner, &over);
-    int x = (over.left + over.right - width) / 2;
-    int y = (over.top + over.bottom - height) / 2;
-    x = x + width > area.right ? area.right - width : x;
-    y = y + height > area.bottom ? area.bottom - height : y;
-    x = x < area.left ? area.left : x;
-    y = y < area.top ? area.top : y;
-    SetWindowPos(window, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
-}
 
 // ---- the report -------------------------------------------------------
 
@@ -112,8 +37,8 @@ void fitColumns(HWND window) {
     int rest = inside.right;
     for (int s = 0; s < BERICHT_SPALTEN; ++s)
         if (s != SPALTE_WAS)
-            rest -= units(window, columnUnits[s], true);
-    const int least = units(window, columnUnits[SPALTE_WAS], true);
+            rest -= dialogUnits(window, columnUnits[s], true);
+    const int least = dialogUnits(window, columnUnits[SPALTE_WAS], true);
     SendMessageA(list, LVM_SETCOLUMNWIDTH, SPALTE_WAS, rest > least ? rest : least);
 }
 
@@ -128,13 +53,13 @@ struct ReportMeasures {
 
 ReportMeasures measureReport(HWND window, const int &w) {
     ReportMeasures m;
-    m.margin = units(window, 7, true);
-    m.marginDown = units(window, 7, false);
-    m.gap = units(window, 4, true);
-    m.gapDown = units(window, 5, false);
-    m.buttonH = units(window, 14, false);
-    m.buttonW = units(window, 60, true);
-    m.wideW = units(window, 110, true);
+    m.margin = dialogUnits(window, 7, true);
+    m.marginDown = dialogUnits(window, 7, false);
+    m.gap = dialogUnits(window, 4, true);
+    m.gapDown = dialogUnits(window, 5, false);
+    m.buttonH = dialogUnits(window, 14, false);
+    m.buttonW = dialogUnits(window, 60, true);
+    m.wideW = dialogUnits(window, 110, true);
     m.icon = GetSystemMetrics(SM_CXICON);
     m.headX = m.margin + m.icon + m.gap * 2;
     const int head = textHeight(GetDlgItem(window, IDC_BERICHT_KOPF), w - m.headX - m.margin);
@@ -159,14 +84,14 @@ void layoutReport(HWND window, const int &w, const int &h) {
     const int buttonY = h - m.marginDown - m.buttonH;
     const int stepsY = buttonY - m.gapDown - m.stepsH;
     const int listH = stepsY - m.gapDown - listY;
-    place(window, IDC_BERICHT_SYMBOL, m.margin, m.marginDown, m.icon, m.icon);
-    place(window, IDC_BERICHT_KOPF, m.headX, m.marginDown, w - m.headX - m.margin, m.headH);
-    place(window, IDC_BERICHT_LISTE, m.margin, listY, inner, listH > 0 ? listH : 0);
-    place(window, IDC_BERICHT_SCHRITTE, m.margin, stepsY, inner, m.stepsH);
-    place(window, IDC_BERICHT_KOPIEREN, m.margin, buttonY, m.buttonW, m.buttonH);
-    place(window, IDC_BERICHT_AUSWAEHLEN, m.margin + m.buttonW + m.gap, buttonY, m.wideW,
-          m.buttonH);
-    place(window, IDOK, w - m.margin - m.buttonW, buttonY, m.buttonW, m.buttonH);
+    placeControl(window, IDC_BERICHT_SYMBOL, m.margin, m.marginDown, m.icon, m.icon);
+    placeControl(window, IDC_BERICHT_KOPF, m.headX, m.marginDown, w - m.headX - m.margin, m.headH);
+    placeControl(window, IDC_BERICHT_LISTE, m.margin, listY, inner, listH > 0 ? listH : 0);
+    placeControl(window, IDC_BERICHT_SCHRITTE, m.margin, stepsY, inner, m.stepsH);
+    placeControl(window, IDC_BERICHT_KOPIEREN, m.margin, buttonY, m.buttonW, m.buttonH);
+    placeControl(window, IDC_BERICHT_AUSWAEHLEN, m.margin + m.buttonW + m.gap, buttonY, m.wideW,
+                 m.buttonH);
+    placeControl(window, IDOK, w - m.margin - m.buttonW, buttonY, m.buttonW, m.buttonH);
     fitColumns(window);
 }
 
@@ -177,7 +102,7 @@ void addColumns(HWND list) {
         ZeroMemory(&column, sizeof column);
         column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
         column.pszText = const_cast<char *>(berichtSpaltenTitel(static_cast<BerichtSpalte>(s)));
-        column.cx = units(report, columnUnits[s], true);
+        column.cx = dialogUnits(report, columnUnits[s], true);
         column.iSubItem = s;
         SendMessageA(list, LVM_INSERTCOLUMNA, static_cast<WPARAM>(s),
                      reinterpret_cast<LPARAM>(&column));
@@ -188,7 +113,7 @@ void addColumns(HWND list) {
 void addPieces(HWND list, const Bericht &b) {
     SendMessageA(list, WM_SETREDRAW, FALSE, 0);
     SendMessageA(list, LVM_SETITEMCOUNT, static_cast<WPARAM>(b.anzahl), 0);
-    Meldung feld;
+    BerichtFeld feld;
     for (int32_t i = 0; i < b.anzahl; ++i) {
         LVITEMA item;
         ZeroMemory(&item, sizeof item);
@@ -227,11 +152,11 @@ INT_PTR onReportInit(HWND window, ReportWindow &r) {
     // dialog units needs beside the heading and the steps, within the screen.
     RECT client;
     GetClientRect(window, &client);
-    const int needed = reportHeight(window, client.right, units(window, 100, false));
+    const int needed = reportHeight(window, client.right, dialogUnits(window, 100, false));
     sizeAndCentre(window, client.right, needed > client.bottom ? needed : client.bottom);
     // The least: the buttons side by side, a list of 40 dialog units.
-    const int leastW = units(window, 7 * 2 + 60 * 2 + 110 + 4 * 2, true);
-    RECT least = {0, 0, leastW, reportHeight(window, leastW, units(window, 40, false))};
+    const int leastW = dialogUnits(window, 7 * 2 + 60 * 2 + 110 + 4 * 2, true);
+    RECT least = {0, 0, leastW, reportHeight(window, leastW, dialogUnits(window, 40, false))};
     AdjustWindowRectEx(&least, static_cast<DWORD>(GetWindowLongA(window, GWL_STYLE)), FALSE,
                        static_cast<DWORD>(GetWindowLongA(window, GWL_EXSTYLE)));
     r.leastSize.x = least.right - least.left;
@@ -365,90 +290,6 @@ void reportAsBox(HWND dialog, const Bericht &b) {
     busyMessageBox(dialog, m.text.ch, meldungTitel, MB_OK | MB_ICONEXCLAMATION);
 }
 
-// ---- the question -----------------------------------------------------
-
-struct QuestionWindow {
-    const Meldung *frage;
-    bool nurNeue;
-};
-
-// The text's height decides the dialog's: the buttons go below it.
-void fitQuestion(HWND window) {
-    HWND text = GetDlgItem(window, IDC_FRAGE_TEXT);
-    RECT r;
-    GetWindowRect(text, &r);
-    MapWindowPoints(nullptr, window, reinterpret_cast<POINT *>(&r), 2);
-    const int icon = GetSystemMetrics(SM_CYICON);
-    int h = textHeight(text, r.right - r.left);
-    h = h > icon ? h : icon;
-    MoveWindow(text, r.left, r.top, r.right - r.left, h, TRUE);
-    const int y = r.top + h + units(window, 8, false);
-    const int ids[3] = {IDC_FRAGE_ERSETZEN, IDC_FRAGE_NUR_NEUE, IDCANCEL};
-    int bottom = y;
-    for (const int id : ids) {
-        HWND button = GetDlgItem(window, id);
-        RECT b;
-        GetWindowRect(button, &b);
-        MapWindowPoints(nullptr, window, reinterpret_cast<POINT *>(&b), 2);
-        MoveWindow(button, b.left, y, b.right - b.left, b.bottom - b.top, TRUE);
-        bottom = y + b.bottom - b.top;
-    }
-    RECT client;
-    GetClientRect(window, &client);
-    sizeAndCentre(window, client.right, bottom + units(window, 7, false));
-}
-
-// Without a new piece there is no "Nur neue": "Ersetzen" takes its place.
-void dropNurNeue(HWND window) {
-    HWND nurNeue = GetDlgItem(window, IDC_FRAGE_NUR_NEUE);
-    RECT r;
-    GetWindowRect(nurNeue, &r);
-    MapWindowPoints(nullptr, window, reinterpret_cast<POINT *>(&r), 2);
-    ShowWindow(nurNeue, SW_HIDE);
-    EnableWindow(nurNeue, FALSE);
-    MoveWindow(GetDlgItem(window, IDC_FRAGE_ERSETZEN), r.left, r.top, r.right - r.left,
-               r.bottom - r.top, TRUE);
-}
-
-INT_PTR onQuestionInit(HWND window, const QuestionWindow &q) {
-    SetWindowLongPtrA(window, DWLP_USER, static_cast<LONG_PTR>(q.nurNeue ? 1 : 0));
-    showIcon(window, IDC_FRAGE_SYMBOL, IDI_QUESTION);
-    SetDlgItemTextA(window, IDC_FRAGE_TEXT, q.frage->text.ch);
-    if (!q.nurNeue)
-        dropNurNeue(window);
-    fitQuestion(window);
-    SetFocus(GetDlgItem(window, IDCANCEL));
-    return FALSE;
-}
-
-INT_PTR onQuestionCommand(HWND window, const WPARAM &wParam) {
-    switch (wParam) {
-    case MAKEWPARAM(IDC_FRAGE_ERSETZEN, BN_CLICKED):
-        EndDialog(window, FRAGE_ERSETZEN);
-        return TRUE;
-    case MAKEWPARAM(IDC_FRAGE_NUR_NEUE, BN_CLICKED):
-        if (GetWindowLongPtrA(window, DWLP_USER) == 1)
-            EndDialog(window, FRAGE_NUR_NEUE);
-        return TRUE;
-    case MAKEWPARAM(IDCANCEL, BN_CLICKED):
-        EndDialog(window, FRAGE_ABBRECHEN);
-        return TRUE;
-    default:
-        return FALSE;
-    }
-}
-
-INT_PTR CALLBACK questionProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    switch (message) {
-    case WM_INITDIALOG:
-        return onQuestionInit(window, *reinterpret_cast<const QuestionWindow *>(lParam));
-    case WM_COMMAND:
-        return onQuestionCommand(window, wParam);
-    default:
-        return FALSE;
-    }
-}
-
 } // namespace
 
 bool berichtFensterMoeglich() {
@@ -475,20 +316,4 @@ void berichtZeigen(HWND dialog, const Bericht &b) {
     ReportWindow r = {&b, dialog, {0, 0}, false};
     if (busyDialogBox(dialog, IDD_BERICHT, reportProc, reinterpret_cast<LPARAM>(&r)) == -1)
         reportAsBox(dialog, b);
-}
-
-FrageAntwort frageErsetzenStellen(HWND dialog, const Meldung &m, const bool &nurNeue) {
-    fragenGestellt += 1;
-    if (frageProtokoll != nullptr) {
-        *frageProtokoll = m;
-        return ersetzenAntwort == FRAGE_NUR_NEUE && !nurNeue ? FRAGE_ABBRECHEN : ersetzenAntwort;
-    }
-    QuestionWindow q = {&m, nurNeue};
-    const INT_PTR answer =
-        busyDialogBox(dialog, IDD_FRAGE, questionProc, reinterpret_cast<LPARAM>(&q));
-    if (answer == FRAGE_ERSETZEN)
-        return FRAGE_ERSETZEN;
-    if (answer == FRAGE_NUR_NEUE)
-        return FRAGE_NUR_NEUE;
-    return FRAGE_ABBRECHEN;
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Befehl.h"
+#include "BerichtModell.h"
 #include "Busy.h"
 #include "Meldungen.h"
 #include "PieceTable.h"
@@ -111,7 +112,7 @@ extern bool frageAntwort;
 extern int32_t fragenGestellt;
 
 // The question before converting again, in a dialog of the program's own
-// (Bericht.cpp) owned by the dialog: "Ersetzen", "Nur neue" (offered with
+// (Frage.cpp) owned by the dialog: "Ersetzen", "Nur neue" (offered with
 // `nurNeue`) or "Abbrechen", the default. Tests set frageProtokoll: the
 // question is kept there, and ersetzenAntwort is the answer.
 enum FrageAntwort { FRAGE_ABBRECHEN, FRAGE_ERSETZEN, FRAGE_NUR_NEUE };

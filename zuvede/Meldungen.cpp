@@ -4,9 +4,9 @@
 // that put one message together, and nothing else lives here.
 #include "Meldungen.h"
 
-#include <algorithm>
+#include "BerichtModell.h"
+
 #include <cstring>
-#include <new>
 
 // The texts are German in the Windows-1252 code page, written with escapes:
 // \xe4 \xf6 \xfc are the umlauts of a, o and u, \xc4 \xd6 \xdc their capitals,
@@ -220,35 +220,23 @@ void splitPath(const Text &path, Text &parent, Text &last) {
     last = Text{path.at + at, path.len - at};
 }
 
-// The pieces' report puts the reasons that call for the same step together:
-// a group's heading says what happened and what to do, each piece's line
-// what it needs besides its name.
-enum { TEIL_GRUPPEN = 7 };
-struct TeilGruppe {
-    const char *heading;
-    TeilGrund grund[3];
-};
-const TeilGruppe teilGruppen[TEIL_GRUPPEN] = {
-    {"Nicht konvertiert, weil der Code nicht verwendbar oder doppelt ist (Code in der "
-     "Gerber-Software \xe4ndern):",
-     {TEIL_CODE_BEFEHLSZEILE, TEIL_CODE_ABGELEHNT, TEIL_CODE_DOPPELT}},
-    {"pce2epn.exe hat keine neue Datei erzeugt (Teil pr\xfc"
-     "fen, noch einmal konvertieren):",
-     {TEIL_KEINE_DATEI, TEIL_KEINE_NEUE_DATEI, TEIL_OK}},
-    {"Beim Abbruch nicht fertig geworden; die Datei kann unvollst\xe4ndig sein (noch einmal "
-     "konvertieren):",
-     {TEIL_ABGEBROCHEN, TEIL_ABGEBROCHEN_WEG, TEIL_ABGEBROCHEN_LEER}},
-    {"pce2epn.exe hat eine leere Datei geschrieben:",
-     {TEIL_LEER, TEIL_LEER_UMBENANNT, TEIL_LEER_WEG}},
-    {"Der Name eignet sich nicht als Dateiname oder ist doppelt (Teil in der Gerber-Software "
-     "umbenennen):",
-     {TEIL_NAME_ABGELEHNT, TEIL_NAME_DOPPELT, TEIL_NAME_KURZ}},
-    {"Umbenennen nicht m\xf6glich (Datei des Teils in anderen Programmen schlie\xdf"
-     "en, noch einmal konvertieren):",
-     {TEIL_NAME_BELEGT, TEIL_UMBENENNEN_FEHLER, TEIL_OK}},
-    {"Die Datei liegt unter einem Hilfsnamen (von Hand in den Namen des Teils mit .epn "
-     "umbenennen):",
-     {TEIL_ABGELEGT, TEIL_OK, TEIL_OK}},
+// The message box's heading of each group of the report (BerichtModell.h):
+// what happened and what to do; each piece's line says what it needs
+// besides its name.
+const char *const gruppenKopf[BERICHT_GRUPPEN] = {
+    "Nicht konvertiert, weil der Code nicht verwendbar oder doppelt ist (Code in der "
+    "Gerber-Software \xe4ndern):",
+    "pce2epn.exe hat keine neue Datei erzeugt (Teil pr\xfc"
+    "fen, noch einmal konvertieren):",
+    "Beim Abbruch nicht fertig geworden; die Datei kann unvollst\xe4ndig sein (noch einmal "
+    "konvertieren):",
+    "pce2epn.exe hat eine leere Datei geschrieben:",
+    "Der Name eignet sich nicht als Dateiname oder ist doppelt (Teil in der Gerber-Software "
+    "umbenennen):",
+    "Umbenennen nicht m\xf6glich (Datei des Teils in anderen Programmen schlie\xdf"
+    "en, noch einmal konvertieren):",
+    "Die Datei liegt unter einem Hilfsnamen (von Hand in den Namen des Teils mit .epn "
+    "umbenennen):",
 };
 
 // The piece's file lies under a name of the folder's own now.
@@ -760,13 +748,13 @@ void meldeTeileEnde(Meldung &m, const Text &ordner, const int32_t &konvertiert,
     add(m, lit(".\n"));
     // The lines for the pieces go round the groups one at a time, so that a
     // small group is named whole and a large one gets what is left.
-    int32_t slots[TEIL_GRUPPEN] = {};
+    int32_t slots[BERICHT_GRUPPEN] = {};
     int32_t budget = MELDUNG_TEILE_MAX;
     for (bool more = true; more && budget > 0;) {
         more = false;
-        for (int32_t k = 0; k < TEIL_GRUPPEN && budget > 0; ++k) {
+        for (int32_t k = 0; k < BERICHT_GRUPPEN && budget > 0; ++k) {
             int32_t held = 0;
-            for (const TeilGrund g : teilGruppen[k].grund)
+            for (const TeilGrund g : berichtGruppenGruende[k])
                 if (g != TEIL_OK)
                     held += m.teileZahl[g] < MELDUNG_TEILE_MAX ? m.teileZahl[g] : MELDUNG_TEILE_MAX;
             if (slots[k] < held) {
@@ -777,16 +765,15 @@ void meldeTeileEnde(Meldung &m, const Text &ordner, const int32_t &konvertiert,
         }
     }
     int32_t named = 0;
-    for (int32_t k = 0; k < TEIL_GRUPPEN; ++k) {
+    for (int32_t k = 0; k < BERICHT_GRUPPEN; ++k) {
         if (slots[k] == 0)
             continue;
-        const TeilGruppe &gruppe = teilGruppen[k];
         add(m, lit("\n"));
-        if (gruppe.grund[0] == TEIL_LEER && m.platzKnapp)
+        if (k == GRUPPE_LEER && m.platzKnapp)
             addFullDrive(m);
         else
-            add(m, Text{gruppe.heading, static_cast<int32_t>(std::strlen(gruppe.heading))});
-        for (const TeilGrund g : gruppe.grund) {
+            add(m, Text{gruppenKopf[k], static_cast<int32_t>(std::strlen(gruppenKopf[k]))});
+        for (const TeilGrund g : berichtGruppenGruende[k]) {
             if (g == TEIL_OK)
                 continue;
             for (int32_t i = 0; i < m.teileZahl[g] && i < MELDUNG_TEILE_MAX && slots[k] > 0; ++i) {
@@ -898,27 +885,12 @@ void zeileKeinTeilGewaehlt(Zeile &m) {
     add(m, lit("Kein Teil gew\xe4hlt \x96 Teile markieren"));
 }
 
-// ---- the pieces' report in a window, and the question with three answers --
+// ---- the words of the pieces' report (BerichtModell.h), and the question --
 
 namespace {
 
-// The group of a reason in teilGruppen: the pieces of one next step.
-int32_t gruppeVon(const TeilGrund &grund) {
-    for (int32_t k = 0; k < TEIL_GRUPPEN; ++k)
-        for (const TeilGrund g : teilGruppen[k].grund)
-            if (g == grund && g != TEIL_OK)
-                return k;
-    return TEIL_GRUPPEN;
-}
-
-bool berichtVor(const BerichtTeil &a, const BerichtTeil &b) {
-    const int32_t ga = gruppeVon(a.grund);
-    const int32_t gb = gruppeVon(b.grund);
-    return ga != gb ? ga < gb : a.index < b.index;
-}
-
 // The next step of each group, on a line of its own.
-const char *const berichtSchritt[TEIL_GRUPPEN] = {
+const char *const berichtSchrittText[BERICHT_GRUPPEN] = {
     "Code ung\xfcltig oder doppelt: den Code in der Gerber-Software \xe4ndern, dann noch einmal "
     "konvertieren.",
     "Keine neue Datei erhalten: das Teil in der Gerber-Software pr\xfc"
@@ -935,117 +907,6 @@ const char *const berichtSchritt[TEIL_GRUPPEN] = {
 };
 
 const char *const spaltenTitel[BERICHT_SPALTEN] = {"Teil", "Code", "Was geschah", "Datei"};
-
-void addFileOfCode(Meldung &m, const BerichtTeil &t) {
-    add(m, t.code.text());
-    add(m, lit(".epn"));
-}
-
-// What happened to the piece, in words.
-void addWas(Meldung &m, const BerichtTeil &t) {
-    switch (t.grund) {
-    case TEIL_CODE_BEFEHLSZEILE:
-    case TEIL_CODE_ABGELEHNT:
-        add(m, lit("Code ung\xfcltig"));
-        return;
-    case TEIL_CODE_DOPPELT:
-        add(m, lit("Code doppelt"));
-        return;
-    case TEIL_KEINE_DATEI:
-    case TEIL_KEINE_NEUE_DATEI:
-        add(m, lit("keine neue Datei erhalten"));
-        if (t.hatteDatei)
-            add(m, lit(", die bisherige bleibt"));
-        if (t.grund == TEIL_KEINE_NEUE_DATEI) {
-            add(m, lit(" ("));
-            addFileOfCode(m, t);
-            add(m, lit(" ist von fr\xfcher)"));
-        }
-        return;
-    case TEIL_ABGEBROCHEN:
-        add(m, lit("beim Abbrechen unfertig"));
-        return;
-    case TEIL_ABGEBROCHEN_WEG:
-        add(m, lit("beim Abbrechen unfertig, gel\xf6scht"));
-        return;
-    case TEIL_ABGEBROCHEN_LEER:
-        add(m, lit("beim Abbrechen ohne neue Datei"));
-        if (t.hatteDatei)
-            add(m, lit(", die bisherige bleibt"));
-        return;
-    case TEIL_LEER:
-    case TEIL_LEER_UMBENANNT:
-        add(m, lit("leere Datei erhalten"));
-        return;
-    case TEIL_LEER_WEG:
-        add(m, lit("leere Datei erhalten, gel\xf6scht"));
-        return;
-    case TEIL_NAME_ABGELEHNT:
-        add(m, lit("Name als Dateiname ung\xfcltig"));
-        return;
-    case TEIL_NAME_DOPPELT:
-        add(m, lit("Name doppelt"));
-        return;
-    case TEIL_NAME_BELEGT:
-        add(m, lit("Name schon von einer anderen Datei belegt"));
-        return;
-    case TEIL_UMBENENNEN_FEHLER:
-        if (t.systemCode == 32 || t.systemCode == 33)
-            add(m, lit("Datei in einem anderen Programm ge\xf6"
-                       "ffnet"));
-        else if (t.systemCode == 5)
-            add(m, lit("keine Berechtigung f\xfcr die Datei"));
-        else if (t.systemCode == 112)
-            add(m, lit("Laufwerk voll"));
-        else
-            add(m, lit("Ablegen unter dem Namen nicht m\xf6glich"));
-        add(m, lit(" (Fehler "));
-        addNumber(m, t.systemCode);
-        add(m, lit(")"));
-        return;
-    case TEIL_ABGELEGT:
-        add(m, lit("liegt unter einem anderen Namen"));
-        return;
-    case TEIL_NAME_KURZ:
-        add(m, lit("Name ist Kurzname einer anderen Datei"));
-        return;
-    default:
-        return;
-    }
-}
-
-// The file where this run's file of the piece lies now, when there is one.
-void addDatei(Meldung &m, const BerichtTeil &t) {
-    if (t.ablage.pos(1) != '\0' && t.ablage.pos(1) != ' ') {
-        addTrimmed(m, t.ablage.text(), 12);
-        return;
-    }
-    switch (t.grund) {
-    case TEIL_ABGEBROCHEN:
-    case TEIL_LEER:
-    case TEIL_NAME_ABGELEHNT:
-    case TEIL_NAME_DOPPELT:
-    case TEIL_NAME_BELEGT:
-    case TEIL_UMBENENNEN_FEHLER:
-    case TEIL_NAME_KURZ:
-        addFileOfCode(m, t);
-        return;
-    case TEIL_LEER_UMBENANNT:
-        add(m, t.name.text(), t.h);
-        add(m, lit(".epn"));
-        return;
-    default:
-        return;
-    }
-}
-
-// Appends t[0..n) to the copy, as far as `platz` allows; counts it all.
-void kopieAnhaengen(char *ziel, const int32_t &platz, int32_t &laenge, const char *t,
-                    const int32_t &n) {
-    for (int32_t i = 0; i < n; ++i, ++laenge)
-        if (ziel != nullptr && laenge < platz)
-            ziel[laenge] = t[i];
-}
 
 // "das Teil", "alle 8 Teile"; "1 Datei"
 void addTeileZahl(Meldung &m, const int32_t &n, const bool &alle) {
@@ -1068,151 +929,127 @@ void addDateienZahl(Meldung &m, const int32_t &n, const Text &vorher) {
 
 } // namespace
 
-bool berichtAnlegen(Bericht &b, const int32_t &platz) {
-    b.anzahl = 0;
-    b.platz = 0;
-    b.platzKnapp = false;
-    b.freiBytes = 0;
-    meldungLeeren(b.kopf);
-    b.teile = platz > 0 ? new (std::nothrow) BerichtTeil[static_cast<size_t>(platz)] : nullptr;
-    if (b.teile == nullptr)
-        return false;
-    b.platz = platz;
-    return true;
-}
-
-void berichtFreigeben(Bericht &b) {
-    delete[] b.teile;
-    b.teile = nullptr;
-    b.anzahl = 0;
-    b.platz = 0;
-}
-
-void berichtTeil(Bericht &b, const int32_t &index, const Text &name, const int32_t &h,
-                 const TextField<4> &code, const TeilGrund &grund, const int32_t &systemCode,
-                 const Text &ablage, const bool &hatteDatei) {
-    if (grund <= TEIL_OK || grund >= TEIL_GRUENDE || b.anzahl >= b.platz)
-        return;
-    BerichtTeil &t = b.teile[b.anzahl];
-    b.anzahl += 1;
-    t.index = index;
-    const int32_t n = h < 0 ? 0 : (h < 20 ? h : 20);
-    assignRange(t.name.ref(), 1, 20, name, 1, n);
-    t.h = static_cast<int16_t>(n);
-    t.code = code;
-    t.grund = grund;
-    t.systemCode = systemCode;
-    int32_t a = 0;
-    while (a < ablage.len && a < 12 && ablage.at[a] != '\0')
-        ++a;
-    std::memset(t.ablage.ch, 0, sizeof t.ablage.ch);
-    std::memcpy(t.ablage.ch, ablage.at, static_cast<size_t>(a));
-    t.hatteDatei = hatteDatei;
-}
-
-void berichtAbschliessen(Bericht &b, const Text &ordner, const int32_t &konvertiert,
-                         const int32_t &gesamt) {
-    meldungLeeren(b.kopf);
-    add(b.kopf, lit("Ordner "));
-    add(b.kopf, ordner);
-    add(b.kopf, lit(": "));
-    // "0 von 40 Teilen konvertiert": the count of the run, also when none
-    // came through.
-    if (konvertiert < gesamt) {
-        addNumber(b.kopf, konvertiert);
-        add(b.kopf, lit(" von "));
-        addNumber(b.kopf, gesamt);
-        add(b.kopf, gesamt == 1 ? lit(" Teil konvertiert") : lit(" Teilen konvertiert"));
-    } else {
-        addHowMany(b.kopf, konvertiert, gesamt, true);
-    }
-    add(b.kopf, lit("."));
-    if (b.anzahl > 0)
-        std::stable_sort(b.teile, b.teile + b.anzahl, berichtVor);
-}
-
 const char *berichtSpaltenTitel(const BerichtSpalte &spalte) {
     return spalte >= 0 && spalte < BERICHT_SPALTEN ? spaltenTitel[spalte] : "";
 }
 
-void berichtFeld(Meldung &m, const BerichtTeil &t, const BerichtSpalte &spalte) {
-    meldungLeeren(m);
-    switch (spalte) {
-    case SPALTE_TEIL:
-        if (t.h > 0)
-            add(m, t.name.text(), t.h);
+void berichtKopfText(Meldung &m, const Text &ordner, const int32_t &konvertiert,
+                     const int32_t &gesamt) {
+    add(m, lit("Ordner "));
+    add(m, ordner);
+    add(m, lit(": "));
+    // "0 von 40 Teilen konvertiert": the count of the run, also when none
+    // came through.
+    if (konvertiert < gesamt) {
+        addNumber(m, konvertiert);
+        add(m, lit(" von "));
+        addNumber(m, gesamt);
+        add(m, gesamt == 1 ? lit(" Teil konvertiert") : lit(" Teilen konvertiert"));
+    } else {
+        addHowMany(m, konvertiert, gesamt, true);
+    }
+    add(m, lit("."));
+}
+
+void berichtOhneNamen(BerichtFeld &f) {
+    add(f, lit("(ohne Namen)"));
+}
+
+void berichtWas(BerichtFeld &f, const BerichtTeil &t) {
+    switch (t.grund) {
+    case TEIL_CODE_BEFEHLSZEILE:
+    case TEIL_CODE_ABGELEHNT:
+        add(f, lit("Code ung\xfcltig"));
+        return;
+    case TEIL_CODE_DOPPELT:
+        add(f, lit("Code doppelt"));
+        return;
+    case TEIL_KEINE_DATEI:
+    case TEIL_KEINE_NEUE_DATEI:
+        add(f, lit("keine neue Datei erhalten"));
+        if (t.hatteDatei)
+            add(f, lit(", die bisherige bleibt"));
+        if (t.grund == TEIL_KEINE_NEUE_DATEI) {
+            add(f, lit(" ("));
+            add(f, t.code.text());
+            add(f, lit(".epn ist von fr\xfcher)"));
+        }
+        return;
+    case TEIL_ABGEBROCHEN:
+        add(f, lit("beim Abbrechen unfertig"));
+        return;
+    case TEIL_ABGEBROCHEN_WEG:
+        add(f, lit("beim Abbrechen unfertig, gel\xf6scht"));
+        return;
+    case TEIL_ABGEBROCHEN_LEER:
+        add(f, lit("beim Abbrechen ohne neue Datei"));
+        if (t.hatteDatei)
+            add(f, lit(", die bisherige bleibt"));
+        return;
+    case TEIL_LEER:
+    case TEIL_LEER_UMBENANNT:
+        add(f, lit("leere Datei erhalten"));
+        return;
+    case TEIL_LEER_WEG:
+        add(f, lit("leere Datei erhalten, gel\xf6scht"));
+        return;
+    case TEIL_NAME_ABGELEHNT:
+        add(f, lit("Name als Dateiname ung\xfcltig"));
+        return;
+    case TEIL_NAME_DOPPELT:
+        add(f, lit("Name doppelt"));
+        return;
+    case TEIL_NAME_BELEGT:
+        add(f, lit("Name schon von einer anderen Datei belegt"));
+        return;
+    case TEIL_UMBENENNEN_FEHLER:
+        if (t.systemCode == 32 || t.systemCode == 33)
+            add(f, lit("Datei in einem anderen Programm ge\xf6"
+                       "ffnet"));
+        else if (t.systemCode == 5)
+            add(f, lit("keine Berechtigung f\xfcr die Datei"));
+        else if (t.systemCode == 112)
+            add(f, lit("Laufwerk voll"));
         else
-            add(m, lit("(ohne Namen)"));
+            add(f, lit("Ablegen unter dem Namen nicht m\xf6glich"));
+        add(f, lit(" (Fehler "));
+        addNumber(f, t.systemCode);
+        add(f, lit(")"));
         return;
-    case SPALTE_CODE:
-        add(m, t.code.text());
+    case TEIL_ABGELEGT:
+        add(f, lit("liegt unter einem anderen Namen"));
         return;
-    case SPALTE_WAS:
-        addWas(m, t);
+    case TEIL_NAME_KURZ:
+        add(f, lit("Name ist Kurzname einer anderen Datei"));
         return;
-    case SPALTE_DATEI:
-        addDatei(m, t);
-        return;
-    case BERICHT_SPALTEN:
+    default:
         return;
     }
 }
 
-void berichtSchritte(Meldung &m, const Bericht &b) {
-    bool da[TEIL_GRUPPEN] = {};
-    for (int32_t i = 0; i < b.anzahl; ++i) {
-        const int32_t k = gruppeVon(b.teile[i].grund);
-        if (k < TEIL_GRUPPEN)
-            da[k] = true;
-    }
-    bool first = true;
-    for (int32_t k = 0; k < TEIL_GRUPPEN; ++k) {
-        if (!da[k])
-            continue;
-        if (!first)
-            add(m, lit("\n"));
-        first = false;
-        if (teilGruppen[k].grund[0] == TEIL_LEER && b.platzKnapp) {
-            add(m, lit("Leere Datei erhalten, auf dem Laufwerk sind nur noch "));
-            if (b.freiBytes < 1024) {
-                addNumber(m, static_cast<int32_t>(b.freiBytes));
-                add(m, lit(" Byte"));
-            } else {
-                addNumber(m, static_cast<int32_t>(b.freiBytes / 1024));
-                add(m, lit(" KB"));
-            }
-            add(m, lit(" frei: Platz schaffen, dann noch einmal konvertieren."));
-            continue;
+void berichtSchritt(Meldung &m, const BerichtGruppe &g, const bool &platzKnapp,
+                    const uint64_t &freiBytes) {
+    if (g < 0 || g >= BERICHT_GRUPPEN)
+        return;
+    if (g == GRUPPE_LEER && platzKnapp) {
+        add(m, lit("Leere Datei erhalten, auf dem Laufwerk sind nur noch "));
+        if (freiBytes < 1024) {
+            addNumber(m, static_cast<int32_t>(freiBytes));
+            add(m, lit(" Byte"));
+        } else {
+            addNumber(m, static_cast<int32_t>(freiBytes / 1024));
+            add(m, lit(" KB"));
         }
-        add(m, Text{berichtSchritt[k], static_cast<int32_t>(std::strlen(berichtSchritt[k]))});
+        add(m, lit(" frei: Platz schaffen, dann noch einmal konvertieren."));
+        return;
     }
+    add(m, Text{berichtSchrittText[g], static_cast<int32_t>(std::strlen(berichtSchrittText[g]))});
 }
 
-int32_t berichtKopie(const Bericht &b, char *ziel, const int32_t &platz) {
-    int32_t laenge = 0;
-    const int32_t raum = platz > 0 ? platz - 1 : 0;
-    kopieAnhaengen(ziel, raum, laenge, b.kopf.text.ch, b.kopf.length);
-    kopieAnhaengen(ziel, raum, laenge, "\r\n", 2);
-    Meldung feld;
-    for (int32_t i = 0; i < b.anzahl; ++i) {
-        for (int32_t s = 0; s < BERICHT_SPALTEN; ++s) {
-            if (s > 0)
-                kopieAnhaengen(ziel, raum, laenge, "\t", 1);
-            berichtFeld(feld, b.teile[i], static_cast<BerichtSpalte>(s));
-            kopieAnhaengen(ziel, raum, laenge, feld.text.ch, feld.length);
-        }
-        kopieAnhaengen(ziel, raum, laenge, "\r\n", 2);
-    }
-    if (ziel != nullptr && platz > 0)
-        ziel[laenge < raum ? laenge : raum] = '\0';
-    return laenge;
-}
-
-void berichtAlsMeldung(Meldung &m, const Bericht &b) {
+void berichtMeldungKopf(Meldung &m, const Meldung &kopf) {
     startParagraph(m);
-    add(m, b.kopf.text.text(1, b.kopf.length));
+    add(m, kopf.text.text(1, kopf.length));
     add(m, lit("\n\n"));
-    berichtSchritte(m, b);
 }
 
 void meldeKopierenFehler(Meldung &m, const int32_t &code) {

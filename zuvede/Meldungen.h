@@ -234,69 +234,8 @@ void zeileErgebnis(Zeile &m, const int32_t &konvertiert, const int32_t &gesamt);
 // - Teile markieren" (an en dash).
 void zeileKeinTeilGewaehlt(Zeile &m);
 
-// ---- the pieces' report in a window, and the question with three answers --
+// ---- the pieces' report (BerichtModell.h), and the question with three answers --
 
-// One piece of the report: its entry in the table (from 1), its name[1..h]
-// and code, why it did not end under its name, and what that needs: the
-// system's number, the name its file lies under now (`ablage`, NUL-padded),
-// and whether NAME.epn was there before the run.
-struct BerichtTeil {
-    int32_t index;
-    TextField<20> name;
-    int16_t h;
-    TextField<4> code;
-    TeilGrund grund;
-    int32_t systemCode;
-    TextField<12> ablage;
-    bool hatteDatei;
-};
-
-// The whole report: every piece, none left out, and its heading.
-struct Bericht {
-    BerichtTeil *teile;
-    int32_t anzahl;
-    int32_t platz;
-    Meldung kopf;
-    // The output folder's drive had only freiBytes free (platzKnapp).
-    bool platzKnapp;
-    uint64_t freiBytes;
-};
-
-// An empty report with room for `platz` pieces; false when the memory
-// cannot be had. berichtFreigeben takes an empty or failed one too.
-bool berichtAnlegen(Bericht &b, const int32_t &platz);
-void berichtFreigeben(Bericht &b);
-// Adds a piece; one beyond the room, or with TEIL_OK, is not added.
-void berichtTeil(Bericht &b, const int32_t &index, const Text &name, const int32_t &h,
-                 const TextField<4> &code, const TeilGrund &grund, const int32_t &systemCode,
-                 const Text &ablage, const bool &hatteDatei);
-// The heading ("Ordner C:\Konvert\M_DATA: 3 von 24 Teilen konvertiert.") and
-// the pieces in the order of their next steps, each group in table order.
-void berichtAbschliessen(Bericht &b, const Text &ordner, const int32_t &konvertiert,
-                         const int32_t &gesamt);
-
-// The columns of the report's list.
-enum BerichtSpalte {
-    SPALTE_TEIL,  // the piece's name, "(ohne Namen)"
-    SPALTE_CODE,  // "0123"
-    SPALTE_WAS,   // what happened, in words: "keine neue Datei erhalten"
-    SPALTE_DATEI, // the file where it lies now, when there is one
-    BERICHT_SPALTEN
-};
-// The column's title, NUL-ended.
-const char *berichtSpaltenTitel(const BerichtSpalte &spalte);
-// The text of piece t in that column, in m (emptied first).
-void berichtFeld(Meldung &m, const BerichtTeil &t, const BerichtSpalte &spalte);
-// The next steps, one line for each kind of reason the report holds.
-void berichtSchritte(Meldung &m, const Bericht &b);
-// The whole report as text for the clipboard: the heading, then one piece a
-// line, its fields separated by a tab, each line ending in CR LF. Writes at
-// most `platz` characters and a NUL into `ziel` (nullptr: none) and returns
-// how many the whole text has, without the NUL.
-int32_t berichtKopie(const Bericht &b, char *ziel, const int32_t &platz);
-// The report as a message's text, when its window cannot be made: the
-// heading, then the next steps.
-void berichtAlsMeldung(Meldung &m, const Bericht &b);
 // "Kopieren" could not put the report on the clipboard.
 void meldeKopierenFehler(Meldung &m, const int32_t &code);
 
