@@ -2,6 +2,7 @@
 // calls of Busy.h.
 #include "Busy.h"
 
+#include "Taskbar.h"
 #include "resource.h"
 
 char dialogTitel[128] = "";
@@ -233,15 +234,19 @@ DWORD startWaitAny(const HANDLE *handles, const DWORD &n, const DWORD &ms) {
 
 int busyMessageBox(HWND dialog, const char *text, const char *caption, const UINT &type) {
     busyQuietBegin();
+    taskbarPause();
     const int answer = MessageBoxA(dialog, text, caption, type);
+    taskbarResume();
     busyQuietEnd();
     return answer;
 }
 
 INT_PTR busyDialogBox(HWND owner, const int32_t &id, DLGPROC proc, const LPARAM &param) {
     busyQuietBegin();
+    taskbarPause();
     const INT_PTR result =
         DialogBoxParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(id), owner, proc, param);
+    taskbarResume();
     busyQuietEnd();
     return result;
 }

@@ -101,11 +101,12 @@ BusyWait busyWaitRun(ProgLauf &lauf);
 // No message is served: none is due before the dialog shows.
 DWORD startWaitAny(const HANDLE *handles, const DWORD &n, const DWORD &ms);
 // Shows a message box owned by the dialog and returns its answer; the dialog
-// is quietly busy while it is open.
+// is quietly busy while it is open, and a run's taskbar button paused.
 int busyMessageBox(HWND dialog, const char *text, const char *caption, const UINT &type);
 // Shows the program's dialog template `id` owned by `owner`, modal to it,
 // with `proc` and `param`, and returns its result (-1 when it cannot be
-// made); the dialog is quietly busy while it is open.
+// made); the dialog is quietly busy while it is open, and a run's taskbar
+// button paused.
 INT_PTR busyDialogBox(HWND owner, const int32_t &id, DLGPROC proc, const LPARAM &param);
 
 // The dialog's title as its template gives it, read when it opens; every

@@ -2,6 +2,7 @@
 #include "Dateidienste.h"
 
 #include "Busy.h"
+#include "Taskbar.h"
 
 namespace {
 
@@ -124,6 +125,7 @@ bool dialogWeiter(void *kontext, const DateiSchritt &schritt, const int32_t &erl
         else
             zeileUmbenennen(was, erledigt, gesamt);
         busyCaption(k.dialog, was);
+        taskbarFilesProgress(erledigt, gesamt);
     }
     return !cancelRequested();
 }

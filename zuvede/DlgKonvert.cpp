@@ -1,5 +1,6 @@
 #include "Konvert.h"
 
+#include "Taskbar.h"
 #include "resource.h"
 
 AreaField AreaSpec;
@@ -116,6 +117,19 @@ INT_PTR onGetDlgCodeWhileBusy(HWND dialog) {
     return 1;
 }
 
+// The taskbar made the program's button (anew, after Explorer started again):
+// a run's progress is shown on it again.
+INT_PTR onTaskbarButton() {
+    taskbarButtonCreated();
+    return 0;
+}
+
+// The message the taskbar registers; 0 never matches, it is WM_NULL.
+bool isTaskbarButton(const UINT &message) {
+    const UINT registered = taskbarButtonMessage();
+    return registered != 0 && message == registered;
+}
+
 INT_PTR onCommand(HWND dialog, WPARAM wParam) {
     switch (wParam) {
     case CMD_KONVERTIEREN:
@@ -154,6 +168,6 @@ INT_PTR CALLBACK DlgKonvert(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
     case WM_GETDLGCODE:
         return busyShown() ? onGetDlgCodeWhileBusy(dialog) : 0;
     default:
-        return 0;
+        return isTaskbarButton(message) ? onTaskbarButton() : 0;
     }
 }

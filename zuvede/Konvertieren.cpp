@@ -11,6 +11,7 @@
 #include "Dateidienste.h"
 #include "Dateiregeln.h"
 #include "DirOper.h"
+#include "Taskbar.h"
 #include "Teilplan.h"
 #include "resource.h"
 
@@ -142,6 +143,7 @@ void convertAll(HWND dialog, const int32_t &d, const Ausgabe &a, TeilPlan *plan,
     zeileLeeren(was);
     zeileAlleKonvertieren(was);
     busyCaption(dialog, was);
+    taskbarWorking();
     if (!runTool(dialog, aufruf, m))
         notReached(plan, 1);
     beendet = aufruf.beendet;
@@ -174,6 +176,7 @@ void convertEach(HWND dialog, const int32_t &d, const Ausgabe &a, TeilPlan *plan
         zeileLeeren(was);
         zeileKonvertieren(was, done, total);
         busyCaption(dialog, was);
+        taskbarProgress(done - 1, total);
         aufruf.teil = entry.pieceName.text();
         aufruf.h = nlaenge(entry.pieceName.text(), 20);
         if (!runTool(dialog, aufruf, m)) {
@@ -350,6 +353,7 @@ void convertPieces(HWND dialog, bool all) {
     Bericht bericht;
     berichtAnlegen(bericht, berichtFensterMoeglich() ? pieceTable.count : 0);
     busyShownBegin(dialog);
+    taskbarRunBegin(dialog);
     const bool ran = convertPlanned(dialog, all, d, a, plan, gesamt, m);
     const int32_t konvertiert = ran ? reportPieces(a, plan, gesamt, m, bericht) : 0;
     releasePlan(plan);
@@ -365,10 +369,13 @@ void convertPieces(HWND dialog, bool all) {
         busyResult(ergebnis);
     }
     busyShownEnd(dialog);
+    // The taskbar button is red while the report or the message stands.
+    taskbarRunEnd(!meldungLeer(m) || (ran && bericht.anzahl > 0));
     if (ran)
         aufmerksamMachen(dialog);
     meldungZeigen(dialog, m);
     if (ran)
         berichtZeigen(dialog, bericht);
+    taskbarClear();
     berichtFreigeben(bericht);
 }

@@ -1,6 +1,7 @@
 // TORVIN - Gerber Datenkonvertierung: start-up.
 #include "Konvert.h"
 
+#include "Taskbar.h"
 #include "resource.h"
 
 namespace {
@@ -47,6 +48,11 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
         MessageBoxA(nullptr, "COMCTL32.DLL nicht geladen!!!", "*** Error *** Fehler ***",
                     MB_OK | MB_ICONEXCLAMATION);
     }
+    // COM for the taskbar button's progress; without it the button shows none.
+    const HRESULT com = CoInitialize(nullptr);
     DialogBoxParamA(instance, MAKEINTRESOURCEA(IDD_KONVERT), nullptr, DlgKonvert, 0);
+    taskbarRelease();
+    if (SUCCEEDED(com))
+        CoUninitialize();
     return 0;
 }
