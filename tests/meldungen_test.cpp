@@ -890,6 +890,29 @@ TEST(Meldung, StaysWithinItsFieldAndParagraphsAreSeparated) {
     EXPECT_EQ(textOf(m), "");
 }
 
+TEST(Meldung, AnotherCopyConvertsIntoTheFolder) {
+    struct {
+        bool konvertieren;
+        const char *expected;
+    } cases[] = {
+        {false, "In den Ordner C:\\Konvert\\M_DATA konvertiert gerade ein anderes zuvede.exe, "
+                "auf diesem oder einem anderen Computer. Dort wurde nichts ver\xe4ndert.\n"
+                "Warten Sie, bis es fertig ist, und w\xe4hlen Sie dann den Datenbereich noch "
+                "einmal, bevor Sie konvertieren."},
+        {true, "In den Ordner C:\\Konvert\\M_DATA konvertiert gerade ein anderes zuvede.exe, "
+               "auf diesem oder einem anderen Computer. Es wurde nichts konvertiert.\n"
+               "Warten Sie, bis es fertig ist, w\xe4hlen Sie dann den Datenbereich noch einmal "
+               "und konvertieren Sie."},
+    };
+    for (const auto &c : cases) {
+        Meldung m;
+        meldungLeeren(m);
+        meldeOrdnerBelegt(m, text(kFolder), c.konvertieren);
+        EXPECT_EQ(textOf(m), c.expected) << (c.konvertieren ? "converting" : "choosing the area");
+        EXPECT_EQ(jargonIn(textOf(m)), "") << c.konvertieren;
+    }
+}
+
 TEST(Meldung, AKilledRunsFilesPutBack) {
     JournalBericht back = {};
     back.gefunden = true;

@@ -13,6 +13,7 @@
 // after windows.h
 #include <tlhelp32.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,15 @@ std::vector<std::string> asideIn(const std::string &dir) {
             lstrcmpiA(f.substr(f.size() - 4).c_str(), ".tmp") == 0)
             aside.push_back(f);
     return aside;
+}
+
+// The count of the checks' caption (N of "N von M"); -1 for another caption.
+int checkedCount(const std::string &caption) {
+    const std::string head = "Dateien pr\xfc"
+                             "fen: ";
+    if (caption.compare(0, head.size(), head) != 0)
+        return -1;
+    return std::atoi(caption.c_str() + head.size());
 }
 
 void closeProgram(HWND dialog, Program &program, const std::string &how) {
@@ -423,44 +433,83 @@ TEST(Safe, NumberedFilesOfPiecesTheListLacksAreTold) {
 
 TEST(Safe, TheChecksBeforeTheRunShowProgressAndAreEndedByACloseRequest) {
     // Many pieces, each with its numbered file from an earlier run: the
-    // checks take a while. The caption says how far they are, the dialog
-    // answers, and a close request ends the program before the converter
-    // runs, every file back under its name.
-    clearDrives();
-    const std::vector<Piece> pieces = numberedPieces(1500, "T");
-    makeArea('M', "userroot\\storage", "DATA", listingOf(pieces));
-    WorkDir work;
-    makeDirs("M_DATA");
-    for (const Piece &p : pieces)
-        writeFile("M_DATA\\" + p.code + ".epn", "alt " + p.code);
-    Program program;
-    program.start(programIn(work));
-    HWND dialog = dialogWithArea(program, kTitle);
-    ASSERT_NE(dialog, nullptr);
-    work.clearLog();
-    postClick(dialog, IDC_ALLE_KONVERTIEREN);
-    ASSERT_TRUE(captionShows(dialog,
-                             "Dateien pr\xfc"
-                             "fen: ",
-                             20000))
-        << caption(dialog);
-    EXPECT_NE(caption(dialog).find(" von 1500 - " + std::string(kTitle)), std::string::npos)
-        << caption(dialog);
-    DWORD took = 0;
-    EXPECT_TRUE(answers(dialog, 2000, took)) << "the dialog did not answer during the checks";
-    PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
-    DWORD code = 99;
-    ASSERT_TRUE(program.ended(code, 20000))
-        << "the close request was not taken: " << caption(dialog);
-    EXPECT_EQ(code, 0u);
-    EXPECT_TRUE(work.logOf("pce2epn.exe").empty()) << "the converter ran";
-    const std::vector<std::string> files = filesIn("M_DATA");
-    EXPECT_EQ(files.size(), pieces.size()) << "a helper file or the journal is left";
-    EXPECT_TRUE(asideIn("M_DATA").empty());
-    EXPECT_FALSE(fileExists("M_DATA\\zuvede.$$$"));
-    for (const Piece &p : pieces)
-        if (readFile("M_DATA\\" + p.code + ".epn") != "alt " + p.code) {
-            ADD_FAILURE() << p.code << ".epn is not back";
-            break;
+    // checks take a while, first while the pieces' names are looked at, then
+    // while the numbered files are set aside. The caption says how far they
+    // are, the dialog answers, and a close request in either step ends the
+    // program at once: the count goes no further, the converter does not
+    // run, and every file is back under its name.
+    struct {
+        const char *how;
+        bool settingAside; // the request comes once files go aside
+    } cases[] = {{"while the names are looked at", false}, {"while files are set aside", true}};
+    const std::string checking = "Dateien pr\xfc"
+                                 "fen: ";
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.how);
+        clearDrives();
+        const std::vector<Piece> pieces = numberedPieces(2000, "T");
+        makeArea('M', "userroot\\storage", "DATA", listingOf(pieces));
+        WorkDir work;
+        makeDirs("M_DATA");
+        for (const Piece &p : pieces)
+            writeFile("M_DATA\\" + p.code + ".epn", "alt " + p.code);
+        Program program;
+        program.start(programIn(work));
+        HWND dialog = dialogWithArea(program, kTitle);
+        ASSERT_NE(dialog, nullptr);
+        work.clearLog();
+        postClick(dialog, IDC_ALLE_KONVERTIEREN);
+        ASSERT_TRUE(captionShows(dialog, checking, 20000)) << caption(dialog);
+        EXPECT_NE(caption(dialog).find(" von 2000 - " + std::string(kTitle)), std::string::npos)
+            << caption(dialog);
+        if (c.settingAside) {
+            // The journal comes with the first file set aside; the count
+            // begins again.
+            ASSERT_TRUE(waitFor([]() { return fileExists("M_DATA\\zuvede.$$$"); }))
+                << "no file was set aside: " << caption(dialog);
+            const int first = checkedCount(caption(dialog));
+            ASSERT_TRUE(waitFor([&]() {
+                const int n = checkedCount(caption(dialog));
+                return n >= 0 && n != first;
+            })) << "the count did not go on while files were set aside: "
+                << caption(dialog);
         }
+        DWORD took = 0;
+        EXPECT_TRUE(answers(dialog, 2000, took)) << "the dialog did not answer during the checks";
+        if (!c.settingAside) {
+            ASSERT_FALSE(fileExists("M_DATA\\zuvede.$$$"))
+                << "the names were looked at before the request could come";
+        }
+        // The count may step once while the request is on its way, and once
+        // as it is taken; then the program ends.
+        const int requested = checkedCount(caption(dialog));
+        PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
+        std::vector<int> counts;
+        const bool ended = waitFor([&]() {
+            const int n = checkedCount(caption(dialog));
+            if (n >= 0 && n != (counts.empty() ? requested : counts.back()))
+                counts.push_back(n);
+            return WaitForSingleObject(program.process.hProcess, 0) == WAIT_OBJECT_0;
+        });
+        std::string seen;
+        for (const int n : counts)
+            seen += " " + std::to_string(n);
+        ASSERT_TRUE(ended) << "the close request was not taken: " << caption(dialog)
+                           << "; counts after the request at " << requested << ":" << seen;
+        EXPECT_LE(counts.size(), 2u)
+            << "the count went on after the close request at " << requested << ":" << seen;
+        DWORD code = 99;
+        ASSERT_TRUE(program.ended(code, 0));
+        EXPECT_EQ(code, 0u);
+        EXPECT_TRUE(work.logOf("pce2epn.exe").empty()) << "the converter ran";
+        const std::vector<std::string> files = filesIn("M_DATA");
+        EXPECT_EQ(files.size(), pieces.size()) << "a helper file or the journal is left";
+        EXPECT_TRUE(asideIn("M_DATA").empty());
+        EXPECT_FALSE(fileExists("M_DATA\\zuvede.$$$"));
+        for (const Piece &p : pieces)
+            if (readFile("M_DATA\\" + p.code + ".epn") != "alt " + p.code) {
+                ADD_FAILURE() << p.code << ".epn is not back";
+                break;
+            }
+    }
 }

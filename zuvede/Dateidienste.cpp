@@ -148,3 +148,32 @@ DateiDienste systemDienste(DateiKontext &k, HWND dialog) {
                       dialogWeiter};
     return d;
 }
+
+namespace {
+
+const char holdName[] = "zuvede.lck";
+
+} // namespace
+
+HoldResult holdFolder(const DateiOrdner &o, FolderHold &hold) {
+    hold.file = INVALID_HANDLE_VALUE;
+    TempText path;
+    concatTemp(path, {lit(".\\"), o.folder.text(1, o.e), lit("\\"), litz(holdName)});
+    if (path.len == 0)
+        return HOLD_NONE;
+    // Share mode 0: while it is open, every other open of it fails, on a
+    // network share as well.
+    HANDLE file = CreateFileA(path.ch, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+                              FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return GetLastError() == ERROR_SHARING_VIOLATION ? HOLD_ELSEWHERE : HOLD_NONE;
+    hold.file = file;
+    return HOLD_TAKEN;
+}
+
+void releaseFolder(FolderHold &hold) {
+    if (hold.file == INVALID_HANDLE_VALUE)
+        return;
+    CloseHandle(hold.file);
+    hold.file = INVALID_HANDLE_VALUE;
+}

@@ -295,6 +295,15 @@ void outputFolder(Ausgabe &a, const int16_t &d) {
     vollerPfad(a.voll, a.ordner.folderPath.text(), a.ordner.pathLength);
 }
 
+// A journal in the folder: a killed run's, or that of a run another copy
+// works on there now.
+bool journalThere(const Ausgabe &a) {
+    TempText path;
+    concatTemp(path, {lit(".\\"), a.ordner.folder.text(1, a.ordner.e), lit("\\"),
+                      Text{journalName, static_cast<int32_t>(std::strlen(journalName) + 1)}});
+    return path.len > 0 && GetFileAttributesA(path.ch) != INVALID_FILE_ATTRIBUTES;
+}
+
 } // namespace
 
 void putBackAfterKilledRun(HWND dialog, Meldung &m) {
@@ -303,10 +312,18 @@ void putBackAfterKilledRun(HWND dialog, Meldung &m) {
         return;
     Ausgabe a;
     outputFolder(a, d);
-    if (!isFolder(a))
+    if (!isFolder(a) || !journalThere(a))
         return;
+    // The journal of a run that another copy works on now is not a killed
+    // run's: its files stay where that run put them.
+    FolderHold hold;
+    if (holdFolder(a.ordner, hold) == HOLD_ELSEWHERE) {
+        meldeOrdnerBelegt(m, a.voll.text(), false);
+        return;
+    }
     DateiKontext kontext;
     putBackKilled(systemDienste(kontext, dialog), a, m);
+    releaseFolder(hold);
 }
 
 void convertPieces(HWND dialog, bool all) {
@@ -354,7 +371,16 @@ void convertPieces(HWND dialog, bool all) {
     berichtAnlegen(bericht, berichtFensterMoeglich() ? pieceTable.count : 0);
     busyShownBegin(dialog);
     taskbarRunBegin(dialog);
-    const bool ran = convertPlanned(dialog, all, d, a, plan, gesamt, m);
+    // The folder is the run's alone, from putting back what a killed run
+    // left to putting back what it set aside itself. When another copy
+    // works there, nothing is done.
+    FolderHold hold;
+    bool ran = false;
+    if (holdFolder(a.ordner, hold) == HOLD_ELSEWHERE)
+        meldeOrdnerBelegt(m, a.voll.text(), true);
+    else
+        ran = convertPlanned(dialog, all, d, a, plan, gesamt, m);
+    releaseFolder(hold);
     const int32_t konvertiert = ran ? reportPieces(a, plan, gesamt, m, bericht) : 0;
     releasePlan(plan);
     // The caption tells the result until the next action: with nothing

@@ -594,6 +594,20 @@ void meldeSchutzFehler(Meldung &m, const Text &ordner, const TextField<4> &code)
     addAgainSentence(m, WERKZEUG_KONVERTER);
 }
 
+void meldeOrdnerBelegt(Meldung &m, const Text &ordner, const bool &konvertieren) {
+    startParagraph(m);
+    add(m, lit("In den Ordner "));
+    add(m, ordner);
+    add(m, lit(" konvertiert gerade ein anderes zuvede.exe, auf diesem oder einem anderen "
+               "Computer."));
+    if (konvertieren)
+        add(m, lit(" Es wurde nichts konvertiert.\nWarten Sie, bis es fertig ist, w\xe4hlen Sie "
+                   "dann den Datenbereich noch einmal und konvertieren Sie."));
+    else
+        add(m, lit(" Dort wurde nichts ver\xe4ndert.\nWarten Sie, bis es fertig ist, und "
+                   "w\xe4hlen Sie dann den Datenbereich noch einmal, bevor Sie konvertieren."));
+}
+
 void meldeJournal(Meldung &m, const Text &ordner, const JournalBericht &b) {
     startParagraph(m);
     add(m, lit("zuvede.exe wurde w\xe4hrend einer Konvertierung in den Ordner "));

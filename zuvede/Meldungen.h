@@ -143,6 +143,11 @@ void meldeOrdnerFehler(Meldung &m, const Text &ordner, const bool &istDatei, con
 // converted.
 void meldeSchutzFehler(Meldung &m, const Text &ordner, const TextField<4> &code);
 
+// Another copy of the program converts into `ordner` right now, on this
+// computer or on another one: nothing was put back there when the area was
+// chosen, or, with `konvertieren`, nothing was converted.
+void meldeOrdnerBelegt(Meldung &m, const Text &ordner, const bool &konvertieren);
+
 // What putting back after a run that was killed did (the journal it left
 // in the output folder): how many files are back under their names, and
 // the ones told: a file that stood at the name (the killed run's, perhaps
