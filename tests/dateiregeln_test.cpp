@@ -44,6 +44,12 @@ struct Ordner {
     uint64_t frei = 1u << 30;
     int weiterBis = -1; // the check that the user ends: its number (-1 none)
     int weiterAufrufe = 0;
+    // The file operations asked for: looks at one name, reads, looks at the
+    // whole folder; and the caption's counts while a journal is followed.
+    int blicke = 0;
+    int gelesen = 0;
+    int auflistungen = 0;
+    std::vector<std::pair<int32_t, int32_t>> zuruecklegen;
 
     Datei *find(const std::string &name) {
         for (Datei &d : dateien)
@@ -78,6 +84,7 @@ Ordner &of(void *k) {
 }
 
 void memStand(void *k, const char *path, DateiStand &s) {
+    of(k).blicke += 1;
     s.da = false;
     s.bytes = 0;
     s.langName[0] = '\0';
@@ -163,6 +170,7 @@ bool memAnhaengen(void *k, const char *path, const char *text, const int32_t &n)
 }
 
 bool memLesen(void *k, const char *path, char *buf, const int32_t &cap, int32_t &n) {
+    of(k).gelesen += 1;
     const Datei *d = of(k).find(lastPart(path));
     if (d == nullptr)
         return false;
@@ -178,11 +186,23 @@ bool matchesNumbered(const std::string &name) {
            upper(name.substr(name.size() - 4)) == ".EPN";
 }
 
+// "zuv*.tmp": "zuv", anything, ".tmp", in any case.
+bool matchesHelper(const std::string &name) {
+    return name.size() >= 7 && upper(name.substr(0, 3)) == "ZUV" &&
+           upper(name.substr(name.size() - 4)) == ".TMP";
+}
+
 void memAuflisten(void *k, const char *, const char *muster,
                   void (*gefunden)(void *arg, const char *name), void *arg) {
-    EXPECT_STREQ(muster, "????.epn");
-    for (const Datei &d : of(k).dateien)
-        if (matchesNumbered(d.name) || matchesNumbered(d.kurz))
+    const bool helpers = std::strcmp(muster, "zuv*.tmp") == 0;
+    if (!helpers) {
+        EXPECT_STREQ(muster, "????.epn");
+    }
+    Ordner &o = of(k);
+    o.auflistungen += 1;
+    for (const Datei &d : o.dateien)
+        if (helpers ? matchesHelper(d.name) || matchesHelper(d.kurz)
+                    : matchesNumbered(d.name) || matchesNumbered(d.kurz))
             gefunden(arg, d.name.c_str());
 }
 
@@ -191,8 +211,11 @@ bool memFrei(void *k, const char *, uint64_t &bytes) {
     return true;
 }
 
-bool memWeiter(void *k, const DateiSchritt &schritt, const int32_t &, const int32_t &) {
+bool memWeiter(void *k, const DateiSchritt &schritt, const int32_t &erledigt,
+               const int32_t &gesamt) {
     Ordner &o = of(k);
+    if (schritt == DATEI_ZURUECKLEGEN)
+        o.zuruecklegen.push_back({erledigt, gesamt});
     if (schritt != DATEI_PRUEFEN)
         return true;
     o.weiterAufrufe += 1;

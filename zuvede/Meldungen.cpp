@@ -543,10 +543,85 @@ void meldeSchutzFehler(Meldung &m, const Text &ordner, const TextField<4> &code)
     addAgain(m, WERKZEUG_KONVERTER);
 }
 
+namespace {
+
+Text cText(const char *t) {
+    return Text{t, static_cast<int32_t>(std::strlen(t))};
+}
+
+// The journal is too long to be the program's: not followed.
+void addJournalAbgelehnt(Meldung &m, const JournalBericht &b) {
+    add(m, lit(" liegt eine Datei zuvede.$$$, l\xe4nger als jede, in der zuvede.exe festh\xe4lt, "
+               "welche Dateien es beiseitelegt. Sie ist nicht von zuvede.exe und wurde nicht "
+               "befolgt, keine Datei wurde daf\xfcr verschoben."));
+    if (b.abgelegt[0] == '\0') {
+        add(m, lit(" Sie l\xe4sst sich nicht verschieben.\nVerschieben oder l\xf6schen Sie "
+                   "zuvede.$$$ in diesem Ordner und konvertieren Sie dann noch einmal."));
+        return;
+    }
+    add(m, lit(" Sie liegt jetzt unter "));
+    add(m, cText(b.abgelegt));
+    add(m, lit(".\n\xd6"
+               "ffnen Sie die Dateien zuv\x85.tmp in diesem Ordner: Geh\xf6rt eine zu einem Teil, "
+               "benennen Sie sie von Hand in den Namen des Teils mit .epn um; die \xfc"
+               "brigen, auch "));
+    add(m, cText(b.abgelegt));
+    add(m, lit(", k\xf6nnen Sie l\xf6schen."));
+}
+
+// The lines of the journal that were not followed, and what stays.
+void addJournalNichtBefolgt(Meldung &m, const JournalBericht &b) {
+    add(m, lit("\n"));
+    addNumber(m, b.nichtBefolgt);
+    add(m, b.nichtBefolgt == 1 ? lit(" Zeile") : lit(" Zeilen"));
+    add(m, lit(" der Datei zuvede.$$$, in der zuvede.exe festh\xe4lt, welche Dateien es "
+               "beiseitelegt, "));
+    add(m, b.nichtBefolgt == 1
+               ? lit("ist unvollst\xe4ndig oder nicht von zuvede.exe; sie wurde nicht befolgt, "
+                     "die Dateien, die sie nennt, bleiben, wie sie sind:")
+               : lit("sind unvollst\xe4ndig oder nicht von zuvede.exe; sie wurden nicht befolgt, "
+                     "die Dateien, die sie nennen, bleiben, wie sie sind:"));
+    for (int32_t i = 0; i < b.gezeigt && i < JOURNAL_ZEILEN_GEZEIGT; ++i) {
+        const JournalZeile &z = b.zeilen[i];
+        add(m, lit("\n    Zeile "));
+        addNumber(m, z.zeile);
+        if (z.text[0] == '\0') {
+            add(m, lit(": leer"));
+        } else {
+            add(m, lit(": \x84"));
+            add(m, cText(z.text));
+            add(m, lit("\x93"));
+        }
+        if (z.bleibt[0] != '\0') {
+            add(m, lit(", "));
+            add(m, cText(z.bleibt));
+            add(m, lit(" liegt weiter in diesem Ordner"));
+        }
+    }
+    if (b.nichtBefolgt > b.gezeigt) {
+        add(m, lit("\n    ... und "));
+        addNumber(m, b.nichtBefolgt - b.gezeigt);
+        add(m, lit(" weitere"));
+    }
+}
+
+bool journalBleibt(const JournalBericht &b) {
+    for (int32_t i = 0; i < b.gezeigt && i < JOURNAL_ZEILEN_GEZEIGT; ++i)
+        if (b.zeilen[i].bleibt[0] != '\0')
+            return true;
+    return false;
+}
+
+} // namespace
+
 void meldeJournal(Meldung &m, const Text &ordner, const JournalBericht &b) {
     startParagraph(m);
     add(m, lit("Im Ordner "));
     add(m, ordner);
+    if (b.abgelehnt) {
+        addJournalAbgelehnt(m, b);
+        return;
+    }
     add(m, lit(" wurde eine Konvertierung abgebrochen, w\xe4hrend Dateien beiseitegelegt "
                "waren. "));
     addNumber(m, b.zurueck);
@@ -570,10 +645,19 @@ void meldeJournal(Meldung &m, const Text &ordner, const JournalBericht &b) {
         addNumber(m, b.weitere);
         add(m, lit(" weitere"));
     }
+    if (b.nichtBefolgt > 0)
+        addJournalNichtBefolgt(m, b);
     if (b.gemeldet > 0)
         add(m, lit("\nPr\xfc"
                    "fen Sie diese Dateien, benennen Sie sie bei Bedarf von Hand um und "
                    "konvertieren Sie die Teile noch einmal."));
+    if (journalBleibt(b))
+        add(m, lit("\n\xd6"
+                   "ffnen Sie die Dateien, die weiter in diesem Ordner liegen: Geh\xf6rt eine zu "
+                   "einem Teil, benennen Sie sie von Hand in den Namen des Teils mit .epn um, "
+                   "sonst l\xf6schen Sie sie."));
+    else if (b.nichtBefolgt > 0 && b.gemeldet == 0)
+        add(m, lit("\nSie k\xf6nnen wie gewohnt weiterarbeiten."));
 }
 
 void meldeFremdeNummern(Meldung &m, const Text &ordner, const int32_t &anzahl) {
@@ -767,6 +851,14 @@ void zeileAlleKonvertieren(Zeile &m) {
 
 void zeileUmbenennen(Zeile &m, const int32_t &done, const int32_t &total) {
     add(m, lit("Umbenennen: "));
+    addNumber(m, done);
+    add(m, lit(" von "));
+    addNumber(m, total);
+}
+
+void zeileZuruecklegen(Zeile &m, const int32_t &done, const int32_t &total) {
+    add(m, lit("Dateien zur\xfc"
+               "cklegen: "));
     addNumber(m, done);
     add(m, lit(" von "));
     addNumber(m, total);
