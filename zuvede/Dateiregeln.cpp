@@ -584,10 +584,11 @@ void helpersThere(const DateiDienste &d, const DateiOrdner &o, uint8_t *helpers)
 // What a line not followed holds, as the message shows it.
 void showLine(JournalZeile &z, const Text &line) {
     int32_t n = line.len;
-    if (n > 0 && line.at[n - 1] == '\n')
+    if (n > 0 && line.at[n - 1] == '\n') {
         n -= 1;
-    if (n > 0 && line.at[n - 1] == '\r')
-        n -= 1;
+        if (n > 0 && line.at[n - 1] == '\r')
+            n -= 1;
+    }
     const int32_t shown = n < JOURNAL_ZEILE_ZEICHEN ? n : JOURNAL_ZEILE_ZEICHEN;
     for (int32_t i = 0; i < shown; ++i) {
         const unsigned char c = static_cast<unsigned char>(line.at[i]);

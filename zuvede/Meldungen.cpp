@@ -555,8 +555,8 @@ void addJournalAbgelehnt(Meldung &m, const JournalBericht &b) {
                "welche Dateien es beiseitelegt. Sie ist nicht von zuvede.exe und wurde nicht "
                "befolgt, keine Datei wurde daf\xfcr verschoben."));
     if (b.abgelegt[0] == '\0') {
-        add(m, lit(" Sie l\xe4sst sich nicht verschieben.\nVerschieben oder l\xf6schen Sie "
-                   "zuvede.$$$ in diesem Ordner und konvertieren Sie dann noch einmal."));
+        add(m, lit(" Sie liegt weiter dort.\nL\xf6schen Sie zuvede.$$$ in diesem Ordner oder legen "
+                   "Sie die Datei in einen anderen Ordner und konvertieren Sie dann noch einmal."));
         return;
     }
     add(m, lit(" Sie liegt jetzt unter "));
