@@ -819,6 +819,8 @@ TEST(Dateiregeln, AJournalLineIsFollowedOnlyAsTheProgramWritesIt) {
          "zuv1.tmp"},
         {"LF only after the line", "zuv1.tmp|0123.epn\n", false, "zuv1.tmp", "zuv1.tmp|0123.epn",
          "zuv1.tmp"},
+        {"another character before the LF", "zuv1.tmp|0123.epn.\n", false, "zuv1.tmp",
+         "zuv1.tmp|0123.epn.", "zuv1.tmp"},
         {"garbage", std::string("\xff\xfe\0\x01|\x7f", 6), false, "zuv1.tmp", "\xff\xfe??|?", ""},
     };
     for (const auto &c : cases) {
@@ -847,8 +849,9 @@ TEST(Dateiregeln, AJournalLineIsFollowedOnlyAsTheProgramWritesIt) {
 TEST(Dateiregeln, AJournalOfAnotherFormMovesNothingOfItsOwnAndTellsWhatStays) {
     // The hostile journal: a line that would bring a file from outside into
     // the folder, one that would take the program itself in, a cut last
-    // line; between them the killed run's own line, and a line of garbage
-    // that names the helper that own line takes back.
+    // line; between them the killed run's own line, a line of garbage that
+    // names the helper that own line takes back, and one whose helper is
+    // not there.
     Lauf l({}, {{"zuv1D9F.tmp", "", "beiseite 1"},
                 {"zuv1.tmp", "", "Teil 0123"},
                 {"zuv1DA3.tmp", "", "beiseite 3"},
@@ -857,6 +860,7 @@ TEST(Dateiregeln, AJournalOfAnotherFormMovesNothingOfItsOwnAndTellsWhatStays) {
                  "..\\zuvede.exe|0005.epn\r\n"
                  "zuv1.tmp|0123.epn\r\n"
                  "zuv1.tmp|0123.epn|\r\n"
+                 "zuv77.tmp|..\\x\r\n"
                  "zuv1da3.tmp|00"}});
     l.ordner.naechster = 2;
     JournalBericht b;
@@ -867,13 +871,15 @@ TEST(Dateiregeln, AJournalOfAnotherFormMovesNothingOfItsOwnAndTellsWhatStays) {
     EXPECT_EQ(pathsOutside(l.ordner), std::vector<std::string>{});
     EXPECT_EQ(b.zurueck, 1);
     EXPECT_EQ(b.gemeldet, 0);
-    EXPECT_EQ(b.nichtBefolgt, 4);
-    ASSERT_EQ(b.gezeigt, 4);
+    EXPECT_EQ(b.nichtBefolgt, 5);
+    ASSERT_EQ(b.gezeigt, 5);
+    // What stays is told where its helper file is there and no line
+    // followed took it.
     const struct {
         int32_t zeile;
         const char *bleibt;
-    } told[] = {{1, "zuv1d9f.tmp"}, {2, ""}, {4, ""}, {5, "zuv1da3.tmp"}};
-    for (int i = 0; i < 4; ++i) {
+    } told[] = {{1, "zuv1d9f.tmp"}, {2, ""}, {4, ""}, {5, ""}, {6, "zuv1da3.tmp"}};
+    for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(b.zeilen[i].zeile, told[i].zeile) << i;
         EXPECT_STREQ(b.zeilen[i].bleibt, told[i].bleibt) << "line " << told[i].zeile;
     }
@@ -887,6 +893,24 @@ TEST(Dateiregeln, AJournalOfAnotherFormMovesNothingOfItsOwnAndTellsWhatStays) {
     EXPECT_EQ(b.gezeigt, JOURNAL_ZEILEN_GEZEIGT);
     EXPECT_EQ(b.zeilen[JOURNAL_ZEILEN_GEZEIGT - 1].zeile, JOURNAL_ZEILEN_GEZEIGT);
     EXPECT_EQ(v.ordner.listing(), std::vector<std::string>{});
+}
+
+TEST(Dateiregeln, AHelperFileComesBackByItsLatestLineOnly) {
+    // zuv5.tmp went aside for A.epn, came back, and its name was given again
+    // for B.epn, which cannot go back (a folder has its name): the file is
+    // B's, and it stays where it is rather than take A's name.
+    Lauf l({}, {{"zuv5.tmp", "", "Teil B"},
+                {"zuvede.$$$", "", "zuv5.tmp|A.epn\r\nzuv5.tmp|B.epn\r\n"}});
+    l.ordner.unterordner = {"B.epn"};
+    l.ordner.naechster = 6;
+    JournalBericht b;
+    journalNachholen(l.dienste, l.o, b);
+    EXPECT_EQ(b.zurueck, 0);
+    ASSERT_EQ(b.gemeldet, 1);
+    EXPECT_EQ(b.eintrag[0].folge, JOURNAL_NICHT_ZURUECK);
+    EXPECT_STREQ(b.eintrag[0].name, "B.epn");
+    EXPECT_STREQ(b.eintrag[0].hilfsname, "zuv5.tmp");
+    EXPECT_EQ(l.ordner.listing(), std::vector<std::string>{"zuv5.tmp=Teil B"});
 }
 
 TEST(Dateiregeln, AKilledRunWithManyFilesAsideGetsThemAllBack) {

@@ -602,9 +602,9 @@ void showLine(JournalZeile &z, const Text &line) {
 }
 
 // Every line of text that is not as the program writes one is counted in
-// b, the first ones told with the helper file each names, where it is
-// there. The number of lines.
-int32_t linesNotFollowed(const Text &text, const uint8_t *helpers, JournalBericht &b) {
+// b, the first ones told with the helper name each begins with, if any. The
+// number of lines.
+int32_t linesNotFollowed(const Text &text, JournalBericht &b) {
     int32_t lines = 0;
     int32_t start = 0;
     while (start < text.len) {
@@ -630,8 +630,7 @@ int32_t linesNotFollowed(const Text &text, const uint8_t *helpers, JournalBerich
                line.at[bar] != '\n')
             ++bar;
         const Text named = {line.at, bar};
-        const int32_t at = helperIndex(named);
-        if (at >= 0 && helpers[at] == HELPER_THERE)
+        if (helperIndex(named) >= 0)
             copyName(z.bleibt, sizeof z.bleibt, named);
     }
     return lines;
@@ -692,7 +691,7 @@ void journalNachholen(const DateiDienste &d, const DateiOrdner &o, JournalBerich
         return;
     }
     helpersThere(d, o, helpers);
-    const int32_t lines = linesNotFollowed(Text{text, n}, helpers, b);
+    const int32_t lines = linesNotFollowed(Text{text, n}, b);
     // The latest first: a file set aside twice comes back in the order it
     // went. A helper file comes back by its latest line alone.
     int32_t end = n;
@@ -719,7 +718,8 @@ void journalNachholen(const DateiDienste &d, const DateiOrdner &o, JournalBerich
         undoLine(d, o, helper, name, b);
     }
     goOn(d, DATEI_ZURUECKLEGEN, lines, lines);
-    // What a line not followed names stays, unless a line followed took it.
+    // The helper file a line not followed names stays, where it is there and
+    // no line followed took it.
     for (int32_t i = 0; i < b.gezeigt; ++i) {
         JournalZeile &z = b.zeilen[i];
         const int32_t at = helperIndex(Text{z.bleibt, static_cast<int32_t>(std::strlen(z.bleibt))});
