@@ -695,13 +695,12 @@ void journalNachholen(const DateiDienste &d, const DateiOrdner &o, JournalBerich
     // The latest first: a file set aside twice comes back in the order it
     // went. A helper file comes back by its latest line alone.
     int32_t end = n;
-    int32_t number = lines;
+    int32_t done = 0;
     while (end > 0) {
         int32_t start = end - 1;
         while (start > 0 && text[start - 1] != '\n')
             --start;
-        const int32_t done = lines - number + 1;
-        number -= 1;
+        done += 1;
         if (done % 256 == 0)
             goOn(d, DATEI_ZURUECKLEGEN, done, lines);
         Text helper;
