@@ -44,6 +44,14 @@ struct Ordner {
     uint64_t frei = 1u << 30;
     int weiterBis = -1; // the check that the user ends: its number (-1 none)
     int weiterAufrufe = 0;
+    // The file operations asked for: looks at one name, reads, looks at the
+    // whole folder; and the caption's counts while a journal is followed.
+    int blicke = 0;
+    int gelesen = 0;
+    int auflistungen = 0;
+    int angehaengt = 0; // lines added to the journal
+    std::vector<std::pair<int32_t, int32_t>> zuruecklegen;
+    std::vector<std::string> pfade; // every path a move was asked for
 
     Datei *find(const std::string &name) {
         for (Datei &d : dateien)
@@ -78,6 +86,7 @@ Ordner &of(void *k) {
 }
 
 void memStand(void *k, const char *path, DateiStand &s) {
+    of(k).blicke += 1;
     s.da = false;
     s.bytes = 0;
     s.langName[0] = '\0';
@@ -92,6 +101,8 @@ void memStand(void *k, const char *path, DateiStand &s) {
 bool memVerschieben(void *k, const char *from, const char *to, const bool &ersetzen,
                     int32_t &fehler) {
     Ordner &o = of(k);
+    o.pfade.push_back(from);
+    o.pfade.push_back(to);
     Datei *source = o.find(lastPart(from));
     if (source == nullptr) {
         fehler = 2;
@@ -153,6 +164,7 @@ bool memHilfsname(void *k, const char *, TextField<12> &name, int32_t &fehler) {
 
 bool memAnhaengen(void *k, const char *path, const char *text, const int32_t &n) {
     Ordner &o = of(k);
+    o.angehaengt += 1;
     if (o.ohneJournal)
         return false;
     if (Datei *d = o.find(lastPart(path)))
@@ -163,6 +175,7 @@ bool memAnhaengen(void *k, const char *path, const char *text, const int32_t &n)
 }
 
 bool memLesen(void *k, const char *path, char *buf, const int32_t &cap, int32_t &n) {
+    of(k).gelesen += 1;
     const Datei *d = of(k).find(lastPart(path));
     if (d == nullptr)
         return false;
@@ -178,11 +191,23 @@ bool matchesNumbered(const std::string &name) {
            upper(name.substr(name.size() - 4)) == ".EPN";
 }
 
+// "zuv*.tmp": "zuv", anything, ".tmp", in any case.
+bool matchesHelper(const std::string &name) {
+    return name.size() >= 7 && upper(name.substr(0, 3)) == "ZUV" &&
+           upper(name.substr(name.size() - 4)) == ".TMP";
+}
+
 void memAuflisten(void *k, const char *, const char *muster,
                   void (*gefunden)(void *arg, const char *name), void *arg) {
-    EXPECT_STREQ(muster, "????.epn");
-    for (const Datei &d : of(k).dateien)
-        if (matchesNumbered(d.name) || matchesNumbered(d.kurz))
+    const bool helpers = std::strcmp(muster, "zuv*.tmp") == 0;
+    if (!helpers) {
+        EXPECT_STREQ(muster, "????.epn");
+    }
+    Ordner &o = of(k);
+    o.auflistungen += 1;
+    for (const Datei &d : o.dateien)
+        if (helpers ? matchesHelper(d.name) || matchesHelper(d.kurz)
+                    : matchesNumbered(d.name) || matchesNumbered(d.kurz))
             gefunden(arg, d.name.c_str());
 }
 
@@ -191,8 +216,11 @@ bool memFrei(void *k, const char *, uint64_t &bytes) {
     return true;
 }
 
-bool memWeiter(void *k, const DateiSchritt &schritt, const int32_t &, const int32_t &) {
+bool memWeiter(void *k, const DateiSchritt &schritt, const int32_t &erledigt,
+               const int32_t &gesamt) {
     Ordner &o = of(k);
+    if (schritt == DATEI_ZURUECKLEGEN)
+        o.zuruecklegen.push_back({erledigt, gesamt});
     if (schritt != DATEI_PRUEFEN)
         return true;
     o.weiterAufrufe += 1;
@@ -707,6 +735,332 @@ TEST(Dateiregeln, TheJournalTakesTheFilesBackLatestFirstAndTellsWhatStays) {
     EXPECT_STREQ(b.eintrag[1].jetzt, "zuv4.tmp");
     EXPECT_EQ(l.ordner.listing(), (std::vector<std::string>{"0011.epn=Teil 0011", "zuv3.tmp=Teil B",
                                                             "zuv4.tmp=EPN 0011"}));
+}
+
+// The moves asked for that reach beyond a name of the folder itself.
+std::vector<std::string> pathsOutside(const Ordner &o) {
+    std::vector<std::string> outside;
+    for (const std::string &p : o.pfade)
+        if (p.rfind(".\\M_DATA\\", 0) != 0 || p.find('\\', 9) != std::string::npos ||
+            p.find("..") != std::string::npos)
+            outside.push_back(p);
+    return outside;
+}
+
+TEST(Dateiregeln, AJournalLineIsFollowedOnlyAsTheProgramWritesIt) {
+    // The folder holds the helper file zuv1.tmp; the journal one line.
+    const std::string lang(1000, 'x');
+    struct {
+        const char *how;
+        std::string zeile;
+        bool passt;
+        std::string nachher; // the file that holds "beiseite" after
+        std::string gezeigt; // the line as told, when it is not followed
+        const char *bleibt;  // the helper file told to stay
+    } cases[] = {
+        {"sound", "zuv1.tmp|0123.epn\r\n", true, "0123.epn", "", ""},
+        {"sound, the helper in capitals", "ZUV1.TMP|0123.epn\r\n", true, "0123.epn", "", ""},
+        {"sound, a name of 20", "zuv1.tmp|VORDERTEIL-LINKS-20X.epn\r\n", true,
+         "VORDERTEIL-LINKS-20X.epn", "", ""},
+        {"sound, an umlaut", "zuv1.tmp|\xc4RMEL.epn\r\n", true, "\xc4RMEL.epn", "", ""},
+        {"..\\ on the name's side", "zuv1.tmp|..\\canary.txt\r\n", false, "zuv1.tmp",
+         "zuv1.tmp|..\\canary.txt", "zuv1.tmp"},
+        {"..\\ on the helper's side", "..\\zuvede.exe|0005.epn\r\n", false, "zuv1.tmp",
+         "..\\zuvede.exe|0005.epn", ""},
+        {"..\\ before a piece's name", "zuv1.tmp|..\\0123.epn\r\n", false, "zuv1.tmp",
+         "zuv1.tmp|..\\0123.epn", "zuv1.tmp"},
+        {"two dots in the name", "zuv1.tmp|01..23.epn\r\n", false, "zuv1.tmp",
+         "zuv1.tmp|01..23.epn", "zuv1.tmp"},
+        {"absolute path", "zuv1.tmp|C:\\Konvert\\canary.epn\r\n", false, "zuv1.tmp",
+         "zuv1.tmp|C:\\Konvert\\canary.epn", "zuv1.tmp"},
+        {"root of the drive", "zuv1.tmp|\\0123.epn\r\n", false, "zuv1.tmp", "zuv1.tmp|\\0123.epn",
+         "zuv1.tmp"},
+        {"absolute helper", "C:\\Konvert\\M_DATA\\zuv1.tmp|0123.epn\r\n", false, "zuv1.tmp",
+         "C:\\Konvert\\M_DATA\\zuv1.tmp|0123.epn", ""},
+        {"drive", "zuv1.tmp|C:0123.epn\r\n", false, "zuv1.tmp", "zuv1.tmp|C:0123.epn", "zuv1.tmp"},
+        {"drive on the helper's side", "C:zuv1.tmp|0123.epn\r\n", false, "zuv1.tmp",
+         "C:zuv1.tmp|0123.epn", ""},
+        {"slash", "zuv1.tmp|teile/0123.epn\r\n", false, "zuv1.tmp", "zuv1.tmp|teile/0123.epn",
+         "zuv1.tmp"},
+        {"device", "zuv1.tmp|CON.epn\r\n", false, "zuv1.tmp", "zuv1.tmp|CON.epn", "zuv1.tmp"},
+        {"device, lower case", "zuv1.tmp|com1.epn\r\n", false, "zuv1.tmp", "zuv1.tmp|com1.epn",
+         "zuv1.tmp"},
+        {"device with an extension", "zuv1.tmp|nul.txt.epn\r\n", false, "zuv1.tmp",
+         "zuv1.tmp|nul.txt.epn", "zuv1.tmp"},
+        {"device with a blank", "zuv1.tmp|LPT9 .epn\r\n", false, "zuv1.tmp", "zuv1.tmp|LPT9 .epn",
+         "zuv1.tmp"},
+        {"device as the helper", "AUX|0123.epn\r\n", false, "zuv1.tmp", "AUX|0123.epn", ""},
+        {"wildcard", "zuv1.tmp|01*3.epn\r\n", false, "zuv1.tmp", "zuv1.tmp|01*3.epn", "zuv1.tmp"},
+        {"a second bar", "zuv1.tmp|01|3.epn\r\n", false, "zuv1.tmp", "zuv1.tmp|01|3.epn",
+         "zuv1.tmp"},
+        {"another extension", "zuv1.tmp|0123.txt\r\n", false, "zuv1.tmp", "zuv1.tmp|0123.txt",
+         "zuv1.tmp"},
+        {"no name", "zuv1.tmp|.epn\r\n", false, "zuv1.tmp", "zuv1.tmp|.epn", "zuv1.tmp"},
+        {"not the program's helper", "zuvede.exe|0123.epn\r\n", false, "zuv1.tmp",
+         "zuvede.exe|0123.epn", ""},
+        {"truncated in the name", "zuv1.tmp|00", false, "zuv1.tmp", "zuv1.tmp|00", "zuv1.tmp"},
+        {"truncated before the line break", "zuv1.tmp|0123.epn", false, "zuv1.tmp",
+         "zuv1.tmp|0123.epn", "zuv1.tmp"},
+        {"truncated in the helper", "zuv1.t", false, "zuv1.tmp", "zuv1.t", ""},
+        {"over-long name", "zuv1.tmp|VORDERTEIL-LINKS-21XY.epn\r\n", false, "zuv1.tmp",
+         "zuv1.tmp|VORDERTEIL-LINKS-21XY.epn", "zuv1.tmp"},
+        {"over-long helper", "zuv12345.tmp|0123.epn\r\n", false, "zuv1.tmp",
+         "zuv12345.tmp|0123.epn", ""},
+        {"over-long line", "zuv1.tmp|" + lang, false, "zuv1.tmp",
+         "zuv1.tmp|" + lang.substr(0, 31) + "...", "zuv1.tmp"},
+        {"NUL",
+         std::string("zuv1.tmp|01\0"
+                     "23.epn\r\n",
+                     20),
+         false, "zuv1.tmp", "zuv1.tmp|01?23.epn", "zuv1.tmp"},
+        {"empty", "\r\n", false, "zuv1.tmp", "", ""},
+        {"CR only", "\r", false, "zuv1.tmp", "?", ""},
+        {"CR only after the line", "zuv1.tmp|0123.epn\r", false, "zuv1.tmp", "zuv1.tmp|0123.epn?",
+         "zuv1.tmp"},
+        {"LF only after the line", "zuv1.tmp|0123.epn\n", false, "zuv1.tmp", "zuv1.tmp|0123.epn",
+         "zuv1.tmp"},
+        {"another character before the LF", "zuv1.tmp|0123.epn.\n", false, "zuv1.tmp",
+         "zuv1.tmp|0123.epn.", "zuv1.tmp"},
+        {"garbage", std::string("\xff\xfe\0\x01|\x7f", 6), false, "zuv1.tmp", "\xff\xfe??|?", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.how);
+        const Text zeile = {c.zeile.data(), int32_t(c.zeile.size())};
+        EXPECT_EQ(journalZeilePasst(zeile), c.passt);
+        Lauf l({}, {{"zuv1.tmp", "", "beiseite"}, {"zuvede.$$$", "", c.zeile}});
+        l.ordner.naechster = 2;
+        JournalBericht b;
+        journalNachholen(l.dienste, l.o, b);
+        EXPECT_TRUE(b.gefunden);
+        EXPECT_EQ(l.ordner.listing(), std::vector<std::string>{c.nachher + "=beiseite"});
+        EXPECT_EQ(pathsOutside(l.ordner), std::vector<std::string>{});
+        EXPECT_EQ(b.zurueck, c.passt ? 1 : 0);
+        EXPECT_EQ(b.gemeldet, 0);
+        EXPECT_EQ(b.nichtBefolgt, c.passt ? 0 : 1);
+        ASSERT_EQ(b.gezeigt, c.passt ? 0 : 1);
+        if (!c.passt) {
+            EXPECT_EQ(b.zeilen[0].zeile, 1);
+            EXPECT_EQ(std::string(b.zeilen[0].text), c.gezeigt);
+            EXPECT_STREQ(b.zeilen[0].bleibt, c.bleibt);
+        }
+    }
+}
+
+TEST(Dateiregeln, AJournalOfAnotherFormMovesNothingOfItsOwnAndTellsWhatStays) {
+    // The hostile journal: a line that would bring a file from outside into
+    // the folder, one that would take the program itself in, a cut last
+    // line; between them the killed run's own line, a line of garbage that
+    // names the helper that own line takes back, and one whose helper is
+    // not there.
+    Lauf l({}, {{"zuv1D9F.tmp", "", "beiseite 1"},
+                {"zuv1.tmp", "", "Teil 0123"},
+                {"zuv1DA3.tmp", "", "beiseite 3"},
+                {"zuvede.$$$", "",
+                 "zuv1d9f.tmp|..\\canary.txt\r\n"
+                 "..\\zuvede.exe|0005.epn\r\n"
+                 "zuv1.tmp|0123.epn\r\n"
+                 "zuv1.tmp|0123.epn|\r\n"
+                 "zuv77.tmp|..\\x\r\n"
+                 "zuv1da3.tmp|00"}});
+    l.ordner.naechster = 2;
+    JournalBericht b;
+    journalNachholen(l.dienste, l.o, b);
+    EXPECT_EQ(l.ordner.listing(),
+              (std::vector<std::string>{"0123.epn=Teil 0123", "zuv1D9F.tmp=beiseite 1",
+                                        "zuv1DA3.tmp=beiseite 3"}));
+    EXPECT_EQ(pathsOutside(l.ordner), std::vector<std::string>{});
+    EXPECT_EQ(b.zurueck, 1);
+    EXPECT_EQ(b.gemeldet, 0);
+    EXPECT_EQ(b.nichtBefolgt, 5);
+    ASSERT_EQ(b.gezeigt, 5);
+    // What stays is told where its helper file is there and no line
+    // followed took it.
+    const struct {
+        int32_t zeile;
+        const char *bleibt;
+    } told[] = {{1, "zuv1d9f.tmp"}, {2, ""}, {4, ""}, {5, ""}, {6, "zuv1da3.tmp"}};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(b.zeilen[i].zeile, told[i].zeile) << i;
+        EXPECT_STREQ(b.zeilen[i].bleibt, told[i].bleibt) << "line " << told[i].zeile;
+    }
+    // Beyond the lines told, the others are counted.
+    std::string many;
+    for (int i = 0; i < 12; ++i)
+        many += "Unsinn " + std::to_string(i) + "\r\n";
+    Lauf v({}, {{"zuvede.$$$", "", many}});
+    journalNachholen(v.dienste, v.o, b);
+    EXPECT_EQ(b.nichtBefolgt, 12);
+    EXPECT_EQ(b.gezeigt, JOURNAL_ZEILEN_GEZEIGT);
+    EXPECT_EQ(b.zeilen[JOURNAL_ZEILEN_GEZEIGT - 1].zeile, JOURNAL_ZEILEN_GEZEIGT);
+    EXPECT_EQ(v.ordner.listing(), std::vector<std::string>{});
+}
+
+TEST(Dateiregeln, AHelperFileComesBackByItsLatestLineOnly) {
+    // zuv5.tmp went aside for A.epn, came back, and its name was given again
+    // for B.epn, which cannot go back (a folder has its name): the file is
+    // B's, and it stays where it is rather than take A's name.
+    Lauf l({}, {{"zuv5.tmp", "", "Teil B"},
+                {"zuvede.$$$", "", "zuv5.tmp|A.epn\r\nzuv5.tmp|B.epn\r\n"}});
+    l.ordner.unterordner = {"B.epn"};
+    l.ordner.naechster = 6;
+    JournalBericht b;
+    journalNachholen(l.dienste, l.o, b);
+    EXPECT_EQ(b.zurueck, 0);
+    ASSERT_EQ(b.gemeldet, 1);
+    EXPECT_EQ(b.eintrag[0].folge, JOURNAL_NICHT_ZURUECK);
+    EXPECT_STREQ(b.eintrag[0].name, "B.epn");
+    EXPECT_STREQ(b.eintrag[0].hilfsname, "zuv5.tmp");
+    EXPECT_EQ(l.ordner.listing(), std::vector<std::string>{"zuv5.tmp=Teil B"});
+}
+
+TEST(Dateiregeln, AKilledRunWithManyFilesAsideGetsThemAllBack) {
+    // Three files go aside: a piece's file on another piece's code and two
+    // numbered files from before. The run is killed while the converter
+    // writes the first.
+    Lauf l({{"VORDERTEIL", "0123", true},
+            {"0123", "0999", false},
+            {"RUECKENTEIL", "0459", true},
+            {"AERMEL", "0007", true}},
+           {{"0123.epn", "", "Teil 0123"},
+            {"0459.epn", "", "alt 0459"},
+            {"0007.epn", "", "alt 0007"}});
+    planAuswahl(l.table, l.plan.data(), false);
+    ASSERT_TRUE(planNamen(l.table, l.plan.data(), false));
+    int32_t failed = 0;
+    ASSERT_EQ(nummernSchuetzen(l.dienste, l.o, l.table, l.plan.data(), failed), SCHUTZ_OK);
+    ASSERT_NE(l.ordner.find("zuvede.$$$"), nullptr);
+    EXPECT_EQ(l.ordner.find("zuvede.$$$")->inhalt,
+              "zuv1.tmp|0123.epn\r\nzuv2.tmp|0459.epn\r\nzuv3.tmp|0007.epn\r\n");
+    l.ordner.write("0123.epn", "EPN-ANFANG");
+    JournalBericht b;
+    journalNachholen(l.dienste, l.o, b);
+    EXPECT_EQ(b.zurueck, 3);
+    EXPECT_EQ(b.nichtBefolgt, 0);
+    EXPECT_EQ(l.ordner.listing(),
+              (std::vector<std::string>{"0007.epn=alt 0007", "0123.epn=Teil 0123",
+                                        "0459.epn=alt 0459", "zuv4.tmp=EPN-ANFANG"}));
+}
+
+TEST(Dateiregeln, AJournalIsReadWithOneLookAtTheFolderWhateverItsLength) {
+    // Just below the bound: lines of the program's form whose helpers are
+    // gone, lines of garbage, and two whose helpers are there. The folder is
+    // looked at once; a line whose helper is not there costs nothing more.
+    std::string journal = "zuv7.tmp|0007.epn\r\n";
+    const std::string gone = "zuvFFF.tmp|0999.epn\r\n";
+    const std::string garbage = "Unsinn|..\\x\r\n";
+    while (journal.size() + gone.size() + garbage.size() + 40 < JOURNAL_BYTES_MAX)
+        journal += gone + garbage;
+    journal += "zuv8.tmp|0008.epn\r\n";
+    const int32_t lines = int32_t(std::count(journal.begin(), journal.end(), '\n'));
+    Lauf l({}, {{"zuv7.tmp", "", "sieben"}, {"zuv8.tmp", "", "acht"}, {"zuvede.$$$", "", journal}});
+    l.ordner.naechster = 9;
+    JournalBericht b;
+    journalNachholen(l.dienste, l.o, b);
+    EXPECT_EQ(b.zurueck, 2);
+    EXPECT_EQ(b.nichtBefolgt, (lines - 2) / 2);
+    EXPECT_EQ(l.ordner.listing(), (std::vector<std::string>{"0007.epn=sieben", "0008.epn=acht"}));
+    EXPECT_EQ(l.ordner.gelesen, 1);
+    EXPECT_EQ(l.ordner.auflistungen, 1);
+    EXPECT_LE(l.ordner.blicke, 10) << "a look at the folder for each line";
+    // The caption counts the lines all the way.
+    ASSERT_GE(l.ordner.zuruecklegen.size(), size_t(lines / 256));
+    for (size_t i = 1; i < l.ordner.zuruecklegen.size(); ++i) {
+        ASSERT_GE(l.ordner.zuruecklegen[i].first, l.ordner.zuruecklegen[i - 1].first) << i;
+        ASSERT_EQ(l.ordner.zuruecklegen[i].second, lines) << i;
+    }
+    EXPECT_EQ(l.ordner.zuruecklegen.back(), std::make_pair(lines, lines));
+}
+
+TEST(Dateiregeln, AJournalLongerThanTheProgramWritesIsNotReadAndGoesAside) {
+    std::string line = "zuv1.tmp|0123.epn\r\n";
+    std::string journal;
+    while (journal.size() + line.size() <= JOURNAL_BYTES_MAX)
+        journal += line;
+    journal += std::string(JOURNAL_BYTES_MAX - journal.size(), '\n');
+    ASSERT_EQ(journal.size(), size_t(JOURNAL_BYTES_MAX));
+    struct {
+        const char *how;
+        size_t bytes;
+        bool hilfsnamen; // a helper name is to be had
+        bool abgelehnt;
+        std::vector<std::string> nachher;
+        const char *abgelegt;
+    } cases[] = {
+        {"at the bound: read", JOURNAL_BYTES_MAX, true, false, {"0123.epn=beiseite"}, ""},
+        {"beyond: not read",
+         JOURNAL_BYTES_MAX + 1,
+         true,
+         true,
+         {"zuv1.tmp=beiseite", "zuv2.tmp=J"},
+         "zuv2.tmp"},
+        {"beyond, no name to go to",
+         JOURNAL_BYTES_MAX + 1,
+         false,
+         true,
+         {"zuv1.tmp=beiseite", "zuvede.$$$=J"},
+         ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.how);
+        std::string inhalt = journal;
+        inhalt.resize(c.bytes, '\n');
+        Lauf l({}, {{"zuv1.tmp", "", "beiseite"}, {"zuvede.$$$", "", inhalt}});
+        l.ordner.naechster = 2;
+        l.ordner.hilfsnamenFehlen = !c.hilfsnamen;
+        JournalBericht b;
+        journalNachholen(l.dienste, l.o, b);
+        EXPECT_TRUE(b.gefunden);
+        EXPECT_EQ(b.abgelehnt, c.abgelehnt);
+        EXPECT_STREQ(b.abgelegt, c.abgelegt);
+        EXPECT_EQ(l.ordner.gelesen, c.abgelehnt ? 0 : 1);
+        std::vector<std::string> nachher;
+        for (const Datei &d : l.ordner.dateien)
+            nachher.push_back(d.name + "=" + (d.inhalt == inhalt ? "J" : d.inhalt));
+        std::sort(nachher.begin(), nachher.end());
+        EXPECT_EQ(nachher, c.nachher);
+        EXPECT_EQ(b.zurueck, c.abgelehnt ? 0 : 1);
+    }
+}
+
+TEST(Dateiregeln, TheJournalGetsNoLineItWouldNotFollowNorGrowsBeyondItsBound) {
+    struct {
+        const char *how;
+        Teil teil;
+        size_t journal; // bytes in the journal before
+        SchutzErgebnis schutz;
+    } cases[] = {
+        {"a line", {"VORDERTEIL", "0123", true}, 0, SCHUTZ_OK},
+        {"up to the bound", {"VORDERTEIL", "0123", true}, JOURNAL_BYTES_MAX - 19, SCHUTZ_OK},
+        {"beyond the bound", {"VORDERTEIL", "0123", true}, JOURNAL_BYTES_MAX - 18, SCHUTZ_FEHLER},
+        {"two dots in the code", {"VORDERTEIL", "1..2", true}, 0, SCHUTZ_FEHLER},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.how);
+        const std::string code(c.teil.code, 4);
+        const std::string before(c.journal, '\n');
+        std::vector<Datei> vorher = {{code + ".epn", "", "gestern"}};
+        if (c.journal > 0)
+            vorher.push_back({"zuvede.$$$", "", before});
+        Lauf l({c.teil}, vorher);
+        planAuswahl(l.table, l.plan.data(), false);
+        ASSERT_TRUE(planNamen(l.table, l.plan.data(), false));
+        int32_t failed = 0;
+        EXPECT_EQ(nummernSchuetzen(l.dienste, l.o, l.table, l.plan.data(), failed), c.schutz);
+        const Datei *j = l.ordner.find("zuvede.$$$");
+        if (c.schutz == SCHUTZ_OK) {
+            ASSERT_NE(j, nullptr);
+            EXPECT_EQ(j->inhalt.size(), c.journal + 19);
+            EXPECT_TRUE(j->inhalt == before + "zuv1.tmp|" + code + ".epn\r\n");
+            EXPECT_EQ(l.ordner.find(code + ".epn"), nullptr);
+        } else {
+            // Nothing was added; the guard put back what it had and ended
+            // the journal.
+            EXPECT_EQ(l.ordner.angehaengt, 0);
+            ASSERT_NE(l.ordner.find(code + ".epn"), nullptr);
+            EXPECT_EQ(l.ordner.find(code + ".epn")->inhalt, "gestern");
+            EXPECT_EQ(l.ordner.find("zuv1.tmp"), nullptr);
+        }
+    }
 }
 
 TEST(Dateiregeln, NoJournalNoSetAside) {

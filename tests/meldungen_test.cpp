@@ -744,6 +744,8 @@ TEST(Meldung, Captions) {
         {[](Zeile &m) { zeileUmbenennen(m, 500, 2000); }, "Umbenennen: 500 von 2000"},
         {[](Zeile &m) { zeilePruefen(m, 1200, 20000); }, "Dateien pr\xfc"
                                                          "fen: 1200 von 20000"},
+        {[](Zeile &m) { zeileZuruecklegen(m, 1200, 220000); }, "Dateien zur\xfc"
+                                                               "cklegen: 1200 von 220000"},
         {[](Zeile &m) { zeileTeileliste(m); }, "Teileliste wird gelesen"},
         {[](Zeile &m) { zeileAlleKonvertieren(m); }, "Alle Teile werden konvertiert"},
         {[](Zeile &m) { zeileLaufwerk(m, lit("V:")); }, "Laufwerk V: wird gelesen"},
@@ -840,6 +842,8 @@ TEST(Meldung, EveryCaptionFitsTheCaptionBarAt96Dpi) {
         {"converting all", [](Zeile &m) { zeileAlleKonvertieren(m); }},
         {"checking", [](Zeile &m) { zeilePruefen(m, 99999, 99999); }},
         {"renaming", [](Zeile &m) { zeileUmbenennen(m, 9999, 9999); }},
+        {"putting back, a journal of its longest",
+         [](Zeile &m) { zeileZuruecklegen(m, 220000, 220000); }},
         {"first close request", [&](Zeile &m) { zeileEndetDanach(m, text(konvertieren)); }},
         {"first close request, all",
          [](Zeile &m) {
@@ -992,6 +996,110 @@ TEST(Meldung, AKilledRunsFilesPutBack) {
         EXPECT_EQ(textOf(m), c.expected) << c.how;
         EXPECT_EQ(jargonIn(textOf(m)), "") << c.how;
         EXPECT_EQ(textOf(m).find("0 Dateien"), std::string::npos) << c.how;
+    }
+}
+
+TEST(Meldung, AJournalNotFollowedIsToldWithWhatStays) {
+    JournalBericht hostile = {};
+    hostile.gefunden = true;
+    hostile.nichtBefolgt = 2;
+    hostile.gezeigt = 2;
+    hostile.zeilen[0] = {1, "zuv1d9f.tmp|..\\canary.txt", "zuv1d9f.tmp"};
+    hostile.zeilen[1] = {2, "..\\zuvede.exe|0005.epn", ""};
+    JournalBericht empty = {};
+    empty.gefunden = true;
+    empty.zurueck = 1;
+    empty.nichtBefolgt = 1;
+    empty.gezeigt = 1;
+    empty.zeilen[0] = {3, "", ""};
+    JournalBericht both = {};
+    both.gefunden = true;
+    both.zurueck = 2;
+    both.gemeldet = 1;
+    both.eintrag[0] = {JOURNAL_NICHT_ZURUECK, "B.epn", "zuv3.tmp", ""};
+    both.nichtBefolgt = 8;
+    both.gezeigt = JOURNAL_ZEILEN_GEZEIGT;
+    for (int i = 0; i < JOURNAL_ZEILEN_GEZEIGT; ++i)
+        both.zeilen[i] = {i + 1, "Unsinn", ""};
+    both.zeilen[4] = {5, "zuv1da3.tmp|00", "zuv1da3.tmp"};
+    JournalBericht refused = {};
+    refused.gefunden = true;
+    refused.abgelehnt = true;
+    std::strcpy(refused.abgelegt, "zuv5.tmp");
+    JournalBericht stuck = refused;
+    stuck.abgelegt[0] = '\0';
+    const std::string opening = "zuvede.exe wurde w\xe4hrend einer Konvertierung in den Ordner "
+                                "C:\\Konvert\\M_DATA beendet (etwa im Task-Manager oder beim "
+                                "Abmelden); dabei lagen Dateien dieses Ordners kurz unter anderen "
+                                "Namen.";
+    const std::string lines = " der Datei zuvede.$$$, in der zuvede.exe festh\xe4lt, welche "
+                              "Dateien es w\xe4hrend einer Konvertierung kurz umbenennt, ";
+    const std::string openStays = "\xd6"
+                                  "ffnen Sie die Dateien, die weiter in diesem Ordner liegen: "
+                                  "Geh\xf6rt eine zu einem Teil, benennen Sie sie von Hand in den "
+                                  "Namen des Teils mit .epn um, sonst l\xf6schen Sie sie.";
+    const std::string again = ", denn die Konvertierung ist nicht zu Ende gekommen.";
+    const std::string tooLong =
+        "Im Ordner C:\\Konvert\\M_DATA liegt eine Datei zuvede.$$$, l\xe4nger als jede, in der "
+        "zuvede.exe festh\xe4lt, welche Dateien es w\xe4hrend einer Konvertierung kurz umbenennt. "
+        "Sie ist nicht von zuvede.exe und wurde nicht befolgt, keine Datei wurde daf\xfcr "
+        "verschoben.";
+    struct {
+        const char *how;
+        const JournalBericht &b;
+        std::string expected;
+    } cases[] = {
+        // No line followed: no count of files back, what stays is told with the lines.
+        {"lines from outside", hostile,
+         opening + "\n2 Zeilen" + lines +
+             "sind unvollst\xe4ndig oder nicht von zuvede.exe; sie wurden nicht befolgt, die "
+             "Dateien, die sie nennen, bleiben, wie sie sind:\n"
+             "    Zeile 1: \x84zuv1d9f.tmp|..\\canary.txt\x93, zuv1d9f.tmp liegt weiter in diesem "
+             "Ordner\n"
+             "    Zeile 2: \x84..\\zuvede.exe|0005.epn\x93\n" +
+             openStays + " Konvertieren Sie die Teile dann noch einmal" + again},
+        {"an empty line, nothing stays", empty,
+         opening + " Eine Datei liegt wieder unter ihrem Namen.\n1 Zeile" + lines +
+             "ist unvollst\xe4ndig oder nicht von zuvede.exe; sie wurde nicht befolgt, die "
+             "Dateien, die sie nennt, bleiben, wie sie sind:\n"
+             "    Zeile 3: leer\n"
+             "An den Dateien m\xfcssen Sie nichts tun. Konvertieren Sie die Teile noch einmal" +
+             again},
+        {"more lines than are shown, and a file told", both,
+         opening +
+             " 2 Dateien liegen wieder unter ihrem Namen.\n"
+             "    B.epn: nicht wieder unter ihrem Namen; die Datei liegt unter zuv3.tmp\n8 Zeilen" +
+             lines +
+             "sind unvollst\xe4ndig oder nicht von zuvede.exe; sie wurden nicht befolgt, die "
+             "Dateien, die sie nennen, bleiben, wie sie sind:\n"
+             "    Zeile 1: \x84Unsinn\x93\n"
+             "    Zeile 2: \x84Unsinn\x93\n"
+             "    Zeile 3: \x84Unsinn\x93\n"
+             "    Zeile 4: \x84Unsinn\x93\n"
+             "    Zeile 5: \x84zuv1da3.tmp|00\x93, zuv1da3.tmp liegt weiter in diesem Ordner\n"
+             "    ... und 3 weitere Zeilen\n"
+             "Schlie\xdf"
+             "en Sie Programme, die diese Dateien ge\xf6"
+             "ffnet haben, und benennen Sie dann jede Datei, die noch unter einem anderen Namen "
+             "liegt, von Hand wieder in ihren Namen um (zuv3.tmp in B.epn). Konvertieren Sie die "
+             "Teile dann noch einmal" +
+             again + "\n" + openStays},
+        {"too long, set aside", refused,
+         tooLong + " Sie liegt jetzt unter zuv5.tmp.\n\xd6"
+                   "ffnen Sie die Dateien zuv\x85.tmp in diesem Ordner: Geh\xf6rt eine zu einem "
+                   "Teil, benennen Sie sie von Hand in den Namen des Teils mit .epn um; die \xfc"
+                   "brigen, auch zuv5.tmp, k\xf6nnen Sie l\xf6schen."},
+        {"too long, still there", stuck,
+         tooLong + " Sie liegt weiter dort.\nL\xf6schen Sie zuvede.$$$ in diesem Ordner oder "
+                   "legen Sie die Datei in einen anderen Ordner und konvertieren Sie dann noch "
+                   "einmal."},
+    };
+    for (const auto &c : cases) {
+        Meldung m;
+        meldungLeeren(m);
+        meldeJournal(m, text(kFolder), c.b);
+        EXPECT_EQ(textOf(m), c.expected) << c.how;
+        EXPECT_EQ(jargonIn(textOf(m)), "") << c.how;
     }
 }
 

@@ -348,6 +348,211 @@ TEST(Safe, AKilledRunLosesNothingAndIsToldTheNextTime) {
     closeProgram(dialog, program, "after the killed run");
 }
 
+TEST(Safe, AKilledRunWithSeveralFilesAsideGetsThemAllBackAndCountsThem) {
+    // Three files go aside before the converter hangs in VORDERTEIL's file:
+    // the piece 0123's file and two numbered files from before. Each has its
+    // line in the journal; the next start puts all three back.
+    clearDrives();
+    makeArea('M', "userroot\\storage", "DATA",
+             listingOf({{"VORDERTEIL", "0123"},
+                        {"0123", "0999"},
+                        {"RUECKENTEIL", "0459"},
+                        {"AERMEL", "0007"}}));
+    WorkDir work;
+    makeDirs("M_DATA");
+    writeFile("M_DATA\\0123.epn", "Teil 0123");
+    writeFile("M_DATA\\0459.epn", "alt 0459");
+    writeFile("M_DATA\\0007.epn", "alt 0007");
+    {
+        Program program;
+        {
+            Env hang("ZUVEDE_FIXTURE_HANG", "0123");
+            program.start(programIn(work));
+        }
+        HWND dialog = dialogWithArea(program, kTitle);
+        ASSERT_NE(dialog, nullptr);
+        selectLines(dialog, {0, 2, 3});
+        postClick(dialog, IDC_KONVERTIEREN);
+        const auto begun = []() {
+            return sizeOf("M_DATA\\0123.epn") == 10 && asideIn("M_DATA").size() == 3;
+        };
+        if (!waitFor(begun)) {
+            std::string seen;
+            for (const std::string &f : filesIn("M_DATA"))
+                seen += " " + f;
+            FAIL() << "the converter did not begin 0123.epn with three files aside:" << seen;
+        }
+        ASSERT_TRUE(TerminateProcess(program.process.hProcess, 1));
+        DWORD code = 0;
+        ASSERT_TRUE(program.ended(code));
+    }
+    const std::vector<std::string> killedAside = asideIn("M_DATA");
+    Program program;
+    program.start(programIn(work));
+    HWND dialog = program.window(kTitle);
+    ASSERT_NE(dialog, nullptr);
+    choose(dialog, IDC_LAUFWERK, "M:");
+    postChoice(dialog, IDC_DATENBEREICH, "DATA");
+    HWND box = messageBox(program);
+    ASSERT_NE(box, nullptr) << "the killed run was not told";
+    const std::string told = staticTexts(box);
+    closeBox(box);
+    waitIdle(dialog);
+    EXPECT_NE(told.find("3 Dateien liegen wieder unter ihrem Namen."), std::string::npos) << told;
+    EXPECT_EQ(readFile("M_DATA\\0123.epn"), "Teil 0123");
+    EXPECT_EQ(readFile("M_DATA\\0459.epn"), "alt 0459");
+    EXPECT_EQ(readFile("M_DATA\\0007.epn"), "alt 0007");
+    // The killed run's own file is told where it lies; nothing else stays.
+    const std::vector<std::string> aside = asideIn("M_DATA");
+    ASSERT_EQ(aside.size(), 1u) << "files stay under names of the folder's own";
+    EXPECT_EQ(readFile("M_DATA\\" + aside[0]), "EPN-ANFANG");
+    EXPECT_NE(told.find("    0123.epn: wieder die Datei von vorher; die Datei der beendeten "
+                        "Konvertierung, vielleicht unvollst\xe4ndig, liegt jetzt unter " +
+                        aside[0]),
+              std::string::npos)
+        << told;
+    EXPECT_EQ(filesIn("M_DATA"),
+              (std::vector<std::string>{"0007.epn", "0123.epn", "0459.epn", aside[0]}));
+    closeProgram(dialog, program, "after the killed run");
+}
+
+TEST(Safe, AJournalThatIsNotTheProgramsMovesNothingAndIsTold) {
+    // A journal of lines the program never writes: one that would bring a
+    // file from the program's folder into the output folder, one that would
+    // take the program itself in, and a cut last line. Among them one line
+    // of its own, whose file comes back.
+    clearDrives();
+    makeArea('M', "userroot\\storage", "DATA", listingOf(kData));
+    WorkDir work;
+    const std::string exe = programIn(work);
+    writeFile("canary.txt", "Kanarienvogel");
+    makeDirs("M_DATA");
+    writeFile("M_DATA\\zuv1d9f.tmp", "beiseite 1");
+    writeFile("M_DATA\\zuv1da3.tmp", "beiseite 2");
+    writeFile("M_DATA\\zuv2.tmp", "Teil 0123");
+    writeFile("M_DATA\\zuvede.$$$", "zuv1d9f.tmp|..\\canary.txt\r\n"
+                                    "..\\zuvede.exe|0005.epn\r\n"
+                                    "zuv2.tmp|0123.epn\r\n"
+                                    "zuv1da3.tmp|00");
+    const ULONGLONG exeSize = sizeOf(exe);
+    Program program;
+    program.start(exe);
+    HWND dialog = program.window(kTitle);
+    ASSERT_NE(dialog, nullptr);
+    choose(dialog, IDC_LAUFWERK, "M:");
+    postChoice(dialog, IDC_DATENBEREICH, "DATA");
+    HWND box = messageBox(program);
+    ASSERT_NE(box, nullptr) << "the journal was not told";
+    const std::string told = staticTexts(box);
+    closeBox(box);
+    waitIdle(dialog);
+    for (const std::string part :
+         {"Eine Datei liegt wieder unter ihrem Namen.",
+          "3 Zeilen der Datei zuvede.$$$, in der zuvede.exe festh\xe4lt, welche Dateien es "
+          "w\xe4hrend einer Konvertierung kurz umbenennt, sind unvollst\xe4ndig oder nicht von "
+          "zuvede.exe; sie wurden nicht "
+          "befolgt",
+          "    Zeile 1: \x84zuv1d9f.tmp|..\\canary.txt\x93, zuv1d9f.tmp liegt weiter in diesem "
+          "Ordner\n",
+          "    Zeile 2: \x84..\\zuvede.exe|0005.epn\x93\n",
+          "    Zeile 4: \x84zuv1da3.tmp|00\x93, zuv1da3.tmp liegt weiter in diesem Ordner\n"})
+        EXPECT_NE(told.find(part), std::string::npos) << part << " in\n" << told;
+    EXPECT_EQ(readFile("canary.txt"), "Kanarienvogel");
+    EXPECT_EQ(sizeOf(exe), exeSize) << "the program's file was moved";
+    EXPECT_EQ(filesIn("M_DATA"),
+              (std::vector<std::string>{"0123.epn", "zuv1d9f.tmp", "zuv1da3.tmp"}));
+    EXPECT_EQ(readFile("M_DATA\\0123.epn"), "Teil 0123");
+    EXPECT_EQ(readFile("M_DATA\\zuv1d9f.tmp"), "beiseite 1");
+    EXPECT_EQ(readFile("M_DATA\\zuv1da3.tmp"), "beiseite 2");
+    EXPECT_EQ(listItems(dialog, IDC_TEILE).size(), kData.size()) << "the area was not listed";
+    closeProgram(dialog, program, "after the journal");
+}
+
+TEST(Safe, AJournalOfAMillionLinesIsRefusedAtOnce) {
+    // 22 MB of lines of the program's form: more than any run writes. It is
+    // not followed; it goes aside, and the dialog goes on with the area.
+    clearDrives();
+    makeArea('M', "userroot\\storage", "DATA", listingOf(kData));
+    WorkDir work;
+    makeDirs("M_DATA");
+    writeFile("M_DATA\\zuv1d9f.tmp", "beiseite");
+    std::string journal;
+    const std::string line = "zuv1d9f.tmp|0005.epn\r\n";
+    journal.reserve(line.size() * 1000000);
+    for (int i = 0; i < 1000000; ++i)
+        journal += line;
+    writeFile("M_DATA\\zuvede.$$$", journal);
+    Program program;
+    program.start(programIn(work));
+    HWND dialog = program.window(kTitle);
+    ASSERT_NE(dialog, nullptr);
+    choose(dialog, IDC_LAUFWERK, "M:");
+    const DWORD began = GetTickCount();
+    postChoice(dialog, IDC_DATENBEREICH, "DATA");
+    HWND box = messageBox(program);
+    ASSERT_NE(box, nullptr) << "the journal was not told within 20 s: " << caption(dialog);
+    const DWORD took = GetTickCount() - began;
+    const std::string told = staticTexts(box);
+    closeBox(box);
+    waitIdle(dialog);
+    EXPECT_NE(told.find("M_DATA liegt eine Datei zuvede.$$$, l\xe4nger als jede, in der "
+                        "zuvede.exe festh\xe4lt, welche Dateien es w\xe4hrend einer Konvertierung "
+                        "kurz umbenennt. Sie ist nicht von zuvede.exe und wurde nicht befolgt"),
+              std::string::npos)
+        << told;
+    std::vector<std::string> aside = asideIn("M_DATA");
+    ASSERT_EQ(aside.size(), 2u);
+    const std::string moved = aside[0] == "zuv1d9f.tmp" ? aside[1] : aside[0];
+    EXPECT_EQ(sizeOf("M_DATA\\" + moved), journal.size()) << moved;
+    EXPECT_NE(told.find("Sie liegt jetzt unter " + moved + "."), std::string::npos) << told;
+    EXPECT_EQ(readFile("M_DATA\\zuv1d9f.tmp"), "beiseite");
+    EXPECT_EQ(filesIn("M_DATA"), (std::vector<std::string>{"zuv1d9f.tmp", moved}));
+    EXPECT_EQ(listItems(dialog, IDC_TEILE).size(), kData.size()) << "the area was not listed";
+    EXPECT_LT(took, 5000u) << "the journal was not refused at once";
+    std::printf("the journal of a million lines was told %lu ms after the choice\n",
+                static_cast<unsigned long>(took));
+    closeProgram(dialog, program, "after the long journal");
+}
+
+TEST(Safe, AJournalNearItsBoundIsFollowedWithinAMoment) {
+    // Just below the most the program writes: some 400 000 lines of its form
+    // whose files are back already, and at the end the line of a file that
+    // is still aside. It comes back, and the dialog answers meanwhile.
+    clearDrives();
+    makeArea('M', "userroot\\storage", "DATA", listingOf(kData));
+    WorkDir work;
+    makeDirs("M_DATA");
+    writeFile("M_DATA\\zuv2.tmp", "Teil 0123");
+    const std::string gone = "zuvFFF.tmp|0999.epn\r\n";
+    const std::string last = "zuv2.tmp|0123.epn\r\n";
+    std::string journal;
+    journal.reserve(8 * 1024 * 1024);
+    while (journal.size() + gone.size() + last.size() <= 8 * 1024 * 1024)
+        journal += gone;
+    journal += last;
+    writeFile("M_DATA\\zuvede.$$$", journal);
+    Program program;
+    program.start(programIn(work));
+    HWND dialog = program.window(kTitle);
+    ASSERT_NE(dialog, nullptr);
+    choose(dialog, IDC_LAUFWERK, "M:");
+    const DWORD began = GetTickCount();
+    postChoice(dialog, IDC_DATENBEREICH, "DATA");
+    HWND box = messageBox(program);
+    ASSERT_NE(box, nullptr) << "the journal was not told within 20 s: " << caption(dialog);
+    const DWORD took = GetTickCount() - began;
+    const std::string told = staticTexts(box);
+    closeBox(box);
+    waitIdle(dialog);
+    EXPECT_NE(told.find("1 Datei liegt wieder unter ihrem Namen."), std::string::npos) << told;
+    EXPECT_EQ(filesIn("M_DATA"), (std::vector<std::string>{"0123.epn"}));
+    EXPECT_EQ(readFile("M_DATA\\0123.epn"), "Teil 0123");
+    EXPECT_LT(took, 5000u) << "the journal was not read within a moment";
+    std::printf("the journal of %zu bytes was followed %lu ms after the choice\n", journal.size(),
+                static_cast<unsigned long>(took));
+    closeProgram(dialog, program, "after the journal near its bound");
+}
+
 TEST(Safe, AFullDriveIsToldWithItsFreeSpace) {
     // The working folder on a drive that fills up: three good piece files,
     // "Konvertieren" of the three, "Ersetzen", and no byte left for the converter.

@@ -122,6 +122,8 @@ bool dialogWeiter(void *kontext, const DateiSchritt &schritt, const int32_t &erl
         zeileLeeren(was);
         if (schritt == DATEI_PRUEFEN)
             zeilePruefen(was, erledigt, gesamt);
+        else if (schritt == DATEI_ZURUECKLEGEN)
+            zeileZuruecklegen(was, erledigt, gesamt);
         else
             zeileUmbenennen(was, erledigt, gesamt);
         busyCaption(k.dialog, was);

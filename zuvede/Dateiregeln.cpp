@@ -97,14 +97,98 @@ Text lastPart(const TempText &path) {
     return Text{path.ch + at, n};
 }
 
-// "HELPER|NAME" and a line break at the journal's end.
+// The names hilfsname gives: "zuv", one to four hexadecimal digits, ".tmp".
+enum { HELPER_NAMES = 16 + 256 + 4096 + 65536 };
+
+int32_t hexValue(const char &c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// at[0..n) is `word` (lower case letters) in any case.
+bool sameWord(const char *at, const char *word, const int32_t &n) {
+    for (int32_t i = 0; i < n; ++i) {
+        const char c = at[i] >= 'A' && at[i] <= 'Z' ? static_cast<char>(at[i] - 'A' + 'a') : at[i];
+        if (c != word[i])
+            return false;
+    }
+    return true;
+}
+
+// A helper name as hilfsname gives it: its place among all of them (those
+// of fewer digits first), -1 for any other text.
+int32_t helperIndex(const Text &t) {
+    const int32_t digits = t.len - 7;
+    if (digits < 1 || digits > 4 || !sameWord(t.at, "zuv", 3) ||
+        !sameWord(t.at + 3 + digits, ".tmp", 4))
+        return -1;
+    int32_t value = 0;
+    for (int32_t i = 0; i < digits; ++i) {
+        const int32_t v = hexValue(t.at[3 + i]);
+        if (v < 0)
+            return -1;
+        value = value * 16 + v;
+    }
+    int32_t before = 0;
+    for (int32_t k = 1, many = 16; k < digits; ++k, many *= 16)
+        before += many;
+    return before + value;
+}
+
+bool holdsTwoDots(const Text &t) {
+    for (int32_t i = 1; i < t.len; ++i)
+        if (t.at[i - 1] == '.' && t.at[i] == '.')
+            return true;
+    return false;
+}
+
+// NAME.epn, NAME one to 20 characters that may be a file name in the folder.
+bool pieceFileName(const Text &t) {
+    const int32_t n = t.len - 4;
+    return n >= 1 && n <= 20 && std::memcmp(t.at + n, ".epn", 4) == 0 &&
+           fileNamePartSafe(Text{t.at, n}, n) && !holdsTwoDots(t);
+}
+
+// A journal line with its line break, as the program writes one: true, and
+// its two sides.
+bool splitLine(const Text &line, Text &helper, Text &name) {
+    if (line.len < 4 || line.len > JOURNAL_ZEILE_MAX || line.at[line.len - 2] != '\r' ||
+        line.at[line.len - 1] != '\n')
+        return false;
+    const int32_t n = line.len - 2;
+    int32_t bar = 0;
+    while (bar < n && line.at[bar] != '|')
+        ++bar;
+    if (bar == n)
+        return false;
+    helper = Text{line.at, bar};
+    name = Text{line.at + bar + 1, n - bar - 1};
+    return helperIndex(helper) >= 0 && pieceFileName(name);
+}
+
+// "HELPER|NAME" and a line break at the journal's end: only a line that
+// the journal's reader follows, and none that takes the journal beyond its
+// bound.
 bool journalLine(const DateiDienste &d, const DateiOrdner &o, const TextField<12> &kept,
                  const TempText &from) {
     TempText path;
     journalFile(path, o);
     TempText line;
     concatTemp(line, {kept.text(1, keptLength(kept)), lit("|"), lastPart(from), lit("\r\n")});
-    return path.len > 0 && line.len > 0 && d.anhaengen(d.kontext, path.ch, line.ch, line.len);
+    Text helper;
+    Text name;
+    if (path.len == 0 || line.len == 0 || !splitLine(line.text(), helper, name))
+        return false;
+    DateiStand s;
+    d.stand(d.kontext, path.ch, s);
+    if (s.da && s.bytes + static_cast<uint64_t>(line.len) > JOURNAL_BYTES_MAX)
+        return false;
+    return d.anhaengen(d.kontext, path.ch, line.ch, line.len);
 }
 
 // Moves `from` to a new name of the folder's own, kept in `kept`, once the
@@ -479,7 +563,107 @@ void undoLine(const DateiDienste &d, const DateiOrdner &o, const Text &helper, c
         tell(b, JOURNAL_UNVOLLSTAENDIG, name, helper, moved.text(1, keptLength(moved)));
 }
 
+// The helper files of the folder, from one look at it: HELPER_THERE at
+// each one's helperIndex, else 0.
+enum { HELPER_THERE = 1, HELPER_DONE = 2 };
+
+void helperThere(void *arg, const char *name) {
+    const int32_t at = helperIndex(Text{name, static_cast<int32_t>(std::strlen(name))});
+    if (at >= 0)
+        static_cast<uint8_t *>(arg)[at] = HELPER_THERE;
+}
+
+void helpersThere(const DateiDienste &d, const DateiOrdner &o, uint8_t *helpers) {
+    std::memset(helpers, 0, HELPER_NAMES);
+    TempText folder;
+    concatTemp(folder, {o.folderPath.text(1, o.pathLength), litz("")});
+    if (folder.len > 0)
+        d.auflisten(d.kontext, folder.ch, "zuv*.tmp", helperThere, helpers);
+}
+
+// What a line not followed holds, as the message shows it.
+void showLine(JournalZeile &z, const Text &line) {
+    int32_t n = line.len;
+    if (n > 0 && line.at[n - 1] == '\n') {
+        n -= 1;
+        if (n > 0 && line.at[n - 1] == '\r')
+            n -= 1;
+    }
+    const int32_t shown = n < JOURNAL_ZEILE_ZEICHEN ? n : JOURNAL_ZEILE_ZEICHEN;
+    for (int32_t i = 0; i < shown; ++i) {
+        const unsigned char c = static_cast<unsigned char>(line.at[i]);
+        z.text[i] = c < 0x20 || c == 0x7F ? '?' : line.at[i];
+    }
+    int32_t at = shown;
+    if (n > shown)
+        for (int32_t k = 0; k < 3; ++k)
+            z.text[at++] = '.';
+    z.text[at] = '\0';
+}
+
+// Every line of text that is not as the program writes one is counted in
+// b, the first ones told with the helper name each begins with, if any. The
+// number of lines.
+int32_t linesNotFollowed(const Text &text, JournalBericht &b) {
+    int32_t lines = 0;
+    int32_t start = 0;
+    while (start < text.len) {
+        int32_t end = start;
+        while (end < text.len && text.at[end] != '\n')
+            ++end;
+        end = end < text.len ? end + 1 : end;
+        const Text line = {text.at + start, end - start};
+        start = end;
+        lines += 1;
+        Text helper;
+        Text name;
+        if (splitLine(line, helper, name))
+            continue;
+        b.nichtBefolgt += 1;
+        if (b.gezeigt >= JOURNAL_ZEILEN_GEZEIGT)
+            continue;
+        JournalZeile &z = b.zeilen[b.gezeigt++];
+        z.zeile = lines;
+        showLine(z, line);
+        int32_t bar = 0;
+        while (bar < line.len && line.at[bar] != '|' && line.at[bar] != '\r' &&
+               line.at[bar] != '\n')
+            ++bar;
+        const Text named = {line.at, bar};
+        if (helperIndex(named) >= 0)
+            copyName(z.bleibt, sizeof z.bleibt, named);
+    }
+    return lines;
+}
+
+// A journal longer than the program writes one is not its own: not read,
+// and out of the next run's way under a name of the folder's own.
+void refuseJournal(const DateiDienste &d, const DateiOrdner &o, const TempText &path,
+                   JournalBericht &b) {
+    b.abgelehnt = true;
+    TempText folder;
+    concatTemp(folder, {o.folderPath.text(1, o.pathLength), litz("")});
+    TextField<12> name;
+    std::memset(name.ch, 0, sizeof name.ch);
+    int32_t error = 0;
+    if (folder.len == 0 || !d.hilfsname(d.kontext, folder.ch, name, error))
+        return;
+    TempText to;
+    keptFile(to, o, name);
+    if (to.len == 0 || !d.verschieben(d.kontext, path.ch, to.ch, true, error)) {
+        d.loeschen(d.kontext, to.ch);
+        return;
+    }
+    copyName(b.abgelegt, sizeof b.abgelegt, name.text(1, keptLength(name)));
+}
+
 } // namespace
+
+bool journalZeilePasst(const Text &zeile) {
+    Text helper;
+    Text name;
+    return splitLine(zeile, helper, name);
+}
 
 void journalNachholen(const DateiDienste &d, const DateiOrdner &o, JournalBericht &b) {
     std::memset(&b, 0, sizeof b);
@@ -492,34 +676,57 @@ void journalNachholen(const DateiDienste &d, const DateiOrdner &o, JournalBerich
     if (!s.da)
         return;
     b.gefunden = true;
-    const int32_t cap = s.bytes < 0x7FFFFFF ? static_cast<int32_t>(s.bytes) + 1 : 0x7FFFFFF;
+    if (s.bytes > JOURNAL_BYTES_MAX) {
+        refuseJournal(d, o, path, b);
+        return;
+    }
+    const int32_t cap = static_cast<int32_t>(s.bytes) + 1;
     char *text = new (std::nothrow) char[static_cast<size_t>(cap)];
+    uint8_t *helpers = new (std::nothrow) uint8_t[HELPER_NAMES];
     int32_t n = 0;
-    if (text == nullptr || !d.lesen(d.kontext, path.ch, text, cap, n)) {
+    if (text == nullptr || helpers == nullptr || !d.lesen(d.kontext, path.ch, text, cap, n)) {
         delete[] text;
+        delete[] helpers;
         tell(b, JOURNAL_NICHT_ZURUECK, lastPart(path), lit(""), lit(""));
         return;
     }
+    helpersThere(d, o, helpers);
+    const int32_t lines = linesNotFollowed(Text{text, n}, b);
     // The latest first: a file set aside twice comes back in the order it
-    // went.
+    // went. A helper file comes back by its latest line alone.
     int32_t end = n;
+    int32_t done = 0;
     while (end > 0) {
         int32_t start = end - 1;
         while (start > 0 && text[start - 1] != '\n')
             --start;
-        int32_t stop = end;
-        while (stop > start && (text[stop - 1] == '\n' || text[stop - 1] == '\r'))
-            --stop;
-        int32_t bar = start;
-        while (bar < stop && text[bar] != '|')
-            ++bar;
-        goOn(d, DATEI_WEITER, 0, 0);
-        if (bar > start && bar + 1 < stop)
-            undoLine(d, o, Text{text + start, bar - start}, Text{text + bar + 1, stop - bar - 1},
-                     b);
+        done += 1;
+        if (done % 256 == 0)
+            goOn(d, DATEI_ZURUECKLEGEN, done, lines);
+        Text helper;
+        Text name;
+        const Text line = {text + start, end - start};
         end = start;
+        if (!splitLine(line, helper, name))
+            continue;
+        uint8_t &there = helpers[helperIndex(helper)];
+        if (there != HELPER_THERE)
+            continue;
+        there = HELPER_DONE;
+        goOn(d, DATEI_ZURUECKLEGEN, done, lines);
+        undoLine(d, o, helper, name, b);
+    }
+    goOn(d, DATEI_ZURUECKLEGEN, lines, lines);
+    // The helper file a line not followed names stays, where it is there and
+    // no line followed took it.
+    for (int32_t i = 0; i < b.gezeigt; ++i) {
+        JournalZeile &z = b.zeilen[i];
+        const int32_t at = helperIndex(Text{z.bleibt, static_cast<int32_t>(std::strlen(z.bleibt))});
+        if (at >= 0 && helpers[at] != HELPER_THERE)
+            z.bleibt[0] = '\0';
     }
     delete[] text;
+    delete[] helpers;
     d.loeschen(d.kontext, path.ch);
 }
 

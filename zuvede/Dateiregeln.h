@@ -26,9 +26,10 @@ struct DateiStand {
 
 // Where the rules are in their work, for the caption.
 enum DateiSchritt {
-    DATEI_PRUEFEN,    // looking at the files before the run
-    DATEI_UMBENENNEN, // renaming the new files
-    DATEI_WEITER      // other work: the caption stays as it is
+    DATEI_PRUEFEN,      // looking at the files before the run
+    DATEI_UMBENENNEN,   // renaming the new files
+    DATEI_ZURUECKLEGEN, // following a killed run's journal: its lines
+    DATEI_WEITER        // other work: the caption stays as it is
 };
 
 // The file operations of the rules; each routine gets `kontext` first.
@@ -118,12 +119,43 @@ void zurueckLegen(const DateiDienste &d, const DateiOrdner &o, PieceTable &table
 // The journal of a run, in the output folder: before a file goes aside, a
 // line "HELPER|NAME" says where it goes; once everything is back, the
 // journal goes. One found before a run is a killed run's.
+//
+// What a killed run left there is outside input all the same. A line is
+// exactly HELPER, "|", NAME and CR LF: HELPER a name hilfsname gives ("zuv",
+// one to four hexadecimal digits, ".tmp", in any case), NAME a piece's file
+// name: one to 20 characters that may be a file name in the folder
+// (fileNamePartSafe: no \ / : or other character a file name cannot hold,
+// no device name), then ".epn". Neither side holds "..". The program writes
+// no other line: one it would not follow is not written, and its file does
+// not go aside.
 extern const char journalName[];
+
+enum {
+    // "zuvFFFF.tmp|" + 20 characters + ".epn" + CR LF.
+    JOURNAL_ZEILE_MAX = 38,
+    // Each line names a file the run sets aside: at most three for each
+    // code of the run (before the converter, after it out of another piece's
+    // way, at the put-back), and no more than the 65 535 names hilfsname has
+    // are aside at once. 8 MiB hold 220 000 of the longest lines; the program
+    // writes no journal beyond, and a longer one is not its own.
+    JOURNAL_BYTES_MAX = 8 * 1024 * 1024
+};
+
+// True when zeile, its CR LF included, is a line as the program writes one.
+bool journalZeilePasst(const Text &zeile);
 
 // Puts back what a killed run set aside, the latest first: a file that
 // stands at its name meanwhile is the killed run's and goes to a name of the
 // folder's own first. Then the journal goes. `b` says what was done;
 // b.gefunden is false when there was no journal.
+//
+// Only lines that journalZeilePasst are followed, each helper file once (by
+// its latest line); any other line is told (b.nichtBefolgt, the first ones
+// in b.zeilen) and the files it names stay as they are. A journal longer
+// than JOURNAL_BYTES_MAX is not read: it goes to a name of the folder's own
+// (b.abgelehnt). The files are looked at once, for the helper names there;
+// a line whose helper is not there costs no file operation. The caption
+// counts the lines (DATEI_ZURUECKLEGEN).
 void journalNachholen(const DateiDienste &d, const DateiOrdner &o, JournalBericht &b);
 
 // The numbered names of the folder (four characters and ".epn"), each as

@@ -608,12 +608,98 @@ void meldeOrdnerBelegt(Meldung &m, const Text &ordner, const bool &konvertieren)
                    "w\xe4hlen Sie dann den Datenbereich noch einmal, bevor Sie konvertieren."));
 }
 
+namespace {
+
+Text cText(const char *t) {
+    return Text{t, static_cast<int32_t>(std::strlen(t))};
+}
+
+// The journal is too long to be the program's: not followed.
+void addJournalAbgelehnt(Meldung &m, const JournalBericht &b) {
+    add(m, lit(" liegt eine Datei zuvede.$$$, l\xe4nger als jede, in der zuvede.exe festh\xe4lt, "
+               "welche Dateien es w\xe4hrend einer Konvertierung kurz umbenennt. Sie ist nicht von "
+               "zuvede.exe und wurde nicht "
+               "befolgt, keine Datei wurde daf\xfcr verschoben."));
+    if (b.abgelegt[0] == '\0') {
+        add(m, lit(" Sie liegt weiter dort.\nL\xf6schen Sie zuvede.$$$ in diesem Ordner oder legen "
+                   "Sie die Datei in einen anderen Ordner und konvertieren Sie dann noch einmal."));
+        return;
+    }
+    add(m, lit(" Sie liegt jetzt unter "));
+    add(m, cText(b.abgelegt));
+    add(m, lit(".\n\xd6"
+               "ffnen Sie die Dateien zuv\x85.tmp in diesem Ordner: Geh\xf6rt eine zu einem Teil, "
+               "benennen Sie sie von Hand in den Namen des Teils mit .epn um; die \xfc"
+               "brigen, auch "));
+    add(m, cText(b.abgelegt));
+    add(m, lit(", k\xf6nnen Sie l\xf6schen."));
+}
+
+// The lines of the journal that were not followed, and what stays.
+void addJournalNichtBefolgt(Meldung &m, const JournalBericht &b) {
+    add(m, lit("\n"));
+    addNumber(m, b.nichtBefolgt);
+    add(m, b.nichtBefolgt == 1 ? lit(" Zeile") : lit(" Zeilen"));
+    add(m, lit(" der Datei zuvede.$$$, in der zuvede.exe festh\xe4lt, welche Dateien es "
+               "w\xe4hrend einer Konvertierung kurz umbenennt, "));
+    add(m, b.nichtBefolgt == 1
+               ? lit("ist unvollst\xe4ndig oder nicht von zuvede.exe; sie wurde nicht befolgt, "
+                     "die Dateien, die sie nennt, bleiben, wie sie sind:")
+               : lit("sind unvollst\xe4ndig oder nicht von zuvede.exe; sie wurden nicht befolgt, "
+                     "die Dateien, die sie nennen, bleiben, wie sie sind:"));
+    for (int32_t i = 0; i < b.gezeigt && i < JOURNAL_ZEILEN_GEZEIGT; ++i) {
+        const JournalZeile &z = b.zeilen[i];
+        add(m, lit("\n    Zeile "));
+        addNumber(m, z.zeile);
+        if (z.text[0] == '\0') {
+            add(m, lit(": leer"));
+        } else {
+            add(m, lit(": \x84"));
+            add(m, cText(z.text));
+            add(m, lit("\x93"));
+        }
+        if (z.bleibt[0] != '\0') {
+            add(m, lit(", "));
+            add(m, cText(z.bleibt));
+            add(m, lit(" liegt weiter in diesem Ordner"));
+        }
+    }
+    if (b.nichtBefolgt > b.gezeigt) {
+        add(m, lit("\n    ... und "));
+        addNumber(m, b.nichtBefolgt - b.gezeigt);
+        add(m, b.nichtBefolgt - b.gezeigt == 1 ? lit(" weitere Zeile") : lit(" weitere Zeilen"));
+    }
+}
+
+// What the user does with helper files that a line not followed names.
+void addJournalBleibtSchritt(Meldung &m) {
+    add(m, lit("\xd6"
+               "ffnen Sie die Dateien, die weiter in diesem Ordner liegen: Geh\xf6rt eine zu "
+               "einem Teil, benennen Sie sie von Hand in den Namen des Teils mit .epn um, sonst "
+               "l\xf6schen Sie sie."));
+}
+
+bool journalBleibt(const JournalBericht &b) {
+    for (int32_t i = 0; i < b.gezeigt && i < JOURNAL_ZEILEN_GEZEIGT; ++i)
+        if (b.zeilen[i].bleibt[0] != '\0')
+            return true;
+    return false;
+}
+
+} // namespace
+
 void meldeJournal(Meldung &m, const Text &ordner, const JournalBericht &b) {
     startParagraph(m);
+    if (b.abgelehnt) {
+        add(m, lit("Im Ordner "));
+        add(m, ordner);
+        addJournalAbgelehnt(m, b);
+        return;
+    }
     add(m, lit("zuvede.exe wurde w\xe4hrend einer Konvertierung in den Ordner "));
     add(m, ordner);
     add(m, lit(" beendet (etwa im Task-Manager oder beim Abmelden); dabei lagen Dateien dieses "
-               "Ordners kurz unter anderen Namen. "));
+               "Ordners kurz unter anderen Namen."));
     // What is left to do, and a file not back to show it by.
     bool nichtZurueck = b.weitere > 0;
     bool unvollstaendig = false;
@@ -625,14 +711,17 @@ void meldeJournal(Meldung &m, const Text &ordner, const JournalBericht &b) {
         if (beispiel == nullptr && e.folge == JOURNAL_NICHT_ZURUECK && e.hilfsname[0] != '\0')
             beispiel = &e;
     }
-    if (b.zurueck == 0) {
-        add(m, b.gemeldet > 0 ? lit("Keine Datei liegt wieder unter ihrem Namen.")
-                              : lit("Keine Datei liegt mehr unter einem anderen Namen."));
+    if (b.zurueck == 0 && b.gemeldet == 0 && b.nichtBefolgt > 0) {
+        // Only lines not followed: what stays is told with them.
+    } else if (b.zurueck == 0) {
+        add(m, b.gemeldet > 0 ? lit(" Keine Datei liegt wieder unter ihrem Namen.")
+                              : lit(" Keine Datei liegt mehr unter einem anderen Namen."));
     } else if (!nichtZurueck && b.zurueck == 2) {
-        add(m, lit("Beide Dateien liegen wieder unter ihrem Namen."));
+        add(m, lit(" Beide Dateien liegen wieder unter ihrem Namen."));
     } else if (b.zurueck == 1) {
-        add(m, lit("Eine Datei liegt wieder unter ihrem Namen."));
+        add(m, lit(" Eine Datei liegt wieder unter ihrem Namen."));
     } else {
+        add(m, lit(" "));
         if (!nichtZurueck)
             add(m, lit("Alle "));
         addNumber(m, b.zurueck);
@@ -659,6 +748,9 @@ void meldeJournal(Meldung &m, const Text &ordner, const JournalBericht &b) {
         addNumber(m, b.weitere);
         add(m, b.weitere == 1 ? lit(" weitere Datei") : lit(" weitere Dateien"));
     }
+    if (b.nichtBefolgt > 0)
+        addJournalNichtBefolgt(m, b);
+    const bool bleibt = journalBleibt(b);
     add(m, lit("\n"));
     if (nichtZurueck) {
         add(m, lit("Schlie\xdf"
@@ -674,11 +766,18 @@ void meldeJournal(Meldung &m, const Text &ordner, const JournalBericht &b) {
             add(m, lit(")"));
         }
         add(m, lit(". Konvertieren Sie die Teile dann noch einmal"));
+    } else if (bleibt) {
+        addJournalBleibtSchritt(m);
+        add(m, lit(" Konvertieren Sie die Teile dann noch einmal"));
     } else {
         add(m, lit("An den Dateien m\xfcssen Sie nichts tun. Konvertieren Sie die Teile noch "
                    "einmal"));
     }
     add(m, lit(", denn die Konvertierung ist nicht zu Ende gekommen."));
+    if (nichtZurueck && bleibt) {
+        add(m, lit("\n"));
+        addJournalBleibtSchritt(m);
+    }
     if (unvollstaendig)
         add(m, lit(" Danach k\xf6nnen Sie die Dateien der beendeten Konvertierung l\xf6schen."));
 }
@@ -873,6 +972,14 @@ void zeileAlleKonvertieren(Zeile &m) {
 
 void zeileUmbenennen(Zeile &m, const int32_t &done, const int32_t &total) {
     add(m, lit("Umbenennen: "));
+    addNumber(m, done);
+    add(m, lit(" von "));
+    addNumber(m, total);
+}
+
+void zeileZuruecklegen(Zeile &m, const int32_t &done, const int32_t &total) {
+    add(m, lit("Dateien zur\xfc"
+               "cklegen: "));
     addNumber(m, done);
     add(m, lit(" von "));
     addNumber(m, total);

@@ -163,18 +163,37 @@ struct JournalEintrag {
     char hilfsname[16]; // "zuv1A2B.tmp"
     char jetzt[16];
 };
+// A line of the journal that is not as the program writes one: not
+// followed. Its number (from 1), what it holds, as shown: at most
+// JOURNAL_ZEILE_ZEICHEN characters, a control character as "?", "..." after
+// when it is longer; and the helper file of the folder it names, which
+// stays as it was ("" for none). Both NUL-ended.
+enum { JOURNAL_ZEILEN_GEZEIGT = 5, JOURNAL_ZEILE_ZEICHEN = 40 };
+struct JournalZeile {
+    int32_t zeile;
+    char text[JOURNAL_ZEILE_ZEICHEN + 4];
+    char bleibt[16];
+};
 struct JournalBericht {
     bool gefunden;
     int32_t zurueck;
     int32_t gemeldet; // in eintrag, at most JOURNAL_GEMELDET_MAX
     int32_t weitere;  // told ones beyond those
     JournalEintrag eintrag[JOURNAL_GEMELDET_MAX];
+    int32_t nichtBefolgt; // lines not followed; the first of them in zeilen
+    int32_t gezeigt;      // in zeilen, at most JOURNAL_ZEILEN_GEZEIGT
+    JournalZeile zeilen[JOURNAL_ZEILEN_GEZEIGT];
+    // Longer than the program writes one: not read, nothing followed; it lies
+    // now under `abgelegt` ("" when it could not be moved and is still there).
+    bool abgelehnt;
+    char abgelegt[16];
 };
 
 // A run in `ordner` was killed with files set aside: that the program was
 // ended during a conversion, how many files are back under their names
-// ("Keine Datei" for none), each one told, and what the user does: rename
-// by hand what is not back, and convert again.
+// ("Keine Datei" for none), each one told, the lines of its journal that were
+// not followed, and what the user does: rename by hand what is not back, and
+// convert again. A journal longer than the program writes is told apart.
 void meldeJournal(Meldung &m, const Text &ordner, const JournalBericht &b);
 
 // After "Alle Konvertieren": `anzahl` new numbered files in `ordner` belong
@@ -228,6 +247,9 @@ void zeileAlleKonvertieren(Zeile &m);
 void zeilePruefen(Zeile &m, const int32_t &done, const int32_t &total);
 // "Umbenennen: 500 von 2000"
 void zeileUmbenennen(Zeile &m, const int32_t &done, const int32_t &total);
+// The lines of a killed run's journal followed: "Dateien zur(ue)cklegen: 12
+// von 40"
+void zeileZuruecklegen(Zeile &m, const int32_t &done, const int32_t &total);
 // What is shown, followed by the note that the program ends once the piece
 // in hand (for "Alle": the converter's run) is done: "Konvertieren: 12 von
 // 200, dann Ende".
