@@ -5,6 +5,7 @@
 #include "DlgAktiv.h"
 #include "EntryStamp.h"
 #include "FehlerMeldSpy.h"
+#include "MessagePump.h"
 #include "ProgStart.h"
 #include "WineDriver.h"
 
@@ -687,52 +688,117 @@ TEST(ProgStart, ChildEndingWithStillActiveCodeDoesNotHangTheWait) {
     EXPECT_EQ(start("\"" + childprobe() + "\" exit=259", 0, 1), 0);
 }
 
-TEST(ProgStart, TheWaitServesTheThreadsWindowsAndKeepsAQuitMessage) {
-    // A window of this thread, asked by another thread while ProgStart waits.
-    HWND window =
-        CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
-    ASSERT_NE(window, nullptr);
+namespace {
+
+// Another thread asks a window of this thread every 50 ms and counts the
+// answers that came while `waiting` was set: a question is answered only
+// where this thread serves its messages, inside a wait or afterwards.
+struct Asker {
+    HWND window = nullptr;
     volatile LONG questions = 0;
     volatile LONG answeredWhileWaiting = 0;
     volatile LONG waiting = 1;
     volatile LONG stop = 0;
     volatile LONG asked = 0;
-    std::thread asker([&] {
-        while (!stop) {
-            DWORD_PTR r = 0;
-            // A question is answered only where this thread serves its
-            // messages: inside the wait, or in the loop after it below.
-            if (SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_NORMAL, kWaitMs, &r) && waiting)
-                InterlockedIncrement(&answeredWhileWaiting);
-            InterlockedIncrement(&questions);
-            Sleep(50);
+    std::thread thread;
+    explicit Asker(HWND w) : window(w) {
+        thread = std::thread([this] {
+            while (!stop) {
+                DWORD_PTR r = 0;
+                if (SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_NORMAL, kWaitMs, &r) && waiting)
+                    InterlockedIncrement(&answeredWhileWaiting);
+                InterlockedIncrement(&questions);
+                Sleep(50);
+            }
+            asked = 1;
+        });
+    }
+    // The wait is over: the asker stops, its last question served here,
+    // leaving a quit message where it is.
+    void end() {
+        waiting = 0;
+        stop = 1;
+        while (!asked) {
+            MSG none;
+            PeekMessageA(&none, nullptr, WM_APP + 77, WM_APP + 77, PM_NOREMOVE);
+            Sleep(10);
         }
-        asked = 1;
-    });
+        thread.join();
+    }
+    ~Asker() {
+        if (thread.joinable())
+            end();
+    }
+};
+
+} // namespace
+
+TEST(ProgStart, TheWaitServesTheThreadsWindowsAndKeepsAQuitMessage) {
+    // A window of this thread, asked by another thread while ProgStart waits.
+    HWND window =
+        CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
+    Asker asker(window);
     PostQuitMessage(7);
     const DWORD t0 = GetTickCount();
     EXPECT_EQ(start("\"" + childprobe() + "\" sleep=3000", 0, 1), 0);
     const DWORD took = GetTickCount() - t0;
-    waiting = 0;
+    asker.end();
     EXPECT_GE(took, 2900u) << "returned before the child's end";
-    stop = 1;
-    // Serves the question the asker may still wait on, leaving the quit
-    // message where it is.
-    while (!asked) {
-        MSG none;
-        PeekMessageA(&none, nullptr, WM_APP + 77, WM_APP + 77, PM_NOREMOVE);
-        Sleep(10);
-    }
-    asker.join();
     // Served every few milliseconds, some sixty questions are answered in
     // the three seconds; a wait that looked at its messages only every half
     // second would answer six.
-    EXPECT_GE(answeredWhileWaiting, 15) << "of " << questions << " questions in " << took << " ms";
+    EXPECT_GE(asker.answeredWhileWaiting, 15)
+        << "of " << asker.questions << " questions in " << took << " ms";
     MSG msg;
     ASSERT_TRUE(PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE))
         << "the quit message was lost";
     EXPECT_EQ(msg.wParam, 7u);
     DestroyWindow(window);
+}
+
+// Ending a run waits for its processes' end; the thread's windows answer
+// meanwhile, and a quit message is kept. Under Wine the processes of a job
+// end the moment they are ended, so this run is one that the system does not
+// end at once: a tool whose handle may wait on it but not end it, in no job,
+// that goes on for 1.5 s, as a tool that holds out against its end.
+TEST(ProgLauf, EndingARunServesTheThreadsWindows) {
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION child;
+    std::string line = "\"" + childprobe() + "\" sleep=1500";
+    ASSERT_TRUE(CreateProcessA(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                               &startup, &child));
+    HANDLE waitOnly = nullptr;
+    ASSERT_TRUE(DuplicateHandle(GetCurrentProcess(), child.hProcess, GetCurrentProcess(), &waitOnly,
+                                SYNCHRONIZE | PROCESS_QUERY_INFORMATION, FALSE, 0));
+    HWND window =
+        CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
+    ProgLauf lauf = {waitOnly, nullptr, nullptr, nullptr, true, GetTickCount()};
+    DWORD took = 0;
+    {
+        Asker asker(window);
+        PostQuitMessage(9);
+        const DWORD t0 = GetTickCount();
+        ProgLaufBeenden(lauf);
+        took = GetTickCount() - t0;
+        asker.end();
+        EXPECT_EQ(WaitForSingleObject(child.hProcess, 0), WAIT_OBJECT_0)
+            << "returned while the tool ran, after " << took << " ms";
+        EXPECT_GE(took, 1000u) << "the tool was ended at once: nothing to serve meanwhile";
+        // Some thirty questions come in the 1.5 s; an ending that served
+        // nothing answers none of them.
+        EXPECT_GE(asker.answeredWhileWaiting, 8)
+            << "of " << asker.questions << " questions in " << took << " ms";
+    }
+    MSG msg;
+    EXPECT_TRUE(PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE))
+        << "the quit message was lost";
+    DestroyWindow(window);
+    CloseHandle(waitOnly);
+    CloseHandle(child.hThread);
+    CloseHandle(child.hProcess);
 }
 
 namespace {

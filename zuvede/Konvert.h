@@ -20,14 +20,13 @@ INT_PTR CALLBACK DlgKonvert(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
 // Drives and data areas (Laufwerke.cpp, the threads in LaufwerkThreads.cpp).
 // listDrives starts a probe of each drive, in a thread of its own, and waits
 // a moment for them: the drives that answer meanwhile are in the box when
-// the dialog first shows. A later answer comes as WM_LAUFWERK_GEFUNDEN
-// (wParam: the probes' generation; lParam: the drive's letter), for
-// onDriveFound, which adds the drive and keeps the user's selection.
+// the dialog first shows. Each answer comes as a task for onDriveFound
+// (DialogTasks.h; first: the probes' generation; second: the drive's
+// letter), which adds the drive and keeps the user's selection.
 // onDriveChosen reads the chosen drive in a thread of its own while the
 // dialog keeps answering; the busy state holds meanwhile.
-enum { WM_LAUFWERK_GEFUNDEN = WM_APP + 1 };
 void listDrives(HWND dialog);
-INT_PTR onDriveFound(HWND dialog, WPARAM generation, LPARAM letter);
+void onDriveFound(HWND dialog, const WPARAM &generation, const LPARAM &letter);
 INT_PTR onDriveChosen(HWND dialog);
 
 // The text of a combo box's selected entry (the drive box, the data-area
