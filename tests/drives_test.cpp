@@ -213,7 +213,7 @@ TEST(LateDrive, ACommandWhileTheDriveIsReadStartsNothing) {
     EXPECT_EQ(foldersIn("."), std::vector<std::string>()) << "a click made a folder";
     EXPECT_EQ(comboItems(dialog, IDC_DATENBEREICH), std::vector<std::string>{"SLOW"});
     EXPECT_FALSE(busy()) << "the busy state stays";
-    EXPECT_EQ(meldungenGezeigt, 0) << lastMessage();
+    EXPECT_EQ(testHooks.messagesShown, 0) << lastMessage();
     DestroyWindow(dialog);
     clearDrives();
 }

@@ -10,8 +10,6 @@
 
 #include <commctrl.h>
 
-FrageAntwort ersetzenAntwort = FRAGE_ABBRECHEN;
-
 namespace {
 
 // ---- sizes and places -------------------------------------------------
@@ -452,7 +450,7 @@ INT_PTR CALLBACK questionProc(HWND window, UINT message, WPARAM wParam, LPARAM l
 } // namespace
 
 bool berichtFensterMoeglich() {
-    if (meldungProtokoll != nullptr)
+    if (testHooks.keptMessage != nullptr)
         return false;
     HMODULE library = GetModuleHandleA("COMCTL32.DLL");
     if (library == nullptr)
@@ -478,10 +476,11 @@ void berichtZeigen(HWND dialog, const Bericht &b) {
 }
 
 FrageAntwort frageErsetzenStellen(HWND dialog, const Meldung &m, const bool &nurNeue) {
-    fragenGestellt += 1;
-    if (frageProtokoll != nullptr) {
-        *frageProtokoll = m;
-        return ersetzenAntwort == FRAGE_NUR_NEUE && !nurNeue ? FRAGE_ABBRECHEN : ersetzenAntwort;
+    testHooks.questionsAsked += 1;
+    if (testHooks.keptQuestion != nullptr) {
+        *testHooks.keptQuestion = m;
+        return testHooks.replaceAnswer == FRAGE_NUR_NEUE && !nurNeue ? FRAGE_ABBRECHEN
+                                                                     : testHooks.replaceAnswer;
     }
     QuestionWindow q = {&m, nurNeue};
     const INT_PTR answer =

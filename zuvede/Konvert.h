@@ -5,6 +5,7 @@
 #include "Busy.h"
 #include "Meldungen.h"
 #include "PieceTable.h"
+#include "TestHooks.h"
 
 #include <windows.h>
 
@@ -94,33 +95,26 @@ void arbeitsOrdner(OrdnerText &ordner);
 void vollerPfad(OrdnerText &ordner, const Text &path, const int32_t &n);
 
 // Shows what m collected in one message box owned by the dialog; nothing
-// when m is empty. The busy state holds while the box is open. Tests that
-// drive the dialog in their own thread set meldungProtokoll: the message is
-// then kept there instead of shown.
+// when m is empty. The busy state holds while the box is open. A test that
+// drives the dialog in its own thread keeps the message instead
+// (TestHooks.h).
 void meldungZeigen(HWND dialog, const Meldung &m);
-extern Meldung *meldungProtokoll;
-extern int32_t meldungenGezeigt;
 
 // Asks the question in m in a Yes/No box owned by the dialog, "Nein" the
-// default; true for "Ja". Tests set frageProtokoll: the question is kept
-// there, and frageAntwort is the answer.
+// default; true for "Ja". A test keeps it and answers it instead
+// (TestHooks.h).
 bool frageStellen(HWND dialog, const Meldung &m);
-extern Meldung *frageProtokoll;
-extern bool frageAntwort;
-extern int32_t fragenGestellt;
 
 // The question before converting again, in a dialog of the program's own
 // (Bericht.cpp) owned by the dialog: "Ersetzen", "Nur neue" (offered with
-// `nurNeue`) or "Abbrechen", the default. Tests set frageProtokoll: the
-// question is kept there, and ersetzenAntwort is the answer.
-enum FrageAntwort { FRAGE_ABBRECHEN, FRAGE_ERSETZEN, FRAGE_NUR_NEUE };
+// `nurNeue`) or "Abbrechen", the default. A test keeps it and answers it
+// instead (TestHooks.h).
 FrageAntwort frageErsetzenStellen(HWND dialog, const Meldung &m, const bool &nurNeue);
-extern FrageAntwort ersetzenAntwort;
 
 // The pieces' report in a window of its own (Bericht.cpp), owned by the
 // dialog, while the busy state holds. berichtFensterMoeglich says whether it
 // can be had: the common controls' list is there, and no test keeps the
-// messages (meldungProtokoll); otherwise the report is told in the message
+// messages (TestHooks.h); otherwise the report is told in the message
 // box, as meldeTeil and meldeTeileEnde put it. Nothing is shown for a
 // report without a piece.
 bool berichtFensterMoeglich();
