@@ -15,9 +15,9 @@
 //   read is done or the user closed the dialog first; after that it touches
 //   nothing of it.
 // - What a thread found comes back in the record, which the dialog reads
-//   only after the thread has ended (the read), or in a message posted to
-//   a task handed to the dialog (DialogTasks.h) that names the probes'
-//   generation and the drive's letter, nothing of the record (the probe).
+//   only after the thread has ended (the read), or in a task handed to the
+//   dialog (DialogTasks.h) that names the probes' generation and the
+//   drive's letter, nothing of the record (the probe).
 //
 // Under Wine two things still wait for such a drive, whichever thread reads
 // it. The wineserver opens every file and folder itself, one at a time:
