@@ -363,25 +363,25 @@ int main(int argc, char **argv) {
     // A message box would wait for a click no one gives: messages are kept.
     Meldung told;
     meldungLeeren(told);
-    meldungProtokoll = &told;
+    testHooks.keptMessage = &told;
     // No round leaves a piece file: a question would be a fault; it is kept
     // and answered "Nein".
     Meldung asked;
     meldungLeeren(asked);
-    frageProtokoll = &asked;
-    frageAntwort = false;
+    testHooks.keptQuestion = &asked;
+    testHooks.yesNoAnswer = false;
     benchFill(dialog);
     double interpreterSeconds = 0;
     benchConvert(dialog, interpreterSeconds);
     benchConvertDirect(dialog, interpreterSeconds);
     benchFrozenShare(dialog);
     benchProgStart(fixtures);
-    if (meldungenGezeigt > 0)
-        std::printf("  %d messages came during the runs; the last: %s\n", int(meldungenGezeigt),
-                    told.text.ch);
-    if (fragenGestellt > 0)
-        std::printf("  %d questions came during the runs; the last: %s\n", int(fragenGestellt),
-                    asked.text.ch);
+    if (testHooks.messagesShown > 0)
+        std::printf("  %d messages came during the runs; the last: %s\n",
+                    int(testHooks.messagesShown), told.text.ch);
+    if (testHooks.questionsAsked > 0)
+        std::printf("  %d questions came during the runs; the last: %s\n",
+                    int(testHooks.questionsAsked), asked.text.ch);
     DestroyWindow(dialog);
     return 0;
 }

@@ -18,14 +18,14 @@ void resetState() {
     // The dialog runs in the test's own thread: a message box would wait for
     // a click no one gives, so messages are kept for the test to read.
     meldungLeeren(letzteMeldung);
-    meldungProtokoll = &letzteMeldung;
-    meldungenGezeigt = 0;
+    testHooks.keptMessage = &letzteMeldung;
+    testHooks.messagesShown = 0;
     // Questions too: the answer is the test's, "Nein" unless it says otherwise.
     meldungLeeren(letzteFrage);
-    frageProtokoll = &letzteFrage;
-    frageAntwort = false;
-    ersetzenAntwort = FRAGE_ABBRECHEN;
-    fragenGestellt = 0;
+    testHooks.keptQuestion = &letzteFrage;
+    testHooks.yesNoAnswer = false;
+    testHooks.replaceAnswer = FRAGE_ABBRECHEN;
+    testHooks.questionsAsked = 0;
     releaseEntries(pieceTable.entries);
     pieceTable = {1, 0, nullptr};
 }

@@ -21,12 +21,13 @@ INT_PTR command(HWND dialog, WPARAM wParam);
 INT_PTR chooseDirect(HWND dialog, int id, const std::string &item);
 std::string areaSpec();
 // The text of the last message the dialog showed since resetState, "" when none;
-// meldungenGezeigt counts them.
+// testHooks.messagesShown counts them.
 std::string lastMessage();
 // The text of the last question the dialog asked since resetState, "" when
-// none; fragenGestellt counts them. frageAntwort is the answer a Yes/No
-// question gets, ersetzenAntwort the one the question before converting
-// again gets ("Abbrechen" unless a test says otherwise).
+// none; testHooks.questionsAsked counts them. testHooks.yesNoAnswer is the
+// answer a Yes/No question gets, testHooks.replaceAnswer the one the
+// question before converting again gets ("Abbrechen" unless a test says
+// otherwise).
 std::string lastQuestion();
 std::string padded20(const std::string &name);
 std::vector<std::string> names20(const std::vector<Piece> &pieces);

@@ -326,7 +326,7 @@ TEST(Dialog, OpensWithoutItsTable) {
     area = "not read";
     capacity = -99;
     count = -99;
-    pieceAllocationLimit = 0; // not even the first entry can be had
+    testHooks.pieceAllocationLimit = 0; // not even the first entry can be had
     const INT_PTR result = runModal([](HWND d) {
         waitFor([d]() { return IsWindowVisible(d) != FALSE; });
         drives = comboItems(d, IDC_LAUFWERK);
@@ -335,7 +335,7 @@ TEST(Dialog, OpensWithoutItsTable) {
         count = pieceTable.count;
         PostMessageA(d, WM_COMMAND, IDCANCEL, 0);
     });
-    pieceAllocationLimit = -1;
+    testHooks.pieceAllocationLimit = -1;
     EXPECT_EQ(result, 0) << "the dialog could not be closed";
     EXPECT_EQ(drives, std::vector<std::string>());
     EXPECT_EQ(area, std::string(AREA_LENGTH, '\0')) << "AreaSpec keeps its NULs";

@@ -4,6 +4,7 @@
 // choice, and an answer meant for an earlier dialog is dropped. In the test
 // process and with the real program; the slow drive is V: (see WineDriver.h).
 #include "DialogHarness.h"
+#include "DialogTasks.h"
 #include "Konvert.h"
 #include "RealProgram.h"
 #include "WineDriver.h"
@@ -129,38 +130,53 @@ TEST(LateDrive, TheDialogOpensAtOnceAndTheSlowDriveJoinsInItsPlace) {
     clearDrives();
 }
 
-// The answer of a probe for a dialog that is gone reaches a new dialog when
-// the new one has got the old one's window handle. Here the answer is taken
-// from the first dialog's queue and handed to the second one as such.
+// A probe's answer is a task for the dialog, and the dialog that runs the
+// tasks is the one open then: an answer meant for a dialog that is gone
+// reaches the next one (which may also have got the old one's window handle)
+// and is dropped there. Here V:'s answer comes while the first dialog is
+// open; its ring is taken from the first dialog's messages, so that the task
+// waits in the queue for the dialog that runs it.
 TEST(LateDrive, AnAnswerForAnEarlierDialogIsDropped) {
-    slowAndFastDrives();
-    setSlowDelay(SLOW_MS);
-    HWND first = openDialog();
-    ASSERT_NE(first, nullptr);
-    ASSERT_FALSE(listsSlowDrive(first));
-    setSlowDelay(0);
-    MSG answer = {};
-    bool came = false;
-    for (const DWORD start = GetTickCount(); !came && GetTickCount() - start < 30000;) {
-        came = PeekMessageA(&answer, first, WM_LAUFWERK_GEFUNDEN, WM_LAUFWERK_GEFUNDEN, PM_REMOVE);
-        if (!came)
-            Sleep(20);
+    const struct {
+        const char *what;
+        bool firstEnds; // the first dialog ends, and a second one opens
+        std::vector<std::string> drives;
+    } cases[] = {
+        {"the dialog it was meant for", false, {"A:", "M:", "V:", "W:"}},
+        {"a dialog opened after that one ended", true, {"A:", "M:"}},
+    };
+    for (const auto &c : cases) {
+        slowAndFastDrives();
+        setSlowDelay(SLOW_MS);
+        HWND first = openDialog();
+        ASSERT_NE(first, nullptr) << c.what;
+        // On a busy machine a drive that answers at once may join a moment
+        // after the start: then V:'s is the one answer still out.
+        ASSERT_TRUE(serveUntil([first]() { return comboItems(first, IDC_LAUFWERK) == kFastDrives; },
+                               kWaitMs))
+            << c.what << ": the box holds " << comboItems(first, IDC_LAUFWERK).size() << " drives";
+        setSlowDelay(0);
+        MSG ring = {};
+        bool came = false;
+        for (const DWORD start = GetTickCount(); !came && GetTickCount() - start < 30000;) {
+            came = PeekMessageA(&ring, first, WM_DIALOG_TASKS, WM_DIALOG_TASKS, PM_REMOVE);
+            if (!came)
+                Sleep(20);
+        }
+        ASSERT_TRUE(came) << c.what << ": V:'s probe never answered";
+        HWND runs = first;
+        if (c.firstEnds) {
+            DestroyWindow(first);
+            // V: holds no mark now: the second dialog's own probe does not
+            // list it. Its start runs the queue.
+            removeTree(fast("userroot"));
+            runs = openDialog();
+            ASSERT_NE(runs, nullptr) << c.what;
+        }
+        SendMessageA(runs, WM_DIALOG_TASKS, 0, 0);
+        EXPECT_EQ(comboItems(runs, IDC_LAUFWERK), c.drives) << c.what;
+        DestroyWindow(runs);
     }
-    ASSERT_TRUE(came) << "V:'s probe never answered";
-    // It is the answer for V:, and the first dialog takes it.
-    SendMessageA(first, answer.message, answer.wParam, answer.lParam);
-    EXPECT_EQ(comboItems(first, IDC_LAUFWERK), (std::vector<std::string>{"A:", "M:", "V:", "W:"}));
-    DestroyWindow(first);
-
-    // V: holds no mark now: the second dialog's own probe does not list it.
-    removeTree(fast("userroot"));
-    HWND second = openDialog();
-    ASSERT_NE(second, nullptr);
-    EXPECT_EQ(comboItems(second, IDC_LAUFWERK), (std::vector<std::string>{"A:", "M:"}));
-    SendMessageA(second, answer.message, answer.wParam, answer.lParam);
-    EXPECT_EQ(comboItems(second, IDC_LAUFWERK), (std::vector<std::string>{"A:", "M:"}))
-        << "the first dialog's answer went into the second one's box";
-    DestroyWindow(second);
     clearDrives();
 }
 
@@ -197,7 +213,7 @@ TEST(LateDrive, ACommandWhileTheDriveIsReadStartsNothing) {
     EXPECT_EQ(foldersIn("."), std::vector<std::string>()) << "a click made a folder";
     EXPECT_EQ(comboItems(dialog, IDC_DATENBEREICH), std::vector<std::string>{"SLOW"});
     EXPECT_FALSE(busy()) << "the busy state stays";
-    EXPECT_EQ(meldungenGezeigt, 0) << lastMessage();
+    EXPECT_EQ(testHooks.messagesShown, 0) << lastMessage();
     DestroyWindow(dialog);
     clearDrives();
 }

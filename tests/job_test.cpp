@@ -250,12 +250,12 @@ TEST(PieceList, NoListingGivesAnEmptyList) {
     chooseDirect(dialog, IDC_LAUFWERK, "M:");
     chooseDirect(dialog, IDC_DATENBEREICH, "DATA");
     ASSERT_EQ(pieceTable.count, 3);
-    EXPECT_EQ(meldungenGezeigt, 0) << lastMessage();
+    EXPECT_EQ(testHooks.messagesShown, 0) << lastMessage();
     chooseDirect(dialog, IDC_DATENBEREICH, "LEER");
     EXPECT_TRUE(listItems(dialog, IDC_TEILE).empty());
     EXPECT_EQ(pieceTable.count, 0);
     EXPECT_FALSE(fileExists("tmp.$$$"));
-    EXPECT_EQ(meldungenGezeigt, 1);
+    EXPECT_EQ(testHooks.messagesShown, 1);
     EXPECT_NE(lastMessage().find("Datenbereich LEER auf Laufwerk M: nichts ausgegeben"),
               std::string::npos)
         << lastMessage();
@@ -269,7 +269,7 @@ TEST(PieceList, NoListingGivesAnEmptyList) {
     EXPECT_TRUE(listItems(dialog, IDC_TEILE).empty());
     EXPECT_EQ(pieceTable.count, 0);
     EXPECT_FALSE(fileExists("tmp.$$$"));
-    EXPECT_EQ(meldungenGezeigt, 2);
+    EXPECT_EQ(testHooks.messagesShown, 2);
     EXPECT_NE(lastMessage().find("Das Programm ctllist.exe wurde nicht gefunden (Windows-Fehler "),
               std::string::npos)
         << lastMessage();
@@ -302,37 +302,37 @@ TEST(Convert, SelectedPiecesOneRunEachThenRenamed) {
     EXPECT_EQ(pieceTable.entries[1].selected, 1);
     EXPECT_EQ(pieceTable.entries[2].selected, 0);
 
-    EXPECT_EQ(fragenGestellt, 0) << "a first conversion asked " << lastQuestion();
+    EXPECT_EQ(testHooks.questionsAsked, 0) << "a first conversion asked " << lastQuestion();
 
     // The same pieces again, and one new: asked once; "Abbrechen" runs nothing.
     writeFile("M_DATA\\VORDERTEIL.epn", "alt");
     work.clearLog();
     selectLines(dialog, {0, 1, 2});
     EXPECT_EQ(command(dialog, IDC_KONVERTIEREN), 1);
-    EXPECT_EQ(fragenGestellt, 1);
+    EXPECT_EQ(testHooks.questionsAsked, 1);
     EXPECT_NE(lastQuestion().find("F\xfcr 2 der 3 gew\xe4hlten Teile gibt es im Ordner "),
               std::string::npos)
         << lastQuestion();
     EXPECT_TRUE(work.log().empty());
     EXPECT_EQ(filesIn("M_DATA"), (std::vector<std::string>{"RUECKENTEIL.epn", "VORDERTEIL.epn"}));
     EXPECT_EQ(readFile("M_DATA\\VORDERTEIL.epn"), "alt");
-    EXPECT_EQ(meldungenGezeigt, 0) << lastMessage();
+    EXPECT_EQ(testHooks.messagesShown, 0) << lastMessage();
     // "Ersetzen": converted again and replaced; nothing is left under a code.
-    ersetzenAntwort = FRAGE_ERSETZEN;
+    testHooks.replaceAnswer = FRAGE_ERSETZEN;
     EXPECT_EQ(command(dialog, IDC_KONVERTIEREN), 1);
-    EXPECT_EQ(fragenGestellt, 2);
+    EXPECT_EQ(testHooks.questionsAsked, 2);
     EXPECT_EQ(work.logOf("pce2epn.exe").size(), 3u);
     EXPECT_EQ(filesIn("M_DATA"),
               (std::vector<std::string>{"AERMEL.epn", "RUECKENTEIL.epn", "VORDERTEIL.epn"}));
     EXPECT_EQ(readFile("M_DATA\\VORDERTEIL.epn"), "EPN M:DATA 0123\r\n");
-    EXPECT_EQ(meldungenGezeigt, 0) << lastMessage();
+    EXPECT_EQ(testHooks.messagesShown, 0) << lastMessage();
     // "Nur neue": only the piece without a file runs; the others stay.
     DeleteFileA("M_DATA\\AERMEL.epn");
     writeFile("M_DATA\\VORDERTEIL.epn", "alt");
     work.clearLog();
-    ersetzenAntwort = FRAGE_NUR_NEUE;
+    testHooks.replaceAnswer = FRAGE_NUR_NEUE;
     EXPECT_EQ(command(dialog, IDC_KONVERTIEREN), 1);
-    EXPECT_EQ(fragenGestellt, 3);
+    EXPECT_EQ(testHooks.questionsAsked, 3);
     EXPECT_NE(lastQuestion().find("\x84Nur neue\x93 konvertiert nur das eine Teil ohne Datei"),
               std::string::npos)
         << lastQuestion();
@@ -340,8 +340,8 @@ TEST(Convert, SelectedPiecesOneRunEachThenRenamed) {
               (std::vector<std::string>{"pce2epn.exe M:DATA 000 8 .\\M_DATA\\"}));
     EXPECT_EQ(readFile("M_DATA\\VORDERTEIL.epn"), "alt");
     EXPECT_EQ(readFile("M_DATA\\AERMEL.epn"), "EPN M:DATA 0007\r\n");
-    EXPECT_EQ(meldungenGezeigt, 0) << lastMessage();
-    ersetzenAntwort = FRAGE_ABBRECHEN;
+    EXPECT_EQ(testHooks.messagesShown, 0) << lastMessage();
+    testHooks.replaceAnswer = FRAGE_ABBRECHEN;
 
     // Nothing selected: the folder is made, nothing runs; the caption says
     // why, and no box.
@@ -356,7 +356,7 @@ TEST(Convert, SelectedPiecesOneRunEachThenRenamed) {
     GetWindowTextA(dialog, shown, sizeof shown);
     EXPECT_EQ(std::string(shown),
               "Kein Teil gew\xe4hlt \x96 Teile markieren - " + std::string(kTitle));
-    EXPECT_EQ(meldungenGezeigt, 0) << lastMessage();
+    EXPECT_EQ(testHooks.messagesShown, 0) << lastMessage();
     DestroyWindow(dialog);
 }
 
@@ -393,11 +393,11 @@ TEST(Convert, BeforeAnyAreaWasChosen) {
     const std::vector<std::string> before = filesIn(".");
     click(dialog, IDC_KONVERTIEREN);
     EXPECT_TRUE(work.log().empty());
-    EXPECT_EQ(meldungenGezeigt, 0) << lastMessage();
+    EXPECT_EQ(testHooks.messagesShown, 0) << lastMessage();
     // "Alle Konvertieren" has no area to run the converter for: it says so.
     click(dialog, IDC_ALLE_KONVERTIEREN);
     EXPECT_TRUE(work.log().empty());
-    EXPECT_EQ(meldungenGezeigt, 1);
+    EXPECT_EQ(testHooks.messagesShown, 1);
     EXPECT_NE(lastMessage().find("Es ist noch kein Datenbereich gew\xe4hlt"), std::string::npos)
         << lastMessage();
     std::vector<std::string> after = filesIn(".");
@@ -467,9 +467,9 @@ TEST(Convert, OutsideTextNeverReachesTheInterpreterOrLeavesTheFolder) {
     EXPECT_EQ(filesIn("M_CODES"), (std::vector<std::string>{"SICHER.epn"}));
     EXPECT_FALSE(fileExists("x.epn"));
     // "Alle" replaces SICHER.epn once asked, and its line carries no code.
-    ersetzenAntwort = FRAGE_ERSETZEN;
+    testHooks.replaceAnswer = FRAGE_ERSETZEN;
     click(dialog, IDC_ALLE_KONVERTIEREN);
-    ersetzenAntwort = FRAGE_ABBRECHEN;
+    testHooks.replaceAnswer = FRAGE_ABBRECHEN;
     EXPECT_EQ(filesIn("M_CODES"),
               (std::vector<std::string>{"PROZENT.epn", "SICHER.epn", "UND.epn"}));
     EXPECT_TRUE(fileExists("x.epn")) << "the converter's file outside the folder stays there";

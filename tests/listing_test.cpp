@@ -1,6 +1,7 @@
 // Reading the listing tool's output: the line reader, the four kinds of line,
 // and the piece table's growth.
 #include "Listing.h"
+#include "TestHooks.h"
 
 #include <gtest/gtest.h>
 
@@ -217,10 +218,10 @@ TEST(ReadListing, GrowsOnceToCountPlus100) {
 
 TEST(ReadListing, FailedGrowthKeepsWhatIsHeld) {
     Table table(3);
-    pieceAllocationLimit = 50;
+    testHooks.pieceAllocationLimit = 50;
     int32_t passes = 0;
     const ListingResult r = readInto(table.t, listing(80), passes);
-    pieceAllocationLimit = -1;
+    testHooks.pieceAllocationLimit = -1;
     EXPECT_EQ(r, LISTING_OUT_OF_STORE);
     EXPECT_EQ(table.t.capacity, 3);
     EXPECT_EQ(table.t.count, 3); // never more than the storage really held

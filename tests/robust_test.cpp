@@ -107,15 +107,15 @@ TEST(Hostile, Environment) {
     for (const auto &c : missing) {
         const std::string saved = std::string(c.tool) + ".bak";
         MoveFileA(c.tool, saved.c_str());
-        const int32_t shownBefore = meldungenGezeigt;
+        const int32_t shownBefore = testHooks.messagesShown;
         chooseDirect(dialog, IDC_DATENBEREICH, "GUT");
         selectLines(dialog, {0});
         click(dialog, IDC_KONVERTIEREN);
         if (c.told != nullptr) {
-            EXPECT_GT(meldungenGezeigt, shownBefore) << c.tool;
+            EXPECT_GT(testHooks.messagesShown, shownBefore) << c.tool;
             EXPECT_NE(lastMessage().find(c.told), std::string::npos) << c.tool << lastMessage();
         } else {
-            EXPECT_EQ(meldungenGezeigt, shownBefore) << c.tool << lastMessage();
+            EXPECT_EQ(testHooks.messagesShown, shownBefore) << c.tool << lastMessage();
         }
         click(dialog, IDC_ALLE_KONVERTIEREN);
         EXPECT_FALSE(fileExists("tmp.$$$")) << c.tool;
@@ -128,9 +128,9 @@ TEST(Hostile, Environment) {
     // The table cannot grow: what it holds is shown, never more. The areas
     // listed so far made it 102 entries; GROSS needs more.
     ASSERT_EQ(pieceTable.capacity, 102);
-    pieceAllocationLimit = pieceTable.capacity;
+    testHooks.pieceAllocationLimit = pieceTable.capacity;
     chooseDirect(dialog, IDC_DATENBEREICH, "GROSS");
-    pieceAllocationLimit = -1;
+    testHooks.pieceAllocationLimit = -1;
     EXPECT_EQ(pieceTable.capacity, 102);
     EXPECT_EQ(pieceTable.count, pieceTable.capacity);
     const std::vector<Piece> held(gross.begin(), gross.begin() + 102);
@@ -193,7 +193,7 @@ TEST(Soak, FiveHundredRoundsLeaveHandlesAndMemoryAsTheyWere) {
     ASSERT_NE(dialog, nullptr);
     chooseDirect(dialog, IDC_LAUFWERK, "M:");
     // Every round converts again and replaces the file of the round before.
-    ersetzenAntwort = FRAGE_ERSETZEN;
+    testHooks.replaceAnswer = FRAGE_ERSETZEN;
     unsigned long handlesAfterWarmUp = 0;
     SIZE_T memoryAfterWarmUp = 0;
     for (int round = 1; round <= 500; ++round) {
@@ -217,7 +217,7 @@ TEST(Soak, FiveHundredRoundsLeaveHandlesAndMemoryAsTheyWere) {
     EXPECT_LT(m.PrivateUsage, memoryAfterWarmUp + 512 * 1024)
         << "private bytes grew from " << memoryAfterWarmUp << " to " << m.PrivateUsage;
     EXPECT_EQ(filesIn("M_GUT"), (std::vector<std::string>{"GUT-2.epn"}));
-    EXPECT_EQ(fragenGestellt, 498) << "asked in every round but the first of each area";
-    ersetzenAntwort = FRAGE_ABBRECHEN;
+    EXPECT_EQ(testHooks.questionsAsked, 498) << "asked in every round but the first of each area";
+    testHooks.replaceAnswer = FRAGE_ABBRECHEN;
     DestroyWindow(dialog);
 }

@@ -170,15 +170,15 @@ struct RecordedButton {
 // The program's boxes are shown, not kept for the test: the question, the
 // Yes/No question, the message and the report.
 struct RealBoxes {
-    Meldung *messages = meldungProtokoll;
-    Meldung *questions = frageProtokoll;
+    Meldung *messages = testHooks.keptMessage;
+    Meldung *questions = testHooks.keptQuestion;
     RealBoxes() {
-        meldungProtokoll = nullptr;
-        frageProtokoll = nullptr;
+        testHooks.keptMessage = nullptr;
+        testHooks.keptQuestion = nullptr;
     }
     ~RealBoxes() {
-        meldungProtokoll = messages;
-        frageProtokoll = questions;
+        testHooks.keptMessage = messages;
+        testHooks.keptQuestion = questions;
     }
 };
 
@@ -333,7 +333,7 @@ TEST(Taskbar, ARunShowsHowFarItIsAndEndsWithThePlainButton) {
         EXPECT_EQ(run.fileCountsAfterTheConverter, kNone);
         EXPECT_EQ(button.r.otherWindows, kNone) << "calls for another window than the dialog's";
         EXPECT_EQ(filesIn("M_DATA"), c.files);
-        EXPECT_EQ(meldungenGezeigt, 0) << lastMessage();
+        EXPECT_EQ(testHooks.messagesShown, 0) << lastMessage();
         DestroyWindow(dialog);
     }
 }
@@ -550,10 +550,10 @@ TEST(Taskbar, WithoutTheInterfaceNothingChanges) {
     // The taskbar made the button anew: looked for once more, at the next run.
     EXPECT_EQ(DlgKonvert(dialog, taskbarButtonMessage(), 0, 0), 0);
     EXPECT_EQ(button.r.seen(), std::vector<std::string>{"open"});
-    meldungenGezeigt = 0;
-    ersetzenAntwort = FRAGE_ERSETZEN;
+    testHooks.messagesShown = 0;
+    testHooks.replaceAnswer = FRAGE_ERSETZEN;
     EXPECT_EQ(command(dialog, IDC_ALLE_KONVERTIEREN), 1);
     EXPECT_EQ(button.r.seen(), (std::vector<std::string>{"open", "open"}));
-    EXPECT_EQ(meldungenGezeigt, 0) << lastMessage();
+    EXPECT_EQ(testHooks.messagesShown, 0) << lastMessage();
     DestroyWindow(dialog);
 }

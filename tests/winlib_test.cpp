@@ -5,6 +5,7 @@
 #include "DlgAktiv.h"
 #include "EntryStamp.h"
 #include "FehlerMeldSpy.h"
+#include "MessagePump.h"
 #include "ProgStart.h"
 #include "WineDriver.h"
 
@@ -687,52 +688,117 @@ TEST(ProgStart, ChildEndingWithStillActiveCodeDoesNotHangTheWait) {
     EXPECT_EQ(start("\"" + childprobe() + "\" exit=259", 0, 1), 0);
 }
 
-TEST(ProgStart, TheWaitServesTheThreadsWindowsAndKeepsAQuitMessage) {
-    // A window of this thread, asked by another thread while ProgStart waits.
-    HWND window =
-        CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
-    ASSERT_NE(window, nullptr);
+namespace {
+
+// Another thread asks a window of this thread every 50 ms and counts the
+// answers that came while `waiting` was set: a question is answered only
+// where this thread serves its messages, inside a wait or afterwards.
+struct Asker {
+    HWND window = nullptr;
     volatile LONG questions = 0;
     volatile LONG answeredWhileWaiting = 0;
     volatile LONG waiting = 1;
     volatile LONG stop = 0;
     volatile LONG asked = 0;
-    std::thread asker([&] {
-        while (!stop) {
-            DWORD_PTR r = 0;
-            // A question is answered only where this thread serves its
-            // messages: inside the wait, or in the loop after it below.
-            if (SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_NORMAL, kWaitMs, &r) && waiting)
-                InterlockedIncrement(&answeredWhileWaiting);
-            InterlockedIncrement(&questions);
-            Sleep(50);
+    std::thread thread;
+    explicit Asker(HWND w) : window(w) {
+        thread = std::thread([this] {
+            while (!stop) {
+                DWORD_PTR r = 0;
+                if (SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_NORMAL, kWaitMs, &r) && waiting)
+                    InterlockedIncrement(&answeredWhileWaiting);
+                InterlockedIncrement(&questions);
+                Sleep(50);
+            }
+            asked = 1;
+        });
+    }
+    // The wait is over: the asker stops, its last question served here,
+    // leaving a quit message where it is.
+    void end() {
+        waiting = 0;
+        stop = 1;
+        while (!asked) {
+            MSG none;
+            PeekMessageA(&none, nullptr, WM_APP + 77, WM_APP + 77, PM_NOREMOVE);
+            Sleep(10);
         }
-        asked = 1;
-    });
+        thread.join();
+    }
+    ~Asker() {
+        if (thread.joinable())
+            end();
+    }
+};
+
+} // namespace
+
+TEST(ProgStart, TheWaitServesTheThreadsWindowsAndKeepsAQuitMessage) {
+    // A window of this thread, asked by another thread while ProgStart waits.
+    HWND window =
+        CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
+    Asker asker(window);
     PostQuitMessage(7);
     const DWORD t0 = GetTickCount();
     EXPECT_EQ(start("\"" + childprobe() + "\" sleep=3000", 0, 1), 0);
     const DWORD took = GetTickCount() - t0;
-    waiting = 0;
+    asker.end();
     EXPECT_GE(took, 2900u) << "returned before the child's end";
-    stop = 1;
-    // Serves the question the asker may still wait on, leaving the quit
-    // message where it is.
-    while (!asked) {
-        MSG none;
-        PeekMessageA(&none, nullptr, WM_APP + 77, WM_APP + 77, PM_NOREMOVE);
-        Sleep(10);
-    }
-    asker.join();
     // Served every few milliseconds, some sixty questions are answered in
     // the three seconds; a wait that looked at its messages only every half
     // second would answer six.
-    EXPECT_GE(answeredWhileWaiting, 15) << "of " << questions << " questions in " << took << " ms";
+    EXPECT_GE(asker.answeredWhileWaiting, 15)
+        << "of " << asker.questions << " questions in " << took << " ms";
     MSG msg;
     ASSERT_TRUE(PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE))
         << "the quit message was lost";
     EXPECT_EQ(msg.wParam, 7u);
     DestroyWindow(window);
+}
+
+// Ending a run waits for its processes' end; the thread's windows answer
+// meanwhile, and a quit message is kept. Under Wine the processes of a job
+// end the moment they are ended, so this run is one that the system does not
+// end at once: a tool whose handle may wait on it but not end it, in no job,
+// that goes on for 1.5 s, as a tool that holds out against its end.
+TEST(ProgLauf, EndingARunServesTheThreadsWindows) {
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION child;
+    std::string line = "\"" + childprobe() + "\" sleep=1500";
+    ASSERT_TRUE(CreateProcessA(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                               &startup, &child));
+    HANDLE waitOnly = nullptr;
+    ASSERT_TRUE(DuplicateHandle(GetCurrentProcess(), child.hProcess, GetCurrentProcess(), &waitOnly,
+                                SYNCHRONIZE | PROCESS_QUERY_INFORMATION, FALSE, 0));
+    HWND window =
+        CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
+    ProgLauf lauf = {waitOnly, nullptr, nullptr, nullptr, true, GetTickCount()};
+    DWORD took = 0;
+    {
+        Asker asker(window);
+        PostQuitMessage(9);
+        const DWORD t0 = GetTickCount();
+        ProgLaufBeenden(lauf);
+        took = GetTickCount() - t0;
+        asker.end();
+        EXPECT_EQ(WaitForSingleObject(child.hProcess, 0), WAIT_OBJECT_0)
+            << "returned while the tool ran, after " << took << " ms";
+        EXPECT_GE(took, 1000u) << "the tool was ended at once: nothing to serve meanwhile";
+        // Some thirty questions come in the 1.5 s; an ending that served
+        // nothing answers none of them.
+        EXPECT_GE(asker.answeredWhileWaiting, 8)
+            << "of " << asker.questions << " questions in " << took << " ms";
+    }
+    MSG msg;
+    EXPECT_TRUE(PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE))
+        << "the quit message was lost";
+    DestroyWindow(window);
+    CloseHandle(waitOnly);
+    CloseHandle(child.hThread);
+    CloseHandle(child.hProcess);
 }
 
 namespace {
@@ -998,6 +1064,161 @@ TEST(ProgLauf, TheRunIsOverWhenItsJobIsEmpty) {
     EXPECT_EQ(ProgLaufWarten(lauf, requests), 1);
     ProgLaufSchliessen(lauf);
     EXPECT_FALSE(fileExists(s.path("0010.epn")));
+}
+
+namespace {
+
+// The slot of this program's import table through which its code calls
+// `name` (a routine of a system library, imported by name); nullptr when it
+// has none.
+void **importSlot(const char *name) {
+    BYTE *base = reinterpret_cast<BYTE *>(GetModuleHandleA(nullptr));
+    const auto *dos = reinterpret_cast<const IMAGE_DOS_HEADER *>(base);
+    const auto *nt = reinterpret_cast<const IMAGE_NT_HEADERS *>(base + dos->e_lfanew);
+    const IMAGE_DATA_DIRECTORY &imports =
+        nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+    if (imports.VirtualAddress == 0)
+        return nullptr;
+    for (const auto *library =
+             reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR *>(base + imports.VirtualAddress);
+         library->Name != 0; ++library) {
+        if (library->OriginalFirstThunk == 0)
+            continue;
+        const auto *names =
+            reinterpret_cast<const IMAGE_THUNK_DATA *>(base + library->OriginalFirstThunk);
+        auto *slots = reinterpret_cast<IMAGE_THUNK_DATA *>(base + library->FirstThunk);
+        for (; names->u1.AddressOfData != 0; ++names, ++slots) {
+            if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal))
+                continue;
+            const auto *byName =
+                reinterpret_cast<const IMAGE_IMPORT_BY_NAME *>(base + names->u1.AddressOfData);
+            if (std::strcmp(reinterpret_cast<const char *>(byName->Name), name) == 0)
+                return reinterpret_cast<void **>(&slots->u1.Function);
+        }
+    }
+    return nullptr;
+}
+
+// Puts `routine` in the import slot, and gives back what was there before.
+void *swapImport(void **slot, void *routine) {
+    DWORD protection = 0;
+    if (!VirtualProtect(slot, sizeof *slot, PAGE_READWRITE, &protection))
+        return nullptr;
+    void *before = *slot;
+    *slot = routine;
+    VirtualProtect(slot, sizeof *slot, protection, &protection);
+    return before;
+}
+
+typedef DWORD(WINAPI *ResumeRoutine)(HANDLE);
+ResumeRoutine systemResume = nullptr;
+std::string heldUntilIn; // the fixture log the held starter looks at
+
+// The line the converter's job child wrote in the fixture log, "" before it
+// has.
+std::string jobChildSaid(const std::string &log) {
+    std::istringstream lines(readFile(log));
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("pce2epn.exe child in ", 0) == 0)
+            return line.substr(0, line.find('|'));
+    return "";
+}
+
+// ResumeThread as the starter gets it while a test holds it: the thread
+// runs, and the starter goes on only once the tool's child has said whether
+// it is in a job (at most kWaitMs), as a busy machine may hold the starter
+// up the moment after it has let the tool run.
+DWORD WINAPI resumeAndHold(HANDLE thread) {
+    const DWORD r = systemResume(thread);
+    waitFor([]() { return !jobChildSaid(heldUntilIn).empty(); });
+    return r;
+}
+
+// While it lives, this program's ResumeThread holds the starter up so.
+struct ResumeHold {
+    void **slot;
+    void *before;
+    explicit ResumeHold(const std::string &log) {
+        heldUntilIn = log;
+        slot = importSlot("ResumeThread");
+        before =
+            slot != nullptr
+                ? swapImport(slot,
+                             reinterpret_cast<void *>(reinterpret_cast<void (*)()>(resumeAndHold)))
+                : nullptr;
+        systemResume = reinterpret_cast<ResumeRoutine>(reinterpret_cast<void (*)()>(before));
+    }
+    bool held() const { return before != nullptr; }
+    ~ResumeHold() {
+        if (before != nullptr)
+            swapImport(slot, before);
+    }
+};
+
+// Ends every process of `exe` that still runs: what a failed check left.
+void endProcessesOf(const std::string &exe) {
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE)
+        return;
+    PROCESSENTRY32 entry = {};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Process32First(snapshot, &entry); more;
+         more = Process32Next(snapshot, &entry)) {
+        HANDLE p = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | PROCESS_TERMINATE, FALSE,
+                               entry.th32ProcessID);
+        if (p == nullptr)
+            continue;
+        char path[MAX_PATH] = "";
+        DWORD size = MAX_PATH;
+        if (QueryFullProcessImageNameA(p, 0, path, &size) && lstrcmpiA(path, exe.c_str()) == 0)
+            TerminateProcess(p, 1);
+        CloseHandle(p);
+    }
+    CloseHandle(snapshot);
+}
+
+} // namespace
+
+// The tool is let run only once it is in the run's job, so that a child it
+// starts at once is in the job too: the run waits for it, and ending the run
+// ends it. Here the starter is held up right after it has let the tool run,
+// until the tool's child has said whether it is in a job: a tool let run
+// before it is in the job has started that child outside.
+TEST(ProgLauf, AChildTheToolStartsAtOnceIsInTheJob) {
+    Scratch s;
+    const std::string exe = converterIn(s);
+    const std::string log = fullPath(s.path("log.txt"));
+    Env logged("ZUVEDE_FIXTURE_LOG", log);
+    Env child("ZUVEDE_FIXTURE_JOB_CHILD_MS", "1500");
+    const struct {
+        const char *what;
+        bool ended; // the run is ended at once, else waited for
+    } cases[] = {
+        {"the run waited for", false},
+        {"the run ended", true},
+    };
+    for (const auto &c : cases) {
+        DeleteFileA(log.c_str());
+        TextField<260> command = commandOf(convertLine(s, exe));
+        ProgLauf lauf;
+        int32_t stufe = 0;
+        int32_t error = 0;
+        {
+            ResumeHold hold(log);
+            ASSERT_TRUE(hold.held()) << "this program calls ResumeThread through no import";
+            error = ProgLaufStart(lauf, command.ref(), 0, nullptr, stufe);
+        }
+        ASSERT_EQ(error, 0) << c.what;
+        EXPECT_EQ(jobChildSaid(log), "pce2epn.exe child in a job") << c.what;
+        if (c.ended)
+            ProgLaufBeenden(lauf);
+        while (ProgLaufWarten(lauf, 0) == 0) {
+        }
+        EXPECT_EQ(processesOf(exe), 0) << c.what << ": the tool's child runs on";
+        ProgLaufSchliessen(lauf);
+        endProcessesOf(exe);
+        EXPECT_TRUE(noneLeft(exe)) << c.what;
+    }
 }
 
 TEST(ProgLauf, ClosingARunEndsWhatStillRunsOfIt) {

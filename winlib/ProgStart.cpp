@@ -1,77 +1,17 @@
 #include "ProgStart.h"
 
+#include "MessagePump.h"
+
 #include <windows.h>
 
 namespace {
 
-// A WM_QUIT taken from the queue while waiting: posted again once the wait
-// is over, for the message loop that it was meant for.
-struct QuitSeen {
-    bool seen;
-    int code;
-};
-
-// Hands the thread's waiting messages on, those of a dialog through the
-// dialog manager (so that Escape still reaches it). Sent messages from other
-// threads and processes are delivered by PeekMessageA itself.
-void serveMessages(QuitSeen &quit) {
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        if (msg.message == WM_QUIT) {
-            quit.seen = true;
-            quit.code = static_cast<int>(msg.wParam);
-            continue;
-        }
-        HWND root = msg.hwnd != nullptr ? GetAncestor(msg.hwnd, GA_ROOT) : nullptr;
-        const ATOM dialogClass = 32770;
-        if (root != nullptr && GetClassLongA(root, GCW_ATOM) == dialogClass &&
-            IsDialogMessageA(root, &msg))
-            continue;
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-    }
-}
-
-void keepQuit(const QuitSeen &quit) {
-    if (quit.seen)
-        PostQuitMessage(quit.code);
-}
-
-enum Warten { WARTEN_ENDE, WARTEN_ZEIT, WARTEN_FEHLER, WARTEN_ANFRAGE };
-
-// Waits up to `ms` milliseconds for `handle`, serving the thread's messages
-// meanwhile. WARTEN_ENDE when it was signalled, WARTEN_ZEIT when the time is
-// up, WARTEN_ANFRAGE as soon as *anfragen differs from `start` after serving
-// (never when anfragen is nullptr), WARTEN_FEHLER when the handle cannot be
-// waited on; then the rest of the time is spent serving messages alone.
-Warten waitServing(HANDLE handle, const DWORD &ms, QuitSeen &quit, const int32_t *anfragen,
-                   const int32_t &start) {
-    const DWORD begin = GetTickCount();
-    bool handleUsable = true;
-    for (;;) {
-        const DWORD elapsed = GetTickCount() - begin;
-        if (elapsed >= ms)
-            return handleUsable ? WARTEN_ZEIT : WARTEN_FEHLER;
-        const DWORD left = ms - elapsed;
-        const DWORD count = handleUsable ? 1 : 0;
-        const DWORD r = MsgWaitForMultipleObjects(count, handleUsable ? &handle : nullptr, FALSE,
-                                                  left, QS_ALLINPUT);
-        if (r == WAIT_OBJECT_0 && handleUsable)
-            return WARTEN_ENDE;
-        if (r == WAIT_OBJECT_0 + count) {
-            serveMessages(quit);
-            if (anfragen != nullptr && *anfragen != start)
-                return WARTEN_ANFRAGE;
-            continue;
-        }
-        if (r == WAIT_FAILED && handleUsable) {
-            handleUsable = false;
-            continue;
-        }
-        if (r == WAIT_TIMEOUT)
-            return handleUsable ? WARTEN_ZEIT : WARTEN_FEHLER;
-        Sleep(left); // no wait at all can be made: the time passes all the same
-    }
+// Waits up to `ms` for `handle`, serving the thread's messages meanwhile
+// (MessagePump.cpp); requests and start as there.
+WaitEnd waitOn(Waiting &waiting, HANDLE handle, const DWORD &ms, const int32_t *requests,
+               const int32_t &start) {
+    uint32_t which = 0;
+    return waitServing(waiting, &handle, 1, ms, requests, start, which);
 }
 
 // How the thread that takes the job's notifications ended: its exit code.
@@ -107,15 +47,16 @@ WaechterEnde waechterEnde(const ProgLauf &lauf) {
 bool waitForEnd(ProgLauf &lauf, const int32_t *anfragen) {
     HANDLE process = static_cast<HANDLE>(lauf.process);
     const int32_t start = anfragen != nullptr ? *anfragen : 0;
-    QuitSeen quit = {false, 0};
+    Waiting waiting;
+    waitingBegin(waiting);
     while (!lauf.idleDone && WaitForInputIdle(process, 0) == WAIT_TIMEOUT &&
            GetTickCount() - lauf.idleStart < 10000) {
-        const Warten r = waitServing(process, 50, quit, anfragen, start);
-        if (r == WARTEN_ANFRAGE) {
-            keepQuit(quit);
+        const WaitEnd r = waitOn(waiting, process, 50, anfragen, start);
+        if (r == WAIT_END_REQUEST) {
+            waitingEnd(waiting);
             return false;
         }
-        if (r == WARTEN_ENDE)
+        if (r == WAIT_END_SIGNALLED)
             break;
     }
     lauf.idleDone = true;
@@ -123,29 +64,29 @@ bool waitForEnd(ProgLauf &lauf, const int32_t *anfragen) {
     // Where the thread that takes them cannot be waited on, or ended without
     // that word (its port failed), the process's own end decides.
     while (lauf.waechter != nullptr) {
-        const Warten r = waitServing(lauf.waechter, 500, quit, anfragen, start);
-        if (r == WARTEN_ANFRAGE) {
-            keepQuit(quit);
+        const WaitEnd r = waitOn(waiting, lauf.waechter, 500, anfragen, start);
+        if (r == WAIT_END_REQUEST) {
+            waitingEnd(waiting);
             return false;
         }
-        if (r == WARTEN_ENDE && waechterEnde(lauf) == WAECHTER_LEER) {
-            keepQuit(quit);
+        if (r == WAIT_END_SIGNALLED && waechterEnde(lauf) == WAECHTER_LEER) {
+            waitingEnd(waiting);
             return true;
         }
-        if (r != WARTEN_ZEIT)
+        if (r != WAIT_END_TIME_UP)
             break;
     }
     DWORD code = 0;
     while (GetExitCodeProcess(process, &code) && code == STILL_ACTIVE) {
-        const Warten r = waitServing(process, 500, quit, anfragen, start);
-        if (r == WARTEN_ANFRAGE) {
-            keepQuit(quit);
+        const WaitEnd r = waitOn(waiting, process, 500, anfragen, start);
+        if (r == WAIT_END_REQUEST) {
+            waitingEnd(waiting);
             return false;
         }
-        if (r == WARTEN_ENDE)
+        if (r == WAIT_END_SIGNALLED)
             break;
     }
-    keepQuit(quit);
+    waitingEnd(waiting);
     return true;
 }
 
@@ -374,8 +315,33 @@ int32_t startRun(ProgLauf &lauf, const TextRef &command, const int32_t &showMode
     return static_cast<int32_t>(error);
 }
 
-// ProgStart and ProgStartAusgabe. A run not waited for is not ended when
-// its job is closed right away.
+// ProgLaufBeenden: ends the job's processes, or the process alone where
+// there is no job, and waits for their end, serving the thread's messages
+// meanwhile. The processes end a moment after TerminateJobObject has
+// returned; the job's notification says when the last one has.
+void endRun(ProgLauf &lauf, Waiting &waiting) {
+    HANDLE job = static_cast<HANDLE>(lauf.job);
+    HANDLE process = static_cast<HANDLE>(lauf.process);
+    if (job == nullptr || !TerminateJobObject(job, 1)) {
+        TerminateProcess(process, 1);
+        waitOn(waiting, process, 5000, nullptr, 0);
+        return;
+    }
+    if (lauf.waechter != nullptr &&
+        waitOn(waiting, lauf.waechter, 5000, nullptr, 0) == WAIT_END_SIGNALLED &&
+        waechterEnde(lauf) == WAECHTER_LEER)
+        return;
+    waitOn(waiting, process, 5000, nullptr, 0);
+    // Without that word, only the job's count says when the others have
+    // gone: asked every 20 ms, for up to 2 s.
+    for (int i = 0; i < 100 && !jobEmpty(job); ++i) {
+        uint32_t which = 0;
+        waitServing(waiting, nullptr, 0, 20, nullptr, 0, which);
+    }
+}
+
+// ProgStart. A run not waited for is not ended when its job is closed right
+// away.
 int32_t startAndWait(const TextRef &command, const int32_t &showMode, const int32_t &wait,
                      const Text *output) {
     ProgLauf lauf;
@@ -411,24 +377,10 @@ bool ProgLaufEnde(const ProgLauf &lauf) {
 }
 
 void ProgLaufBeenden(ProgLauf &lauf) {
-    HANDLE job = static_cast<HANDLE>(lauf.job);
-    HANDLE process = static_cast<HANDLE>(lauf.process);
-    if (job == nullptr || !TerminateJobObject(job, 1)) {
-        TerminateProcess(process, 1);
-        WaitForSingleObject(process, 5000);
-        return;
-    }
-    // The processes end a moment after TerminateJobObject has returned; the
-    // job's notification says when the last one has.
-    if (lauf.waechter != nullptr &&
-        WaitForSingleObject(static_cast<HANDLE>(lauf.waechter), 5000) == WAIT_OBJECT_0 &&
-        waechterEnde(lauf) == WAECHTER_LEER)
-        return;
-    WaitForSingleObject(process, 5000);
-    // Without that word, only the job's count says when the others have
-    // gone: asked every 20 ms, for up to 2 s.
-    for (int i = 0; i < 100 && !jobEmpty(job); ++i)
-        Sleep(20);
+    Waiting waiting;
+    waitingBegin(waiting);
+    endRun(lauf, waiting);
+    waitingEnd(waiting);
 }
 
 void ProgLaufSchliessen(ProgLauf &lauf) {
@@ -439,22 +391,6 @@ void ProgLaufSchliessen(ProgLauf &lauf) {
         CloseHandle(static_cast<HANDLE>(lauf.process));
     lauf.job = nullptr;
     lauf.process = nullptr;
-}
-
-int32_t WartenBedienen(void *const &handle, const int32_t &anfragen, const uint32_t &ms) {
-    QuitSeen quit = {false, 0};
-    // The value at the call, kept apart: `anfragen` itself is what a served
-    // message changes.
-    const int32_t start = anfragen;
-    const Warten r = waitServing(static_cast<HANDLE>(handle), ms, quit, &anfragen, start);
-    keepQuit(quit);
-    return r == WARTEN_ENDE ? 1 : r == WARTEN_ANFRAGE ? 0 : 2;
-}
-
-void NachrichtenBedienen() {
-    QuitSeen quit = {false, 0};
-    serveMessages(quit);
-    keepQuit(quit);
 }
 
 int32_t ProgStart(const TextRef &command, const int32_t &showMode, const int32_t &wait) {

@@ -1,6 +1,6 @@
 // Starts a command line as a new process and, when asked to, waits for its
 // end on the calling thread. While it waits, the thread's messages are
-// served, so that its windows keep painting and answering.
+// served (MessagePump.h), so that its windows keep painting and answering.
 #pragma once
 
 #include "TextField.h"
@@ -12,7 +12,9 @@
 // of the new process's window. wait nonzero: return once the process and
 // every process it started have ended; wait 0: return at once, and the
 // process runs on, also after this program has ended. Returns 0 when the
-// process was started, else the system's error code.
+// process was started, else the system's error code. The program itself
+// runs its tools with ProgLaufStart below; ProgStart is kept for the tests
+// and the benchmark, which start and wait for a process in one call.
 int32_t ProgStart(const TextRef &command, const int32_t &showMode, const int32_t &wait);
 
 // A started process that the caller waits for in steps and may end early.
@@ -65,19 +67,11 @@ int32_t ProgLaufWarten(ProgLauf &lauf, const int32_t &anfragen);
 bool ProgLaufEnde(const ProgLauf &lauf);
 
 // Ends the process and every process of its job at once, and returns once
-// the job says it is empty (at most 5 s).
+// they have ended, as the job's word says, or without it the process and the
+// job's count (at most 5 + 5 + 2 s); the thread's messages are served
+// meanwhile, as ProgLaufWarten serves them.
 void ProgLaufBeenden(ProgLauf &lauf);
 
 // Closes what ProgLaufStart opened; a process of the job that still runs is
 // ended with it.
 void ProgLaufSchliessen(ProgLauf &lauf);
-
-// Waits up to `ms` milliseconds for `handle` (a HANDLE) to be signalled,
-// serving the thread's messages meanwhile. Returns 1 when it was signalled,
-// 0 as soon as `anfragen` holds another value than at the call, 2 when the
-// time is up.
-int32_t WartenBedienen(void *const &handle, const int32_t &anfragen, const uint32_t &ms);
-
-// Serves the thread's waiting messages once, as the waits above do; a quit
-// message among them is kept for the loop it was meant for.
-void NachrichtenBedienen();

@@ -293,7 +293,7 @@ void reportAsBox(HWND dialog, const Bericht &b) {
 } // namespace
 
 bool berichtFensterMoeglich() {
-    if (meldungProtokoll != nullptr)
+    if (testHooks.keptMessage != nullptr)
         return false;
     HMODULE library = GetModuleHandleA("COMCTL32.DLL");
     if (library == nullptr)

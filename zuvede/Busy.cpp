@@ -2,6 +2,7 @@
 // calls of Busy.h.
 #include "Busy.h"
 
+#include "MessagePump.h"
 #include "Taskbar.h"
 #include "resource.h"
 
@@ -227,9 +228,24 @@ BusyWait busyWaitRun(ProgLauf &lauf) {
     return r == 1 ? BUSY_WAIT_SIGNALLED : BUSY_WAIT_CANCEL;
 }
 
-DWORD startWaitAny(const HANDLE *handles, const DWORD &n, const DWORD &ms) {
-    const DWORD r = WaitForMultipleObjects(n, handles, FALSE, ms);
-    return r < WAIT_OBJECT_0 + n ? r - WAIT_OBJECT_0 : n;
+void busyEndRun(ProgLauf &lauf) {
+    busyQuietBegin();
+    ProgLaufBeenden(lauf);
+    busyQuietEnd();
+}
+
+DWORD busyWaitAny(const HANDLE *handles, const DWORD &n, const DWORD &ms) {
+    busyQuietBegin();
+    Waiting waiting;
+    waitingBegin(waiting);
+    // The count at the call, kept apart from the one a served Cancel id
+    // changes.
+    const int32_t before = state.cancels;
+    uint32_t which = n;
+    const WaitEnd r = waitServing(waiting, handles, n, ms, &state.cancels, before, which);
+    waitingEnd(waiting);
+    busyQuietEnd();
+    return r == WAIT_END_SIGNALLED ? which : n;
 }
 
 int busyMessageBox(HWND dialog, const char *text, const char *caption, const UINT &type) {

@@ -18,7 +18,9 @@
 //
 // The state itself lives in Busy.cpp alone; these calls are the only way to
 // it. The messages are served, and handles waited on for the dialog, there
-// and nowhere else.
+// and nowhere else, all through the one routine of MessagePump.h, the ending
+// of a tool included. What another thread has for the dialog comes to it as
+// a task (DialogTasks.h), run where the messages are served.
 #pragma once
 
 #include "Meldungen.h"
@@ -96,10 +98,12 @@ void busyPause(const DWORD &ms);
 BusyWait busyWaitHandle(HANDLE handle, const DWORD &ms);
 // Waits for a tool's run to end, serving the dialog's messages.
 BusyWait busyWaitRun(ProgLauf &lauf);
-// At the dialog's start, before it first shows: waits up to `ms` for one of
-// handles[0..n-1]; its index, or n when the time is up or the wait failed.
-// No message is served: none is due before the dialog shows.
-DWORD startWaitAny(const HANDLE *handles, const DWORD &n, const DWORD &ms);
+// Ends a tool's run and waits for its end, serving the dialog's messages.
+void busyEndRun(ProgLauf &lauf);
+// Waits up to `ms` for one of handles[0..n-1] (threads'), serving the
+// dialog's messages: its index, or n when the time is up, the wait failed or
+// a Cancel id came meanwhile.
+DWORD busyWaitAny(const HANDLE *handles, const DWORD &n, const DWORD &ms);
 // Shows a message box owned by the dialog and returns its answer; the dialog
 // is quietly busy while it is open, and a run's taskbar button paused.
 int busyMessageBox(HWND dialog, const char *text, const char *caption, const UINT &type);

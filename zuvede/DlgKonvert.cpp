@@ -1,5 +1,6 @@
 #include "Konvert.h"
 
+#include "DialogTasks.h"
 #include "Taskbar.h"
 #include "resource.h"
 
@@ -29,8 +30,18 @@ INT_PTR onInitDialog(HWND dialog) {
         return -1;
     }
     assignRange(AreaSpec.ref(), 1, AREA_LENGTH, lit(""), 1, 0);
+    // The start waits a moment for the drives, serving the dialog's
+    // messages: a Cancel id that comes meanwhile ends the dialog, as it does
+    // after any action.
+    actionBegin(dialog);
     listDrives(dialog);
-    return -1;
+    return actionEnd(dialog, -1);
+}
+
+// What other threads handed to the dialog.
+INT_PTR onDialogTasks(HWND dialog) {
+    runDialogTasks(dialog);
+    return 1;
 }
 
 INT_PTR onCancel(HWND dialog) {
@@ -151,12 +162,12 @@ INT_PTR onCommand(HWND dialog, WPARAM wParam) {
 
 } // namespace
 
-INT_PTR CALLBACK DlgKonvert(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+INT_PTR CALLBACK DlgKonvert(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
     switch (message) {
     case WM_INITDIALOG:
         return onInitDialog(dialog);
-    case WM_LAUFWERK_GEFUNDEN:
-        return onDriveFound(dialog, wParam, lParam);
+    case WM_DIALOG_TASKS:
+        return onDialogTasks(dialog);
     case WM_COMMAND:
         return busy() ? onCommandWhileBusy(wParam) : onCommand(dialog, wParam);
     case WM_SETCURSOR:

@@ -7,8 +7,6 @@
 #include "Placing.h"
 #include "resource.h"
 
-FrageAntwort ersetzenAntwort = FRAGE_ABBRECHEN;
-
 namespace {
 
 struct QuestionWindow {
@@ -96,10 +94,11 @@ INT_PTR CALLBACK questionProc(HWND window, UINT message, WPARAM wParam, LPARAM l
 } // namespace
 
 FrageAntwort frageErsetzenStellen(HWND dialog, const Meldung &m, const bool &nurNeue) {
-    fragenGestellt += 1;
-    if (frageProtokoll != nullptr) {
-        *frageProtokoll = m;
-        return ersetzenAntwort == FRAGE_NUR_NEUE && !nurNeue ? FRAGE_ABBRECHEN : ersetzenAntwort;
+    testHooks.questionsAsked += 1;
+    if (testHooks.keptQuestion != nullptr) {
+        *testHooks.keptQuestion = m;
+        return testHooks.replaceAnswer == FRAGE_NUR_NEUE && !nurNeue ? FRAGE_ABBRECHEN
+                                                                     : testHooks.replaceAnswer;
     }
     QuestionWindow q = {&m, nurNeue};
     const INT_PTR answer =

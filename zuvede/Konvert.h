@@ -6,6 +6,7 @@
 #include "Busy.h"
 #include "Meldungen.h"
 #include "PieceTable.h"
+#include "TestHooks.h"
 
 #include <windows.h>
 
@@ -21,14 +22,13 @@ INT_PTR CALLBACK DlgKonvert(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
 // Drives and data areas (Laufwerke.cpp, the threads in LaufwerkThreads.cpp).
 // listDrives starts a probe of each drive, in a thread of its own, and waits
 // a moment for them: the drives that answer meanwhile are in the box when
-// the dialog first shows. A later answer comes as WM_LAUFWERK_GEFUNDEN
-// (wParam: the probes' generation; lParam: the drive's letter), for
-// onDriveFound, which adds the drive and keeps the user's selection.
+// the dialog first shows. Each answer comes as a task for onDriveFound
+// (DialogTasks.h; first: the probes' generation; second: the drive's
+// letter), which adds the drive and keeps the user's selection.
 // onDriveChosen reads the chosen drive in a thread of its own while the
 // dialog keeps answering; the busy state holds meanwhile.
-enum { WM_LAUFWERK_GEFUNDEN = WM_APP + 1 };
 void listDrives(HWND dialog);
-INT_PTR onDriveFound(HWND dialog, WPARAM generation, LPARAM letter);
+void onDriveFound(HWND dialog, const WPARAM &generation, const LPARAM &letter);
 INT_PTR onDriveChosen(HWND dialog);
 
 // The text of a combo box's selected entry (the drive box, the data-area
@@ -96,33 +96,26 @@ void arbeitsOrdner(OrdnerText &ordner);
 void vollerPfad(OrdnerText &ordner, const Text &path, const int32_t &n);
 
 // Shows what m collected in one message box owned by the dialog; nothing
-// when m is empty. The busy state holds while the box is open. Tests that
-// drive the dialog in their own thread set meldungProtokoll: the message is
-// then kept there instead of shown.
+// when m is empty. The busy state holds while the box is open. A test that
+// drives the dialog in its own thread keeps the message instead
+// (TestHooks.h).
 void meldungZeigen(HWND dialog, const Meldung &m);
-extern Meldung *meldungProtokoll;
-extern int32_t meldungenGezeigt;
 
 // Asks the question in m in a Yes/No box owned by the dialog, "Nein" the
-// default; true for "Ja". Tests set frageProtokoll: the question is kept
-// there, and frageAntwort is the answer.
+// default; true for "Ja". A test keeps it and answers it instead
+// (TestHooks.h).
 bool frageStellen(HWND dialog, const Meldung &m);
-extern Meldung *frageProtokoll;
-extern bool frageAntwort;
-extern int32_t fragenGestellt;
 
 // The question before converting again, in a dialog of the program's own
 // (Frage.cpp) owned by the dialog: "Ersetzen", "Nur neue" (offered with
-// `nurNeue`) or "Abbrechen", the default. Tests set frageProtokoll: the
-// question is kept there, and ersetzenAntwort is the answer.
-enum FrageAntwort { FRAGE_ABBRECHEN, FRAGE_ERSETZEN, FRAGE_NUR_NEUE };
+// `nurNeue`) or "Abbrechen", the default. A test keeps it and answers it
+// instead (TestHooks.h).
 FrageAntwort frageErsetzenStellen(HWND dialog, const Meldung &m, const bool &nurNeue);
-extern FrageAntwort ersetzenAntwort;
 
 // The pieces' report in a window of its own (Bericht.cpp), owned by the
 // dialog, while the busy state holds. berichtFensterMoeglich says whether it
 // can be had: the common controls' list is there, and no test keeps the
-// messages (meldungProtokoll); otherwise the report is told in the message
+// messages (TestHooks.h); otherwise the report is told in the message
 // box, as meldeTeil and meldeTeileEnde put it. Nothing is shown for a
 // report without a piece.
 bool berichtFensterMoeglich();

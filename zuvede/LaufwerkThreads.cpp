@@ -15,8 +15,8 @@
 //   read is done or the user closed the dialog first; after that it touches
 //   nothing of it.
 // - What a thread found comes back in the record, which the dialog reads
-//   only after the thread has ended (the read), or in a message posted to
-//   the dialog that names its window, the probes' generation and the
+//   only after the thread has ended (the read), or in a task handed to the
+//   dialog (DialogTasks.h) that names the probes' generation and the
 //   drive's letter, nothing of the record (the probe).
 //
 // Under Wine two things still wait for such a drive, whichever thread reads
@@ -29,6 +29,7 @@
 // drive waits while the slow drive's folder is read; name look-ups do not.
 #include "LaufwerkThreads.h"
 
+#include "DialogTasks.h"
 #include "DirSuche.h"
 #include "Klegro.h"
 #include "ProgStart.h"
@@ -131,9 +132,10 @@ void quietEnd(const QuietErrors &quiet) {
 // ---- the probes at the dialog's start ----------------------------------
 
 // The generation of the dialog's probes. A probe's answer names the
-// generation it was started for; one that comes for an earlier dialog (whose
-// window handle a later dialog may have got again) is dropped. The program
-// has one dialog at a time: it is the dialog opened last that gets them.
+// generation it was started for; one that comes for an earlier dialog (run
+// by a later one, which may also have got the earlier one's window handle)
+// is dropped. The program has one dialog at a time: it is the dialog opened
+// last that gets them.
 WPARAM probeGeneration = 0;
 
 // One drive's probe.
@@ -159,13 +161,17 @@ bool hasMark(const TextField<3> &root) {
     return found(search, 8, ANY_ENTRY);
 }
 
-// The probe thread: a drive to be listed goes to the dialog as a posted
-// WM_LAUFWERK_GEFUNDEN. A dialog that is gone meanwhile gets nothing.
+// The probe thread: a drive to be listed goes to the dialog as a task for
+// onDriveFound. A dialog that is gone meanwhile gets nothing: its generation
+// is over.
 DWORD WINAPI probeThread(LPVOID parameter) {
     DriveProbe &probe = *static_cast<DriveProbe *>(parameter);
-    if (probeDrive(probe.root))
-        PostMessageA(probe.dialog, WM_LAUFWERK_GEFUNDEN, probe.generation,
-                     static_cast<LPARAM>(static_cast<unsigned char>(probe.root.pos(1))));
+    if (probeDrive(probe.root)) {
+        const DialogTask found = {
+            onDriveFound, probe.generation,
+            static_cast<LPARAM>(static_cast<unsigned char>(probe.root.pos(1)))};
+        postDialogTask(probe.dialog, found);
+    }
     releaseProbe(probe);
     return 0;
 }
@@ -332,7 +338,7 @@ void awaitProbes(HANDLE *threads, const DWORD &count) {
         DWORD limit = PROBE_WAIT_MS - (now - start);
         if (answered && quiet - (now - last) < limit)
             limit = quiet - (now - last);
-        const DWORD r = startWaitAny(running, n, limit);
+        const DWORD r = busyWaitAny(running, n, limit);
         if (r >= n)
             break; // the time is up, or the wait failed
         running[r] = running[n - 1];

@@ -13,16 +13,17 @@ typedef TextField<260> SearchText;
 // A new round of probes begins, for the dialog that opens now; the answers
 // of an earlier round are dropped from now on.
 void beginProbes();
-// True when an answer (WM_LAUFWERK_GEFUNDEN) is one of the current round's.
+// True when an answer (a task for onDriveFound) is one of the current round's.
 bool isCurrentProbe(const WPARAM &generation);
 
 // Starts the probe of the drive root ("X:\") in a thread of its own, whose
 // handle comes back in `thread`; false when no thread could be had. A drive
-// to be listed comes to the dialog as a posted WM_LAUFWERK_GEFUNDEN.
+// to be listed comes to the dialog as a task for onDriveFound (DialogTasks.h).
 bool startProbe(HWND dialog, const TextField<3> &root, HANDLE &thread);
 // Probes the drive in the calling thread: true when it holds a mark.
 bool probeDrive(const TextField<3> &root);
-// Waits a moment for the probes and closes their handles; the probes run on.
+// Waits a moment for the probes, serving the dialog's messages, and closes
+// their handles; the probes run on.
 void awaitProbes(HANDLE *threads, const DWORD &count);
 
 // ---- the read of the chosen drive --------------------------------------

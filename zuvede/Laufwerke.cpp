@@ -2,6 +2,7 @@
 // join the drive box, and the chosen drive's data areas fill the area box.
 // The probes and the read run in threads of their own (LaufwerkThreads.cpp).
 #include "Konvert.h"
+#include "DialogTasks.h"
 #include "LaufwerkThreads.h"
 
 #include "DlgAktiv.h"
@@ -56,14 +57,6 @@ void addDrive(HWND dialog, const char &letter) {
         textEquals(now.text(), nowLength, chosen.text(), chosenLength))
         return;
     selectEqual(box, chosen, chosenLength);
-}
-
-// The answers of the probes that were done before the dialog first shows go
-// into the box at once.
-void takeEarlyAnswers(HWND dialog) {
-    MSG msg;
-    while (PeekMessageA(&msg, dialog, WM_LAUFWERK_GEFUNDEN, WM_LAUFWERK_GEFUNDEN, PM_REMOVE))
-        onDriveFound(dialog, msg.wParam, msg.lParam);
 }
 
 // The data-area box gets the one fixed entry of a drive of the other layout,
@@ -188,14 +181,16 @@ void listDrives(HWND dialog) {
             addDrive(dialog, letter);
     }
     awaitProbes(threads, count);
-    takeEarlyAnswers(dialog);
+    // The answers of the probes that were done before the dialog first
+    // shows go into the box now, also the last ones, whose ring may still
+    // wait in the queue.
+    runDialogTasks(dialog);
 }
 
-INT_PTR onDriveFound(HWND dialog, WPARAM generation, LPARAM letter) {
+void onDriveFound(HWND dialog, const WPARAM &generation, const LPARAM &letter) {
     if (!isCurrentProbe(generation) || letter < 'A' || letter > 'Z')
-        return 1;
+        return;
     addDrive(dialog, static_cast<char>(letter));
-    return 1;
 }
 
 INT_PTR onDriveChosen(HWND dialog) {

@@ -2,12 +2,6 @@
 // while the busy state holds.
 #include "Konvert.h"
 
-Meldung *meldungProtokoll = nullptr;
-int32_t meldungenGezeigt = 0;
-Meldung *frageProtokoll = nullptr;
-bool frageAntwort = false;
-int32_t fragenGestellt = 0;
-
 void systemText(SystemText &text, const int32_t &code) {
     const DWORD n =
         FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
@@ -78,19 +72,19 @@ int showBox(HWND dialog, const Meldung &m, const char *caption, const UINT &type
 void meldungZeigen(HWND dialog, const Meldung &m) {
     if (meldungLeer(m))
         return;
-    meldungenGezeigt += 1;
-    if (meldungProtokoll != nullptr) {
-        *meldungProtokoll = m;
+    testHooks.messagesShown += 1;
+    if (testHooks.keptMessage != nullptr) {
+        *testHooks.keptMessage = m;
         return;
     }
     showBox(dialog, m, meldungTitel, MB_OK | MB_ICONEXCLAMATION);
 }
 
 bool frageStellen(HWND dialog, const Meldung &m) {
-    fragenGestellt += 1;
-    if (frageProtokoll != nullptr) {
-        *frageProtokoll = m;
-        return frageAntwort;
+    testHooks.questionsAsked += 1;
+    if (testHooks.keptQuestion != nullptr) {
+        *testHooks.keptQuestion = m;
+        return testHooks.yesNoAnswer;
     }
     return showBox(dialog, m, meldungTitel, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
 }

@@ -269,6 +269,7 @@ void meldeKopierenFehler(Meldung &m, const int32_t &code);
 // The question before converting again: `vorhanden` of the `gewaehlt`
 // pieces (`alle`: of the area) have their files in `ordner` already, `neue`
 // pieces of the run have none. What "Ersetzen", "Nur neue" (offered when
-// `neue` > 0) and "Abbrechen" each do.
+// `neue` > 0) and "Abbrechen" each do; the user's answer is one of them.
+enum FrageAntwort { FRAGE_ABBRECHEN, FRAGE_ERSETZEN, FRAGE_NUR_NEUE };
 void frageDreiAntworten(Meldung &m, const Text &ordner, const int32_t &vorhanden,
                         const int32_t &gewaehlt, const int32_t &neue, const bool &alle);

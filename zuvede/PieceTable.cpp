@@ -1,9 +1,9 @@
 #include "PieceTable.h"
 
+#include "TestHooks.h"
+
 #include <cstddef>
 #include <new>
-
-int32_t pieceAllocationLimit = -1;
 
 PieceEntry &pieceEntry(PieceTable &table, const int32_t &i) {
     return table.entries[i - 1];
@@ -12,7 +12,7 @@ PieceEntry &pieceEntry(PieceTable &table, const int32_t &i) {
 PieceEntry *allocateEntries(const int32_t &capacity) {
     if (capacity <= 0)
         return nullptr;
-    if (pieceAllocationLimit >= 0 && capacity > pieceAllocationLimit)
+    if (testHooks.pieceAllocationLimit >= 0 && capacity > testHooks.pieceAllocationLimit)
         return nullptr;
     return new (std::nothrow) PieceEntry[static_cast<std::size_t>(capacity)];
 }

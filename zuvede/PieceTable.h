@@ -23,10 +23,7 @@ struct PieceTable {
 PieceEntry &pieceEntry(PieceTable &table, const int32_t &i);
 
 // Allocates storage for `capacity` entries without a fatal error: nullptr
-// when the allocator has none. releaseEntries takes nullptr too.
+// when the allocator has none, or a test's limit says so (TestHooks.h).
+// releaseEntries takes nullptr too.
 PieceEntry *allocateEntries(const int32_t &capacity);
 void releaseEntries(PieceEntry *&entries);
-
-// Tests can make allocations above this many entries fail; a negative limit
-// (the default) leaves the allocator alone.
-extern int32_t pieceAllocationLimit;

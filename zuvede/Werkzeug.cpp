@@ -14,7 +14,7 @@ bool askToEndConverter(HWND dialog, WerkzeugAufruf &aufruf, ProgLauf &lauf) {
     frageKonverterBeenden(frage, aufruf.teil, aufruf.h, aufruf.alle);
     if (!frageStellen(dialog, frage) || ProgLaufEnde(lauf))
         return false;
-    ProgLaufBeenden(lauf);
+    busyEndRun(lauf);
     return true;
 }
 
@@ -27,7 +27,7 @@ void waitForTool(HWND dialog, WerkzeugAufruf &aufruf, ProgLauf &lauf) {
         seen = cancelRequests();
         // The listing tool only reads: it is ended at once.
         if (aufruf.tool == WERKZEUG_LISTE) {
-            ProgLaufBeenden(lauf);
+            busyEndRun(lauf);
             aufruf.beendet = true;
             return;
         }
