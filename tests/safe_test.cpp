@@ -544,7 +544,7 @@ TEST(Safe, AJournalNearItsBoundIsFollowedWithinAMoment) {
     const std::string told = staticTexts(box);
     closeBox(box);
     waitIdle(dialog);
-    EXPECT_NE(told.find("1 Datei liegt wieder unter ihrem Namen."), std::string::npos) << told;
+    EXPECT_NE(told.find("Eine Datei liegt wieder unter ihrem Namen."), std::string::npos) << told;
     EXPECT_EQ(filesIn("M_DATA"), (std::vector<std::string>{"0123.epn"}));
     EXPECT_EQ(readFile("M_DATA\\0123.epn"), "Teil 0123");
     EXPECT_LT(took, 5000u) << "the journal was not read within a moment";

@@ -202,9 +202,12 @@ TEST(TwoCopies, AKilledCopysFolderIsNoLongerHeld) {
         const std::string text = staticTexts(box);
         closeBox(box);
         waitIdle(dialogB);
-        EXPECT_NE(text.find("M_CODE wurde eine Konvertierung abgebrochen"), std::string::npos)
+        EXPECT_NE(text.find("zuvede.exe wurde w\xe4hrend einer Konvertierung in den Ordner "),
+                  std::string::npos)
             << text;
-        EXPECT_NE(text.find("1 Datei liegt wieder unter ihrem Namen."), std::string::npos) << text;
+        EXPECT_NE(text.find("M_CODE beendet"), std::string::npos) << text;
+        EXPECT_NE(text.find("Eine Datei liegt wieder unter ihrem Namen."), std::string::npos)
+            << text;
         EXPECT_EQ(text.find("konvertiert gerade"), std::string::npos) << text;
         EXPECT_EQ(readFile("M_CODE\\0003.epn"), "PRECIOUS");
         EXPECT_EQ(filesIn("M_CODE"), std::vector<std::string>{"0003.epn"});
