@@ -487,7 +487,7 @@ TEST(Dateiregeln, FilesBeforeWritesAnswerAndFilesAfter) {
         if (!a.lief)
             continue;
         for (size_t i = 0; i < c.gruende.size(); ++i)
-            EXPECT_EQ(l.plan[i].lauf == 1 ? l.plan[i].grund : TEIL_OK, c.gruende[i])
+            EXPECT_EQ(l.plan[i].lauf == LAUF_LAEUFT ? l.plan[i].grund : TEIL_OK, c.gruende[i])
                 << c.how << ", piece " << c.teile[i].name;
     }
 }
@@ -548,7 +548,7 @@ TEST(Dateiregeln, AnEndedAllRunLeavesTheLastFileThatCameUnfinished) {
         klicken(l, true, false, c.writes, true);
         EXPECT_EQ(l.ordner.listing(), c.nachher) << c.how;
         for (size_t i = 0; i < c.gruende.size(); ++i)
-            if (l.plan[i].lauf == 1) {
+            if (l.plan[i].lauf == LAUF_LAEUFT) {
                 EXPECT_EQ(l.plan[i].grund, c.gruende[i]) << c.how << ", piece " << i + 1;
             }
     }

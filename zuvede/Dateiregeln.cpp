@@ -140,7 +140,7 @@ bool goOn(const DateiDienste &d, const DateiSchritt &schritt, const int32_t &don
 int32_t piecesOfTheRun(const PieceTable &table, const TeilPlan *plan) {
     int32_t n = 0;
     for (int32_t i = 1; i <= table.count; ++i)
-        n += plan[i - 1].lauf == 1 ? 1 : 0;
+        n += plan[i - 1].lauf == LAUF_LAEUFT ? 1 : 0;
     return n;
 }
 
@@ -149,7 +149,7 @@ int32_t piecesOfTheRun(const PieceTable &table, const TeilPlan *plan) {
 // else, or where it cannot be deleted, to a name of the folder's own. Either
 // is told. False when it is still there.
 bool outOfTheWay(const DateiDienste &d, const DateiOrdner &o, const TempText &file, TeilPlan &p) {
-    if (p.abgebrochen == 1 && d.loeschen(d.kontext, file.ch)) {
+    if (p.abgebrochen && d.loeschen(d.kontext, file.ch)) {
         p.grund = TEIL_ABGEBROCHEN_WEG;
         return true;
     }
@@ -169,17 +169,17 @@ bool dateienVorhanden(const DateiDienste &d, const DateiOrdner &o, PieceTable &t
     int32_t done = 0;
     for (int32_t i = 1; i <= table.count; ++i) {
         TeilPlan &p = plan[i - 1];
-        if (p.lauf != 1)
+        if (p.lauf != LAUF_LAEUFT)
             continue;
         done += 1;
         if (!goOn(d, DATEI_PRUEFEN, done, total))
             return false;
-        if (p.nameOk != 1)
+        if (!p.nameOk)
             continue;
         const PieceEntry &entry = pieceEntry(table, i);
         nameFile(name, o, entry);
         const NamensDatei found = nameAnswers(d, name, entry);
-        p.zielDa = found == NAME_EIGEN ? 1 : 0;
+        p.zielDa = found == NAME_EIGEN;
         p.fremd = found == NAME_FREMD;
     }
     return true;
@@ -192,7 +192,7 @@ SchutzErgebnis nummernSchuetzen(const DateiDienste &d, const DateiOrdner &o, Pie
     int32_t done = 0;
     for (int32_t i = 1; i <= table.count; ++i) {
         TeilPlan &p = plan[i - 1];
-        if (p.lauf != 1)
+        if (p.lauf != LAUF_LAEUFT)
             continue;
         done += 1;
         if (!goOn(d, DATEI_PRUEFEN, done, total)) {
@@ -200,7 +200,7 @@ SchutzErgebnis nummernSchuetzen(const DateiDienste &d, const DateiOrdner &o, Pie
             return SCHUTZ_BEENDET;
         }
         // Pieces with one code share its file: the first of them moves it.
-        if (p.codeOk != 1 || (p.codeErster != 0 && p.codeErster != i))
+        if (!p.codeOk || (p.codeErster != 0 && p.codeErster != i))
             continue;
         codeFile(name, o, pieceEntry(table, i));
         if (!exists(d, name))
@@ -215,7 +215,7 @@ SchutzErgebnis nummernSchuetzen(const DateiDienste &d, const DateiOrdner &o, Pie
             moved = setAside(d, o, name, owner.alt, error);
             if (moved) {
                 owner.ausloeser = i;
-                p.schuetzen = 1;
+                p.schuetzen = true;
             }
         } else {
             // A numbered file left from earlier: whatever stands there after
@@ -238,7 +238,7 @@ void ergebnisseBeurteilen(const DateiDienste &d, const DateiOrdner &o, PieceTabl
     int32_t last = 0;
     for (int32_t i = 1; i <= table.count; ++i) {
         TeilPlan &p = plan[i - 1];
-        if (p.lauf != 1 || p.codeOk != 1)
+        if (p.lauf != LAUF_LAEUFT || !p.codeOk)
             continue;
         codeFile(name, o, pieceEntry(table, i));
         DateiStand after;
@@ -247,9 +247,9 @@ void ergebnisseBeurteilen(const DateiDienste &d, const DateiOrdner &o, PieceTabl
         if (name.len > 0)
             d.stand(d.kontext, name.ch, after);
         goOn(d, DATEI_WEITER, i, table.count);
-        p.neu = after.da ? 1 : 0;
+        p.neu = after.da;
         p.leer = after.da && after.bytes == 0;
-        if (p.neu == 1)
+        if (p.neu)
             last = i;
         // The one who set a numbered file from before aside tells of it for
         // every piece of that code.
@@ -261,14 +261,14 @@ void ergebnisseBeurteilen(const DateiDienste &d, const DateiOrdner &o, PieceTabl
         // last, and the pieces without a file were never reached.
         if (last != 0) {
             const int32_t first = plan[last - 1].codeErster;
-            plan[(first != 0 ? first : last) - 1].abgebrochen = 1;
+            plan[(first != 0 ? first : last) - 1].abgebrochen = true;
         }
         for (int32_t i = 1; i <= table.count; ++i)
-            if (plan[i - 1].lauf == 1 && plan[i - 1].codeOk == 1 && plan[i - 1].neu == 0)
-                plan[i - 1].lauf = 2;
+            if (plan[i - 1].lauf == LAUF_LAEUFT && plan[i - 1].codeOk && !plan[i - 1].neu)
+                plan[i - 1].lauf = LAUF_NICHT_ERREICHT;
     }
     for (int32_t i = 1; i <= table.count; ++i)
-        if (plan[i - 1].lauf == 1)
+        if (plan[i - 1].lauf == LAUF_LAEUFT)
             plan[i - 1].grund = endGrund(plan[i - 1]);
 }
 
@@ -282,7 +282,7 @@ void clearTheWay(const DateiDienste &d, const DateiOrdner &o, PieceTable &table,
     TempText from;
     for (int32_t i = 1; i <= table.count; ++i) {
         TeilPlan &p = plan[i - 1];
-        if (p.lauf != 1 || p.umweg != 1 || p.neu != 1 || p.codeErster != i)
+        if (p.lauf != LAUF_LAEUFT || !p.umweg || !p.neu || p.codeErster != i)
             continue;
         codeFile(from, o, pieceEntry(table, i));
         if (outOfTheWay(d, o, from, p))
@@ -291,14 +291,14 @@ void clearTheWay(const DateiDienste &d, const DateiOrdner &o, PieceTable &table,
             p.grund = TEIL_UMBENENNEN_FEHLER;
         // The file stays on the other piece's name: that piece is not renamed
         // onto it.
-        if (p.besitzer != 0 && plan[p.besitzer - 1].lauf == 1 &&
+        if (p.besitzer != 0 && plan[p.besitzer - 1].lauf == LAUF_LAEUFT &&
             plan[p.besitzer - 1].grund == TEIL_OK)
             plan[p.besitzer - 1].grund = TEIL_NAME_BELEGT;
     }
 }
 
 bool toBeRenamed(const TeilPlan &p) {
-    return p.lauf == 1 && (p.grund == TEIL_OK || p.grund == TEIL_LEER_UMBENANNT);
+    return p.lauf == LAUF_LAEUFT && (p.grund == TEIL_OK || p.grund == TEIL_LEER_UMBENANNT);
 }
 
 } // namespace
@@ -321,16 +321,16 @@ void umbenennen(const DateiDienste &d, const DateiOrdner &o, PieceTable &table, 
         // under its code would be lost for its piece.
         goOn(d, DATEI_UMBENENNEN, done, total);
         // A piece named like its code is where it belongs already.
-        if (p.gleich == 1 && p.umweg != 1) {
-            plan[p.erster - 1].ersetzt = 1;
+        if (p.gleich && !p.umweg) {
+            plan[p.erster - 1].ersetzt = true;
             continue;
         }
-        if (p.umweg == 1)
+        if (p.umweg)
             keptFile(from, o, p.ablage);
         else
             codeFile(from, o, entry);
         nameFile(to, o, entry);
-        const bool replace = p.ersetzen == 1 && p.grund == TEIL_OK;
+        const bool replace = p.ersetzen && p.grund == TEIL_OK;
         // Only the piece's own file is replaced, never one that its name
         // reaches as that file's short name. Without replacing, the move
         // itself refuses any file there.
@@ -341,7 +341,7 @@ void umbenennen(const DateiDienste &d, const DateiOrdner &o, PieceTable &table, 
         }
         int32_t error = 0;
         if (d.verschieben(d.kontext, from.ch, to.ch, replace, error)) {
-            plan[p.erster - 1].ersetzt = 1;
+            plan[p.erster - 1].ersetzt = true;
             forget(p.ablage);
             continue;
         }
@@ -370,15 +370,15 @@ void zurueckLegen(const DateiDienste &d, const DateiOrdner &o, PieceTable &table
         // finish.
         keptFile(kept, o, p.frueher);
         codeFile(name, o, pieceEntry(table, q));
-        if (p.neu == 1 && !p.leer && p.abgebrochen != 1) {
+        if (p.neu && !p.leer && !p.abgebrochen) {
             d.loeschen(d.kontext, kept.ch);
             forget(p.frueher);
             continue;
         }
-        if (p.neu == 1 && d.loeschen(d.kontext, name.ch)) {
+        if (p.neu && d.loeschen(d.kontext, name.ch)) {
             if (p.grund == TEIL_ABGEBROCHEN)
                 p.grund = TEIL_ABGEBROCHEN_LEER;
-            p.neu = 0;
+            p.neu = false;
         }
         if (d.verschieben(d.kontext, kept.ch, name.ch, false, error)) {
             forget(p.frueher);
@@ -393,7 +393,7 @@ void zurueckLegen(const DateiDienste &d, const DateiOrdner &o, PieceTable &table
             continue;
         goOn(d, DATEI_WEITER, q, table.count);
         keptFile(kept, o, owner.alt);
-        if (owner.ersetzt == 1) {
+        if (owner.ersetzt) {
             d.loeschen(d.kontext, kept.ch);
             forget(owner.alt);
             continue;
@@ -527,7 +527,7 @@ bool platzKnapp(const DateiDienste &d, const DateiOrdner &o, const PieceTable &t
                 const TeilPlan *plan, uint64_t &bytes) {
     bool empty = false;
     for (int32_t i = 1; i <= table.count && !empty; ++i)
-        empty = plan[i - 1].lauf == 1 && plan[i - 1].leer;
+        empty = plan[i - 1].lauf == LAUF_LAEUFT && plan[i - 1].leer;
     if (!empty)
         return false;
     TempText folder;

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "Befehl.h"
+#include "Meldungen.h"
 #include "PieceTable.h"
 #include "Teilplan.h"
 

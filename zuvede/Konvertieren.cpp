@@ -128,8 +128,8 @@ WerkzeugAufruf converterRuns(CommandField &command, const bool &all) {
 // converter could not be started. They are neither renamed nor reported.
 void notReached(TeilPlan *plan, const int32_t &from) {
     for (int32_t i = from; i <= pieceTable.count; ++i)
-        if (plan[i - 1].lauf == 1)
-            plan[i - 1].lauf = 2;
+        if (plan[i - 1].lauf == LAUF_LAEUFT)
+            plan[i - 1].lauf = LAUF_NICHT_ERREICHT;
 }
 
 // The converter for the whole area, once.
@@ -156,11 +156,11 @@ void convertEach(HWND dialog, const int32_t &d, const Ausgabe &a, TeilPlan *plan
     WerkzeugAufruf aufruf = converterRuns(command, false);
     int32_t total = 0;
     for (int32_t i = 1; i <= pieceTable.count; ++i)
-        total += plan[i - 1].lauf == 1 ? 1 : 0;
+        total += plan[i - 1].lauf == LAUF_LAEUFT ? 1 : 0;
     TextField<5> arguments;
     int32_t done = 0;
     for (int32_t i = 1; i <= pieceTable.count; ++i) {
-        if (plan[i - 1].lauf != 1)
+        if (plan[i - 1].lauf != LAUF_LAEUFT)
             continue;
         if (cancelRequested()) {
             notReached(plan, i);
@@ -181,7 +181,7 @@ void convertEach(HWND dialog, const int32_t &d, const Ausgabe &a, TeilPlan *plan
             return;
         }
         if (aufruf.beendet) {
-            plan[i - 1].abgebrochen = 1;
+            plan[i - 1].abgebrochen = true;
             notReached(plan, i + 1);
             return;
         }
@@ -198,16 +198,17 @@ int32_t reportPieces(const Ausgabe &a, const TeilPlan *plan, const int32_t &gesa
     for (int32_t i = 1; i <= pieceTable.count; ++i) {
         const TeilPlan &p = plan[i - 1];
         const PieceEntry &entry = pieceEntry(pieceTable, i);
-        if (entry.selected == 1 && p.lauf == 1 && p.grund == TEIL_OK)
+        if (entry.selected == 1 && p.lauf == LAUF_LAEUFT && p.grund == TEIL_OK)
             konvertiert += 1;
         const bool told =
-            p.grund == TEIL_ABGELEGT || (entry.selected == 1 && p.lauf != 2 && p.grund != TEIL_OK);
+            p.grund == TEIL_ABGELEGT ||
+            (entry.selected == 1 && p.lauf != LAUF_NICHT_ERREICHT && p.grund != TEIL_OK);
         if (!told)
             continue;
         const int32_t h = nlaenge(entry.pieceName.text(), 20);
         if (window)
             berichtTeil(bericht, i, entry.pieceName.text(), h, entry.pieceCode, p.grund, p.fehler,
-                        p.ablage.text(), p.zielDa == 1);
+                        p.ablage.text(), p.zielDa);
         else
             meldeTeil(m, entry.pieceName.text(), h, entry.pieceCode, p.grund, p.fehler,
                       p.ablage.text());

@@ -14,6 +14,7 @@
 #pragma once
 
 #include "Befehl.h"
+#include "TeilGrund.h"
 #include "TextField.h"
 
 #include <cstdint>
@@ -31,29 +32,6 @@ enum {
 extern const char meldungTitel[];
 // The caption of the fatal error's box.
 extern const char laufzeitfehlerTitel[];
-
-// Why a piece did not end as FOLDER\NAME.epn. TEIL_OK: it did, or will.
-enum TeilGrund {
-    TEIL_OK = 0,
-    TEIL_CODE_BEFEHLSZEILE, // the code may not stand on the converter's line: not converted
-    TEIL_CODE_ABGELEHNT,    // the code is no file name in the folder
-    TEIL_CODE_DOPPELT,      // another piece of the run has the same code: the file is not its own
-    TEIL_KEINE_DATEI,       // the converter made no numbered file
-    TEIL_KEINE_NEUE_DATEI,  // the numbered file there is one from before, not of this run
-    TEIL_ABGEBROCHEN,       // the converter was ended while it made this piece
-    TEIL_NAME_ABGELEHNT,    // the name is no file name in the folder
-    TEIL_NAME_DOPPELT,      // an earlier piece of the run has the same name
-    TEIL_NAME_BELEGT,       // NAME.epn is there and may not be replaced
-    TEIL_UMBENENNEN_FEHLER, // the system refused the rename
-    TEIL_ABGELEGT,          // its file could not go back to its name: it lies under another
-    TEIL_ABGEBROCHEN_WEG,  // ended while it made this piece; the file was in another's way: deleted
-    TEIL_ABGEBROCHEN_LEER, // ended on this piece before it wrote a new file
-    TEIL_LEER,             // the new file is empty: it stays under its code (or aside)
-    TEIL_LEER_UMBENANNT,   // the new file is empty; its name had no file: renamed all the same
-    TEIL_LEER_WEG,         // the new file is empty: deleted (a file from before is back)
-    TEIL_NAME_KURZ,        // NAME.epn is another file's short name: not the piece's file
-    TEIL_GRUENDE           // the number of reasons, TEIL_OK included
-};
 
 // One reported piece: its name[1..h], code, and what the reason needs: the
 // system's number, or the file name it lies under now (where its file had
