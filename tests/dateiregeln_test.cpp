@@ -1,11 +1,14 @@
 // The conversion's file rules on a folder in memory: the files before, what
-// the converter writes, the user's answer, and the files and reasons after.
+// the converter writes, the user's answer, and the files and reasons after;
+// the clicks run the program's own sequence.
 #include "Dateiregeln.h"
+#include "Umwandlung.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -44,6 +47,14 @@ struct Ordner {
     uint64_t frei = 1u << 30;
     int weiterBis = -1; // the check that the user ends: its number (-1 none)
     int weiterAufrufe = 0;
+    // Around a click: the user's answer to the question (none set:
+    // "Abbrechen"), the converter's runs (none set: it writes nothing), and
+    // after how many of them the user asks to end (-1: never).
+    std::function<FrageAntwort(const Meldung &frage, bool nurNeue)> frage;
+    std::function<KonverterErgebnis(const PieceEntry *teil, Meldung &m)> konverter;
+    int beendenNach = -1;
+    int laeufe = 0;
+    std::vector<Datei> kommenBeiFrage; // saved by another program while the question is open
 
     Datei *find(const std::string &name) {
         for (Datei &d : dateien)
@@ -199,6 +210,25 @@ bool memWeiter(void *k, const DateiSchritt &schritt, const int32_t &, const int3
     return o.weiterBis < 0 || o.weiterAufrufe < o.weiterBis;
 }
 
+bool memBeenden(void *k) {
+    const Ordner &o = of(k);
+    return o.beendenNach >= 0 && o.laeufe >= o.beendenNach;
+}
+
+FrageAntwort memFragen(void *k, const Meldung &frage, const bool &nurNeue) {
+    Ordner &o = of(k);
+    for (const Datei &d : o.kommenBeiFrage)
+        o.dateien.push_back(d);
+    return o.frage ? o.frage(frage, nurNeue) : FRAGE_ABBRECHEN;
+}
+
+KonverterErgebnis memKonverter(void *k, const PieceEntry *teil, const int32_t &, const int32_t &,
+                               Meldung &m) {
+    Ordner &o = of(k);
+    o.laeufe += 1;
+    return o.konverter ? o.konverter(teil, m) : KONVERTER_FERTIG;
+}
+
 struct Teil {
     const char *name;
     const char *code;
@@ -225,8 +255,9 @@ struct Lauf {
         table = {int32_t(entries.size()), int32_t(entries.size()), entries.data()};
         plan.resize(entries.size());
         ordner.dateien = vorher;
-        dienste = {&ordner,      memStand, memVerschieben, memLoeschen, memHilfsname,
-                   memAnhaengen, memLesen, memAuflisten,   memFrei,     memWeiter};
+        dienste = {&ordner,      memStand,  memVerschieben, memLoeschen, memHilfsname,
+                   memAnhaengen, memLesen,  memAuflisten,   memFrei,     memWeiter,
+                   memBeenden,   memFragen, memKonverter};
         std::memcpy(o.folder.ch, "M_DATA    ", 10);
         std::memcpy(o.folderPath.ch, ".\\M_DATA    ", 12);
         o.pathLength = 8;
@@ -245,42 +276,72 @@ struct Schreiben {
 
 struct Ausgang {
     bool gefragt = false; // the question came: there were pieces' files
+    bool nurNeue = false; // ... and it offered "Nur neue"
     int32_t vorhanden = 0;
-    bool lief = false; // the converter ran
-    SchutzErgebnis schutz = SCHUTZ_OK;
+    bool lief = false;             // the converter's turn came
+    std::vector<std::string> fuer; // whom the converter ran for: a code, or "alle"
+    ConversionRun run = {};
+    std::string meldung; // what the click told
 };
 
-// One click: the checks, the question answered with `ja`, the guard, the
-// converter's writes, the judgement, the renames and the put-back.
+// The full path the messages name the folder by.
+const Text kVoll = lit("C:\\Konvert\\M_DATA");
+
+// The converter's run for the whole area (teil nullptr) or one piece.
+using Konverter = std::function<KonverterErgebnis(const PieceEntry *teil, Meldung &m)>;
+
+// One click through the program's sequence, the question answered with
+// `antwort`.
+Ausgang klicken(Lauf &l, const bool &alle, const FrageAntwort &antwort,
+                const Konverter &konverter) {
+    Ausgang a;
+    l.ordner.frage = [&](const Meldung &, bool nurNeue) {
+        a.gefragt = true;
+        a.nurNeue = nurNeue;
+        a.vorhanden = planVorhanden(l.plan.data(), l.table.count);
+        return antwort;
+    };
+    l.ordner.konverter = [&](const PieceEntry *teil, Meldung &m) {
+        a.fuer.push_back(teil == nullptr ? "alle" : std::string(teil->pieceCode.ch, 4));
+        return konverter(teil, m);
+    };
+    Meldung m;
+    meldungLeeren(m);
+    Bericht bericht = {};
+    runConversion(l.dienste, l.o, kVoll, l.table, l.plan.data(), alle, m, bericht, a.run);
+    l.ordner.frage = nullptr;
+    l.ordner.konverter = nullptr;
+    a.lief = a.run.ran;
+    a.meldung = std::string(m.text.ch, size_t(m.length));
+    return a;
+}
+
+// The same with the converter's writes, all in its first run (a file that
+// comes during the run comes then); ended in its run for the whole area
+// with `alleBeendet`.
+Ausgang klicken(Lauf &l, const bool &alle, const FrageAntwort &antwort,
+                const std::vector<Schreiben> &writes, const bool &alleBeendet = false) {
+    bool first = true;
+    return klicken(l, alle, antwort, [&](const PieceEntry *teil, Meldung &) {
+        for (const Schreiben &w : writes) {
+            if (!first)
+                break;
+            if (w.inhalt == nullptr)
+                memLoeschen(&l.ordner, w.name);
+            else if (w.kurz[0] != '\0')
+                l.ordner.dateien.push_back({w.name, w.kurz, w.inhalt});
+            else
+                l.ordner.write(w.name, w.inhalt);
+        }
+        first = false;
+        return teil == nullptr && alleBeendet ? KONVERTER_BEENDET : KONVERTER_FERTIG;
+    });
+}
+
+// The same, the question answered "Ersetzen" (`ja`) or "Abbrechen".
 Ausgang klicken(Lauf &l, const bool &alle, const bool &ja, const std::vector<Schreiben> &writes,
                 const bool &alleBeendet = false) {
-    Ausgang a;
-    planAuswahl(l.table, l.plan.data(), alle);
-    EXPECT_TRUE(planNamen(l.table, l.plan.data(), alle));
-    if (!dateienVorhanden(l.dienste, l.o, l.table, l.plan.data()))
-        return a;
-    a.vorhanden = planVorhanden(l.plan.data(), l.table.count);
-    a.gefragt = a.vorhanden > 0;
-    if (a.gefragt && !ja)
-        return a;
-    planErsetzen(l.plan.data(), l.table.count, ja);
-    int32_t failed = 0;
-    a.schutz = nummernSchuetzen(l.dienste, l.o, l.table, l.plan.data(), failed);
-    if (a.schutz != SCHUTZ_OK)
-        return a;
-    a.lief = true;
-    for (const Schreiben &w : writes) {
-        if (w.inhalt == nullptr)
-            memLoeschen(&l.ordner, w.name);
-        else if (w.kurz[0] != '\0')
-            l.ordner.dateien.push_back({w.name, w.kurz, w.inhalt});
-        else
-            l.ordner.write(w.name, w.inhalt);
-    }
-    ergebnisseBeurteilen(l.dienste, l.o, l.table, l.plan.data(), alleBeendet);
-    umbenennen(l.dienste, l.o, l.table, l.plan.data());
-    zurueckLegen(l.dienste, l.o, l.table, l.plan.data());
-    return a;
+    return klicken(l, alle, ja ? FRAGE_ERSETZEN : FRAGE_ABBRECHEN, writes, alleBeendet);
 }
 
 const std::vector<Teil> kDrei = {
@@ -714,9 +775,181 @@ TEST(Dateiregeln, NoJournalNoSetAside) {
     Lauf l({{"VORDERTEIL", "0123", true}}, {{"0123.epn", "", "gestern"}});
     l.ordner.ohneJournal = true;
     const Ausgang a = klicken(l, false, false, {{"0123.epn", "neu"}});
-    EXPECT_EQ(a.schutz, SCHUTZ_FEHLER);
+    Meldung schutz;
+    meldungLeeren(schutz);
+    meldeSchutzFehler(schutz, kVoll, pieceEntry(l.table, 1).pieceCode);
+    EXPECT_EQ(a.meldung, std::string(schutz.text.ch, size_t(schutz.length)));
     EXPECT_FALSE(a.lief);
+    EXPECT_TRUE(a.fuer.empty());
     EXPECT_EQ(l.ordner.listing(), (std::vector<std::string>{"0123.epn=gestern"}));
+}
+
+std::string textOf(const Meldung &m) {
+    return std::string(m.text.ch, size_t(m.length));
+}
+
+TEST(Dateiregeln, NurNeueConvertsTheNewPiecesOnlyAndReplacesNothing) {
+    // A and C have their files; B, D and E have none. Whichever button was
+    // clicked, "Nur neue" runs the converter for B, D and E, one by one.
+    // B.epn comes while the question is open, D.epn while the converter
+    // runs: both stay, the pieces' new files under their codes.
+    for (const bool alle : {false, true}) {
+        Lauf l({{"A", "0001", true},
+                {"B", "0002", true},
+                {"C", "0003", true},
+                {"D", "0004", true},
+                {"E", "0005", true}},
+               {{"A.epn", "", "alt A"}, {"C.epn", "", "alt C"}});
+        l.ordner.kommenBeiFrage = {{"B.epn", "", "fremd B"}};
+        const Ausgang a = klicken(l, alle, FRAGE_NUR_NEUE,
+                                  {{"0002.epn", "EPN 0002"},
+                                   {"D.epn", "fremd D"},
+                                   {"0004.epn", "EPN 0004"},
+                                   {"0005.epn", "EPN 0005"}});
+        EXPECT_TRUE(a.gefragt) << alle;
+        EXPECT_TRUE(a.nurNeue) << alle;
+        EXPECT_EQ(a.vorhanden, 2) << alle;
+        EXPECT_EQ(a.fuer, (std::vector<std::string>{"0002", "0004", "0005"})) << alle;
+        EXPECT_EQ(l.ordner.listing(),
+                  (std::vector<std::string>{"0002.epn=EPN 0002", "0004.epn=EPN 0004", "A.epn=alt A",
+                                            "B.epn=fremd B", "C.epn=alt C", "D.epn=fremd D",
+                                            "E.epn=EPN 0005"}))
+            << alle;
+        EXPECT_FALSE(a.run.all) << alle;
+        EXPECT_EQ(a.run.chosen, 3) << alle;
+        EXPECT_EQ(a.run.converted, 1) << alle;
+        EXPECT_EQ(l.entries[0].selected, 0) << alle;
+        EXPECT_EQ(l.entries[2].selected, 0) << alle;
+        Meldung bericht;
+        meldungLeeren(bericht);
+        for (const int32_t i : {2, 4})
+            meldeTeil(bericht, pieceEntry(l.table, i).pieceName.text(), 1,
+                      pieceEntry(l.table, i).pieceCode, TEIL_NAME_BELEGT, 0, lit(""));
+        meldeTeileEnde(bericht, kVoll, 1, 3);
+        EXPECT_EQ(a.meldung, textOf(bericht)) << alle;
+    }
+}
+
+TEST(Dateiregeln, AClickPutsBackWhatAKilledRunLeftFirst) {
+    // A killed run had set the piece 0123's file aside for VORDERTEIL's
+    // numbered file; the next click puts it back, tells so, and runs.
+    struct {
+        const char *how;
+        std::vector<Datei> vorher;
+        std::vector<std::string> nachher;
+        int32_t gemeldet; // the killed run's file told
+    } cases[] = {
+        {"killed before the converter wrote",
+         {{"zuv1.tmp", "", "Teil 0123"}, {"zuvede.$$$", "", "zuv1.tmp|0123.epn\r\n"}},
+         {"0123.epn=Teil 0123", "VORDERTEIL.epn=EPN 0123"},
+         0},
+        {"killed while the converter wrote",
+         {{"zuv1.tmp", "", "Teil 0123"},
+          {"0123.epn", "", "EPN-ANFANG"},
+          {"zuvede.$$$", "", "zuv1.tmp|0123.epn\r\n"}},
+         {"0123.epn=Teil 0123", "VORDERTEIL.epn=EPN 0123", "zuv2.tmp=EPN-ANFANG"},
+         1},
+    };
+    for (const auto &c : cases) {
+        Lauf l({{"VORDERTEIL", "0123", true}, {"0123", "0999", false}}, c.vorher);
+        l.ordner.naechster = 2;
+        const Ausgang a = klicken(l, false, false, {{"0123.epn", "EPN 0123"}});
+        EXPECT_TRUE(a.lief) << c.how;
+        EXPECT_FALSE(a.gefragt) << c.how;
+        EXPECT_EQ(l.ordner.listing(), c.nachher) << c.how;
+        JournalBericht b = {};
+        b.gefunden = true;
+        b.zurueck = 1;
+        b.gemeldet = c.gemeldet;
+        b.eintrag[0] = {JOURNAL_UNVOLLSTAENDIG, "0123.epn", "zuv1.tmp", "zuv2.tmp"};
+        Meldung erwartet;
+        meldungLeeren(erwartet);
+        meldeJournal(erwartet, kVoll, b);
+        EXPECT_EQ(a.meldung, textOf(erwartet)) << c.how;
+    }
+}
+
+TEST(Dateiregeln, TheConverterRunsPieceByPieceUntilItIsEndedOrCannotStart) {
+    // Each run writes its piece's numbered file. A close request, or a
+    // converter that cannot be started, ends the runs before the next
+    // piece: those are neither renamed nor told. One ended in its run
+    // leaves its file under its code, told.
+    struct {
+        const char *how;
+        int beendenNach;
+        int32_t bei; // the run that ends or cannot start (0: none)
+        KonverterErgebnis ergebnis;
+        std::vector<std::string> fuer;
+        std::vector<std::string> nachher;
+        int32_t converted;
+    } cases[] = {
+        {"every piece",
+         -1,
+         0,
+         KONVERTER_FERTIG,
+         {"0001", "0002", "0003"},
+         {"A.epn=EPN 0001", "B.epn=EPN 0002", "C.epn=EPN 0003"},
+         3},
+        {"a close request after the first",
+         1,
+         0,
+         KONVERTER_FERTIG,
+         {"0001"},
+         {"A.epn=EPN 0001"},
+         1},
+        {"ended in the second",
+         -1,
+         2,
+         KONVERTER_BEENDET,
+         {"0001", "0002"},
+         {"0002.epn=EPN 0002", "A.epn=EPN 0001"},
+         1},
+        {"the second cannot start",
+         -1,
+         2,
+         KONVERTER_NICHT_GESTARTET,
+         {"0001", "0002"},
+         {"A.epn=EPN 0001"},
+         1},
+    };
+    for (const auto &c : cases) {
+        Lauf l({{"A", "0001", true}, {"B", "0002", true}, {"C", "0003", true}}, {});
+        l.ordner.beendenNach = c.beendenNach;
+        int32_t run = 0;
+        const Ausgang a =
+            klicken(l, false, FRAGE_ABBRECHEN, [&](const PieceEntry *teil, Meldung &m) {
+                run += 1;
+                if (run == c.bei && c.ergebnis == KONVERTER_NICHT_GESTARTET) {
+                    meldeStartFehler(m, WERKZEUG_KONVERTER, lit("C:\\Konvert"), lit(""), 2);
+                    return c.ergebnis;
+                }
+                const std::string code(teil->pieceCode.ch, 4);
+                l.ordner.write(code + ".epn", "EPN " + code);
+                return run == c.bei ? c.ergebnis : KONVERTER_FERTIG;
+            });
+        EXPECT_EQ(a.fuer, c.fuer) << c.how;
+        EXPECT_EQ(l.ordner.listing(), c.nachher) << c.how;
+        EXPECT_EQ(a.run.chosen, 3) << c.how;
+        EXPECT_EQ(a.run.converted, c.converted) << c.how;
+        Meldung erwartet;
+        meldungLeeren(erwartet);
+        if (c.ergebnis == KONVERTER_NICHT_GESTARTET)
+            meldeStartFehler(erwartet, WERKZEUG_KONVERTER, lit("C:\\Konvert"), lit(""), 2);
+        if (c.ergebnis == KONVERTER_BEENDET)
+            meldeTeil(erwartet, lit("B"), 1, pieceEntry(l.table, 2).pieceCode, TEIL_ABGEBROCHEN, 0,
+                      lit(""));
+        meldeTeileEnde(erwartet, kVoll, c.converted, 3);
+        EXPECT_EQ(a.meldung, textOf(erwartet)) << c.how;
+    }
+    // A close request before the converter's turn: nothing runs, nothing is
+    // told.
+    Lauf l({{"A", "0001", true}}, {{"0001.epn", "", "gestern"}});
+    l.ordner.beendenNach = 0;
+    const Ausgang a = klicken(l, false, false, {{"0001.epn", "EPN 0001"}});
+    EXPECT_FALSE(a.lief);
+    EXPECT_TRUE(a.fuer.empty());
+    EXPECT_EQ(a.meldung, "");
+    EXPECT_EQ(l.ordner.listing(), (std::vector<std::string>{"0001.epn=gestern"}));
 }
 
 TEST(Dateiregeln, NumberedFilesOfNoListedPieceAreCounted) {

@@ -2,6 +2,7 @@
 #include "Dateidienste.h"
 
 #include "Busy.h"
+#include "Konvert.h"
 
 namespace {
 
@@ -128,12 +129,22 @@ bool dialogWeiter(void *kontext, const DateiSchritt &schritt, const int32_t &erl
     return !cancelRequested();
 }
 
+bool dialogBeenden(void *) {
+    return cancelRequested();
+}
+
+FrageAntwort dialogFragen(void *kontext, const Meldung &frage, const bool &nurNeue) {
+    const DateiKontext &k = *static_cast<DateiKontext *>(kontext);
+    return frageErsetzenStellen(k.dialog, frage, nurNeue);
+}
+
 } // namespace
 
 DateiDienste systemDienste(DateiKontext &k, HWND dialog) {
     k.dialog = dialog;
     k.served = GetTickCount();
     k.shown = k.served;
+    k.werkzeug = nullptr;
     DateiDienste d = {&k,
                       systemStand,
                       systemVerschieben,
@@ -143,6 +154,9 @@ DateiDienste systemDienste(DateiKontext &k, HWND dialog) {
                       systemLesen,
                       systemAuflisten,
                       systemFrei,
-                      dialogWeiter};
+                      dialogWeiter,
+                      dialogBeenden,
+                      dialogFragen,
+                      nullptr};
     return d;
 }

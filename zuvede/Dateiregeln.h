@@ -32,8 +32,20 @@ enum DateiSchritt {
     DATEI_WEITER      // other work: the caption stays as it is
 };
 
-// The file operations of the rules; each routine gets `kontext` first.
-// Paths are NUL-ended, relative to the program's current directory.
+// The user's answer to the question before converting again.
+enum FrageAntwort { FRAGE_ABBRECHEN, FRAGE_ERSETZEN, FRAGE_NUR_NEUE };
+
+// How one run of the converter ended.
+enum KonverterErgebnis {
+    KONVERTER_FERTIG,         // it ran to its end
+    KONVERTER_BEENDET,        // the program ended it on the user's request
+    KONVERTER_NICHT_GESTARTET // it could be started on no road: the reason is told
+};
+
+// The file operations of the rules, and what else of a conversion is the
+// system's or the user's: the question, the converter, the request to end.
+// Each routine gets `kontext` first. Paths are NUL-ended, relative to the
+// program's current directory.
 struct DateiDienste {
     void *kontext;
     void (*stand)(void *kontext, const char *path, DateiStand &s);
@@ -62,6 +74,17 @@ struct DateiDienste {
     // dialog answers meanwhile; false when the user asked to end the program.
     bool (*weiter)(void *kontext, const DateiSchritt &schritt, const int32_t &erledigt,
                    const int32_t &gesamt);
+    // True once the user asked to end the program.
+    bool (*beenden)(void *kontext);
+    // Asks the question in `frage` before converting again ("Nur neue"
+    // offered with `nurNeue`) and gives the answer.
+    FrageAntwort (*fragen)(void *kontext, const Meldung &frage, const bool &nurNeue);
+    // Runs the converter once and waits for its end, the dialog answering
+    // meanwhile: for the whole area (`teil` nullptr), or for the piece
+    // `teil`, the `nr`th of the `von` pieces of the run. When it could not be
+    // started, the reason is in m.
+    KonverterErgebnis (*konverter)(void *kontext, const PieceEntry *teil, const int32_t &nr,
+                                   const int32_t &von, Meldung &m);
 };
 
 // The output folder: FOLDER of significant length e, its path ".\FOLDER" of

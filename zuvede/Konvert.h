@@ -3,6 +3,7 @@
 
 #include "Befehl.h"
 #include "Busy.h"
+#include "Dateiregeln.h"
 #include "Meldungen.h"
 #include "PieceTable.h"
 
@@ -114,7 +115,6 @@ extern int32_t fragenGestellt;
 // (Bericht.cpp) owned by the dialog: "Ersetzen", "Nur neue" (offered with
 // `nurNeue`) or "Abbrechen", the default. Tests set frageProtokoll: the
 // question is kept there, and ersetzenAntwort is the answer.
-enum FrageAntwort { FRAGE_ABBRECHEN, FRAGE_ERSETZEN, FRAGE_NUR_NEUE };
 FrageAntwort frageErsetzenStellen(HWND dialog, const Meldung &m, const bool &nurNeue);
 extern FrageAntwort ersetzenAntwort;
 
