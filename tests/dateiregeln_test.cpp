@@ -287,6 +287,10 @@ struct Ausgang {
 // The full path the messages name the folder by.
 const Text kVoll = lit("C:\\Konvert\\M_DATA");
 
+std::string textOf(const Meldung &m) {
+    return std::string(m.text.ch, size_t(m.length));
+}
+
 // The converter's run for the whole area (teil nullptr) or one piece.
 using Konverter = std::function<KonverterErgebnis(const PieceEntry *teil, Meldung &m)>;
 
@@ -388,7 +392,9 @@ TEST(Dateiregeln, FilesBeforeWritesAnswerAndFilesAfter) {
          1,
          {"0123.epn=gestern", "VORDERTEIL.epn=alt"},
          {TEIL_OK}},
-        // A full drive: the converter leaves empty files.
+        // A full drive: the converter leaves empty files. They replace
+        // nothing, and once judged they go: none is left to mislead the
+        // next run.
         {"empty files for good ones, Ja",
          kDrei,
          {{"VORDERTEIL.epn", "", "gut 1"},
@@ -398,9 +404,43 @@ TEST(Dateiregeln, FilesBeforeWritesAnswerAndFilesAfter) {
          true,
          {{"0123.epn", ""}, {"0459.epn", ""}, {"0007.epn", ""}},
          3,
-         {"0007.epn=", "0123.epn=", "0459.epn=", "AERMEL.epn=gut 3", "RUECKENTEIL.epn=gut 2",
-          "VORDERTEIL.epn=gut 1"},
-         {TEIL_LEER, TEIL_LEER, TEIL_LEER}},
+         {"AERMEL.epn=gut 3", "RUECKENTEIL.epn=gut 2", "VORDERTEIL.epn=gut 1"},
+         {TEIL_LEER_WEG, TEIL_LEER_WEG, TEIL_LEER_WEG}},
+        {"an empty file left from an earlier run goes before the run",
+         {{"VORDERTEIL", "0123", true}},
+         {{"VORDERTEIL.epn", "", "gut"}, {"0123.epn", "", ""}},
+         false,
+         true,
+         {},
+         1,
+         {"VORDERTEIL.epn=gut"},
+         {TEIL_KEINE_DATEI}},
+        // Another program saves the piece's file while the converter runs,
+        // which writes no byte: the empty file is moved onto nothing.
+        {"an empty file and a file that comes during the run, the first time",
+         kDrei,
+         {},
+         false,
+         false,
+         {{"0123.epn", "EPN 0123"},
+          {"RUECKENTEIL.epn", "fremd"},
+          {"0459.epn", ""},
+          {"0007.epn", "EPN 0007"}},
+         0,
+         {"AERMEL.epn=EPN 0007", "RUECKENTEIL.epn=fremd", "VORDERTEIL.epn=EPN 0123"},
+         {TEIL_OK, TEIL_LEER_WEG, TEIL_OK}},
+        {"an empty file and a file that comes during the run, Ja",
+         kDrei,
+         {{"RUECKENTEIL.epn", "", "gut 2"}},
+         false,
+         true,
+         {{"0123.epn", "EPN 0123"},
+          {"RUECKENTEIL.epn", "fremd"},
+          {"0459.epn", ""},
+          {"0007.epn", "EPN 0007"}},
+         1,
+         {"AERMEL.epn=EPN 0007", "RUECKENTEIL.epn=fremd", "VORDERTEIL.epn=EPN 0123"},
+         {TEIL_OK, TEIL_LEER_WEG, TEIL_OK}},
         {"an empty file the first time",
          {{"VORDERTEIL", "0123", true}, {"AERMEL", "0007", true}},
          {},
@@ -551,6 +591,77 @@ TEST(Dateiregeln, FilesBeforeWritesAnswerAndFilesAfter) {
             EXPECT_EQ(l.plan[i].lauf == LAUF_LAEUFT ? l.plan[i].grund : TEIL_OK, c.gruende[i])
                 << c.how << ", piece " << c.teile[i].name;
     }
+}
+
+TEST(Dateiregeln, TheRunsEmptyFilesGoOnceJudged) {
+    // Whatever else the piece is told, an empty file the converter gave the
+    // run does not stay under its code.
+    struct {
+        const char *how;
+        std::vector<Teil> teile;
+        bool alleBeendet;
+        std::vector<Schreiben> writes;
+        std::vector<std::string> nachher;
+        std::vector<TeilGrund> gruende; // of the pieces that ran to their turn
+    } cases[] = {
+        {"pieces with one code",
+         {{"T-1", "0001", true}, {"T-2", "0002", true}, {"T-3", "0002", true}},
+         false,
+         {{"0001.epn", "EPN 1"}, {"0002.epn", ""}},
+         {"T-1.epn=EPN 1"},
+         {TEIL_OK, TEIL_CODE_DOPPELT, TEIL_CODE_DOPPELT}},
+        {"ended on an empty file",
+         {{"T-1", "0001", true}, {"T-2", "0002", true}, {"T-3", "0003", true}},
+         true,
+         {{"0001.epn", "EPN 1"}, {"0002.epn", ""}},
+         {"T-1.epn=EPN 1"},
+         {TEIL_OK, TEIL_ABGEBROCHEN_LEER}},
+        {"a piece named like its code",
+         {{"0123", "0123", true}},
+         false,
+         {{"0123.epn", ""}},
+         {},
+         {TEIL_LEER_WEG}},
+    };
+    for (const auto &c : cases) {
+        Lauf l(c.teile, {});
+        klicken(l, true, false, c.writes, c.alleBeendet);
+        EXPECT_EQ(l.ordner.listing(), c.nachher) << c.how;
+        for (size_t i = 0; i < c.gruende.size(); ++i)
+            EXPECT_EQ(l.plan[i].grund, c.gruende[i]) << c.how << ", piece " << i + 1;
+    }
+}
+
+TEST(Dateiregeln, OnAFullDriveTheDriveIsNamedNotTheFile) {
+    // A numbered file from before cannot go aside: no name of the folder's
+    // own, no line of the journal can be had on the full drive.
+    Lauf l({{"VORDERTEIL", "0123", true}}, {{"0123.epn", "", "gestern"}});
+    l.ordner.frei = 0;
+    l.ordner.hilfsnamenFehlen = true;
+    const Ausgang a = klicken(l, false, false, {{"0123.epn", ""}});
+    Meldung voll;
+    meldungLeeren(voll);
+    meldeSchutzFehlerVoll(voll, kVoll, pieceEntry(l.table, 1).pieceCode, 0);
+    EXPECT_EQ(a.meldung, textOf(voll));
+    EXPECT_TRUE(a.fuer.empty());
+    EXPECT_EQ(l.ordner.listing(), (std::vector<std::string>{"0123.epn=gestern"}));
+
+    // An empty numbered file left from an earlier full run needs no room to
+    // go: the run goes on, and its empty file is told with the free space.
+    Lauf n({{"VORDERTEIL", "0123", true}}, {{"VORDERTEIL.epn", "", "gut"}, {"0123.epn", "", ""}});
+    n.ordner.frei = 0;
+    n.ordner.hilfsnamenFehlen = true;
+    n.ordner.ohneJournal = true;
+    const Ausgang b = klicken(n, false, true, {{"0123.epn", ""}});
+    EXPECT_EQ(b.fuer, (std::vector<std::string>{"0123"}));
+    EXPECT_EQ(n.ordner.listing(), (std::vector<std::string>{"VORDERTEIL.epn=gut"}));
+    Meldung bericht;
+    meldungLeeren(bericht);
+    meldeTeil(bericht, lit("VORDERTEIL"), 10, pieceEntry(n.table, 1).pieceCode, TEIL_LEER_WEG, 0,
+              lit(""));
+    meldePlatzKnapp(bericht, 0);
+    meldeTeileEnde(bericht, kVoll, 0, 1);
+    EXPECT_EQ(b.meldung, textOf(bericht));
 }
 
 TEST(Dateiregeln, AFolderAtThePiecesNameKeepsTheFileAside) {
@@ -782,10 +893,6 @@ TEST(Dateiregeln, NoJournalNoSetAside) {
     EXPECT_FALSE(a.lief);
     EXPECT_TRUE(a.fuer.empty());
     EXPECT_EQ(l.ordner.listing(), (std::vector<std::string>{"0123.epn=gestern"}));
-}
-
-std::string textOf(const Meldung &m) {
-    return std::string(m.text.ch, size_t(m.length));
 }
 
 TEST(Dateiregeln, NurNeueConvertsTheNewPiecesOnlyAndReplacesNothing) {

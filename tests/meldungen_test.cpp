@@ -225,6 +225,18 @@ TEST(Meldung, EachCauseInPlainWordsWithWhatToDoNext) {
           "Schlie\xdf"
           "en Sie 0100.epn in anderen Programmen",
           "und konvertieren Sie die Teile dann noch einmal."}},
+        // A full drive leaves no room for the journal's line nor the name
+        // aside: the drive is named, not the file.
+        {"a numbered file that cannot be set aside on a full drive",
+         [&](Meldung &m) { meldeSchutzFehlerVoll(m, text(kFolder), code("0100"), 512); },
+         {"Im Ordner C:\\Konvert\\M_DATA liegt die Datei 0100.epn, die pce2epn.exe \xfc"
+          "berschreiben w\xfcrde; sie l\xe4sst sich nicht beiseitelegen, weil auf dem Laufwerk "
+          "nur noch 512 Byte frei sind. Es wurde nichts konvertiert.\n"
+          "Schaffen Sie auf dem Laufwerk Platz",
+          "und konvertieren Sie die Teile dann noch einmal."}},
+        {"the same with some KB left",
+         [&](Meldung &m) { meldeSchutzFehlerVoll(m, text(kFolder), code("0100"), 300 * 1024); },
+         {"weil auf dem Laufwerk nur noch 300 KB frei sind."}},
         {"no memory for the plan",
          [&](Meldung &m) { meldeSpeicherFehler(m); },
          {"reicht der Arbeitsspeicher nicht. Es wurde nichts konvertiert.\n",

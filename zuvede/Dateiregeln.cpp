@@ -57,6 +57,15 @@ bool exists(const DateiDienste &d, const TempText &path) {
     return s.da;
 }
 
+// A file of no bytes answers to the path.
+bool emptyFile(const DateiDienste &d, const TempText &path) {
+    if (path.len == 0)
+        return false;
+    DateiStand s;
+    d.stand(d.kontext, path.ch, s);
+    return s.da && s.bytes == 0;
+}
+
 // The file at NAME.epn as the system answers: none, the piece's own (its
 // long name is NAME.epn, case aside), or another one that the name reaches
 // as that file's short name.
@@ -217,6 +226,10 @@ SchutzErgebnis nummernSchuetzen(const DateiDienste &d, const DateiOrdner &o, Pie
                 owner.ausloeser = i;
                 p.schuetzen = true;
             }
+        } else if (emptyFile(d, name) && d.loeschen(d.kontext, name.ch)) {
+            // An empty numbered file left from earlier holds nothing: it
+            // goes, and needs neither a line of the journal nor room.
+            continue;
         } else {
             // A numbered file left from earlier: whatever stands there after
             // the run is the run's.
@@ -352,6 +365,32 @@ void umbenennen(const DateiDienste &d, const DateiOrdner &o, PieceTable &table, 
             p.grund = TEIL_LEER;
         else
             p.grund = !replace && exists(d, to) ? TEIL_NAME_BELEGT : TEIL_UMBENENNEN_FEHLER;
+    }
+}
+
+void leereEntfernen(const DateiDienste &d, const DateiOrdner &o, PieceTable &table,
+                    TeilPlan *plan) {
+    TempText name;
+    for (int32_t i = 1; i <= table.count; ++i) {
+        TeilPlan &p = plan[i - 1];
+        // Only where the file is known to stand under its code still: not
+        // moved out of another piece's way, not renamed, not the one of a
+        // numbered file from before (that one comes back in its place), and
+        // once for pieces with one code.
+        if (p.lauf != LAUF_LAEUFT || !p.neu || !p.leer || p.vorherDa || p.umweg ||
+            (p.codeErster != 0 && p.codeErster != i))
+            continue;
+        if (p.grund != TEIL_LEER && p.grund != TEIL_CODE_DOPPELT && p.grund != TEIL_ABGEBROCHEN)
+            continue;
+        goOn(d, DATEI_WEITER, i, table.count);
+        codeFile(name, o, pieceEntry(table, i));
+        if (!emptyFile(d, name) || !d.loeschen(d.kontext, name.ch))
+            continue;
+        p.neu = false;
+        if (p.grund == TEIL_LEER)
+            p.grund = TEIL_LEER_WEG;
+        else if (p.grund == TEIL_ABGEBROCHEN)
+            p.grund = TEIL_ABGEBROCHEN_LEER;
     }
 }
 
@@ -530,11 +569,13 @@ bool platzKnapp(const DateiDienste &d, const DateiOrdner &o, const PieceTable &t
         empty = plan[i - 1].lauf == LAUF_LAEUFT && plan[i - 1].leer;
     if (!empty)
         return false;
+    return ordnerFrei(d, o, bytes) && bytes < DATEI_PLATZ_KNAPP;
+}
+
+bool ordnerFrei(const DateiDienste &d, const DateiOrdner &o, uint64_t &bytes) {
     TempText folder;
     concatTemp(folder, {o.folderPath.text(1, o.pathLength), litz("")});
-    if (folder.len == 0 || !d.frei(d.kontext, folder.ch, bytes))
-        return false;
-    return bytes < DATEI_PLATZ_KNAPP;
+    return folder.len > 0 && d.frei(d.kontext, folder.ch, bytes);
 }
 
 namespace {

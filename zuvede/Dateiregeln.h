@@ -115,8 +115,8 @@ enum SchutzErgebnis {
 
 // Before the run: every file at the numbered name of a piece of the run goes
 // aside, another piece's file (a piece named like a code) and one left from
-// an earlier run alike. Unless it ends in SCHUTZ_OK, everything set aside
-// so far is back.
+// an earlier run alike; an empty one left from an earlier run is removed. Unless it ends in
+// SCHUTZ_OK, everything set aside so far is back.
 SchutzErgebnis nummernSchuetzen(const DateiDienste &d, const DateiOrdner &o, PieceTable &table,
                                 TeilPlan *plan, int32_t &failed);
 
@@ -133,6 +133,12 @@ void ergebnisseBeurteilen(const DateiDienste &d, const DateiOrdner &o, PieceTabl
 // piece whose new file is to be renamed; replaces only where `ersetzen`,
 // and only a file whose own name is NAME.epn.
 void umbenennen(const DateiDienste &d, const DateiOrdner &o, PieceTable &table, TeilPlan *plan);
+
+// After the renames: every empty file the converter gave the run that still
+// stands under its code is removed, so that it misleads no later run; its
+// piece is told so (TEIL_LEER_WEG; for one the converter was ended on,
+// TEIL_ABGEBROCHEN_LEER).
+void leereEntfernen(const DateiDienste &d, const DateiOrdner &o, PieceTable &table, TeilPlan *plan);
 
 // Puts every file set aside for the run back under its name, unless a piece
 // of the run replaced it there with the user's consent (or, for a numbered
@@ -166,6 +172,9 @@ void nummernFreigeben(NummernListe &liste);
 // code or its name; -1 when that cannot be known.
 int32_t fremdeNummern(const DateiDienste &d, const DateiOrdner &o, const PieceTable &table,
                       const NummernListe &vorher);
+
+// The bytes free on the output folder's drive; false when not known.
+bool ordnerFrei(const DateiDienste &d, const DateiOrdner &o, uint64_t &bytes);
 
 // The least free space of the run's drive when a piece got an empty file and
 // it is below DATEI_PLATZ_KNAPP: true, and the bytes in `bytes`.

@@ -266,16 +266,21 @@ void addPieceDetail(Meldung &m, const TeilGrund &grund, const TeilEintrag &t) {
     }
 }
 
+// "0 Byte", "512 KB": the free space of a nearly full drive.
+void addFreeBytes(Meldung &m, const uint64_t &bytes) {
+    if (bytes < 1024) {
+        addNumber(m, static_cast<int32_t>(bytes));
+        add(m, lit(" Byte"));
+    } else {
+        addNumber(m, static_cast<int32_t>(bytes / 1024));
+        add(m, lit(" KB"));
+    }
+}
+
 // The heading of the empty files when the drive is nearly full.
 void addFullDrive(Meldung &m) {
     add(m, lit("pce2epn.exe hat eine leere Datei geschrieben, auf dem Laufwerk sind nur noch "));
-    if (m.freiBytes < 1024) {
-        addNumber(m, static_cast<int32_t>(m.freiBytes));
-        add(m, lit(" Byte"));
-    } else {
-        addNumber(m, static_cast<int32_t>(m.freiBytes / 1024));
-        add(m, lit(" KB"));
-    }
+    addFreeBytes(m, m.freiBytes);
     add(m, lit(" frei (Platz schaffen, noch einmal konvertieren):"));
 }
 
@@ -540,6 +545,22 @@ void meldeSchutzFehler(Meldung &m, const Text &ordner, const TextField<4> &code)
     add(m, code.text());
     add(m, lit(".epn in anderen Programmen, pr\xfc"
                "fen Sie, ob Sie hier Dateien umbenennen d\xfcrfen,"));
+    addAgain(m, WERKZEUG_KONVERTER);
+}
+
+void meldeSchutzFehlerVoll(Meldung &m, const Text &ordner, const TextField<4> &code,
+                           const uint64_t &freiBytes) {
+    startParagraph(m);
+    add(m, lit("Im Ordner "));
+    add(m, ordner);
+    add(m, lit(" liegt die Datei "));
+    add(m, code.text());
+    add(m, lit(".epn, die pce2epn.exe \xfc"
+               "berschreiben w\xfcrde; sie l\xe4sst sich nicht beiseitelegen, weil auf dem "
+               "Laufwerk nur noch "));
+    addFreeBytes(m, freiBytes);
+    add(m, lit(" frei sind. Es wurde nichts konvertiert.\n"));
+    addMakeRoom(m);
     addAgain(m, WERKZEUG_KONVERTER);
 }
 

@@ -121,6 +121,10 @@ void meldeOrdnerFehler(Meldung &m, const Text &ordner, const bool &istDatei, con
 // converter would write over, cannot be set aside for the run: nothing was
 // converted.
 void meldeSchutzFehler(Meldung &m, const Text &ordner, const TextField<4> &code);
+// The same on a drive with only freiBytes free (below the bound of a full
+// drive): the full drive is the cause.
+void meldeSchutzFehlerVoll(Meldung &m, const Text &ordner, const TextField<4> &code,
+                           const uint64_t &freiBytes);
 
 // What putting back after a run that was killed did (the journal it left
 // in the output folder): how many files are back under their names, and

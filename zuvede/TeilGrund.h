@@ -20,7 +20,7 @@ enum TeilGrund {
     TEIL_ABGEBROCHEN_LEER, // ended on this piece before it wrote a new file
     TEIL_LEER,             // the new file is empty: it stays under its code (or aside)
     TEIL_LEER_UMBENANNT,   // the new file is empty; its name had no file: renamed all the same
-    TEIL_LEER_WEG,         // the new file is empty: deleted (a file from before is back)
+    TEIL_LEER_WEG,         // the new file is empty: deleted (a file from before, if any, is back)
     TEIL_NAME_KURZ,        // NAME.epn is another file's short name: not the piece's file
     TEIL_GRUENDE           // the number of reasons, TEIL_OK included
 };

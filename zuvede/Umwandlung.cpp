@@ -124,9 +124,16 @@ bool convertPlanned(const DateiDienste &d, const DateiOrdner &o, const Text &vol
         return false;
     int32_t failed = 0;
     switch (nummernSchuetzen(d, o, table, plan, failed)) {
-    case SCHUTZ_FEHLER:
-        meldeSchutzFehler(m, voll, pieceEntry(table, failed).pieceCode);
+    case SCHUTZ_FEHLER: {
+        // On a full drive neither the journal's line nor the name aside can
+        // be had: that is the cause, not the file.
+        uint64_t frei = 0;
+        if (ordnerFrei(d, o, frei) && frei < DATEI_PLATZ_KNAPP)
+            meldeSchutzFehlerVoll(m, voll, pieceEntry(table, failed).pieceCode, frei);
+        else
+            meldeSchutzFehler(m, voll, pieceEntry(table, failed).pieceCode);
         return false;
+    }
     case SCHUTZ_BEENDET:
         return false;
     case SCHUTZ_OK:
@@ -143,6 +150,7 @@ bool convertPlanned(const DateiDienste &d, const DateiOrdner &o, const Text &vol
         convertEach(d, table, plan, m);
     ergebnisseBeurteilen(d, o, table, plan, ended);
     umbenennen(d, o, table, plan);
+    leereEntfernen(d, o, table, plan);
     zurueckLegen(d, o, table, plan);
     if (numbersKnown) {
         const int32_t fremde = fremdeNummern(d, o, table, vorher);
