@@ -55,6 +55,7 @@ struct Ordner {
     int beendenNach = -1;
     int laeufe = 0;
     std::vector<Datei> kommenBeiFrage; // saved by another program while the question is open
+    std::vector<std::string> offen;    // open in another program: they cannot be deleted
 
     Datei *find(const std::string &name) {
         for (Datei &d : dateien)
@@ -139,7 +140,7 @@ bool memVerschieben(void *k, const char *from, const char *to, const bool &erset
 bool memLoeschen(void *k, const char *path) {
     Ordner &o = of(k);
     const Datei *d = o.find(lastPart(path));
-    if (d == nullptr)
+    if (d == nullptr || std::find(o.offen.begin(), o.offen.end(), d->name) != o.offen.end())
         return false;
     const std::string name = d->name;
     o.dateien.erase(std::remove_if(o.dateien.begin(), o.dateien.end(),
@@ -189,12 +190,24 @@ bool matchesNumbered(const std::string &name) {
            upper(name.substr(name.size() - 4)) == ".EPN";
 }
 
+// "zuv*.tmp" as the system matches it: any name that begins with "zuv" and
+// ends in ".tmp", in any case.
+bool matchesHelper(const std::string &name) {
+    return name.size() >= 7 && upper(name.substr(0, 3)) == "ZUV" &&
+           upper(name.substr(name.size() - 4)) == ".TMP";
+}
+
+// The two patterns the rules list.
 void memAuflisten(void *k, const char *, const char *muster,
                   void (*gefunden)(void *arg, const char *name), void *arg) {
-    EXPECT_STREQ(muster, "????.epn");
-    for (const Datei &d : of(k).dateien)
-        if (matchesNumbered(d.name) || matchesNumbered(d.kurz))
+    const bool numbered = std::string(muster) == "????.epn";
+    EXPECT_TRUE(numbered || std::string(muster) == "zuv*.tmp") << muster;
+    for (const Datei &d : of(k).dateien) {
+        const bool match = numbered ? matchesNumbered(d.name) || matchesNumbered(d.kurz)
+                                    : matchesHelper(d.name) || matchesHelper(d.kurz);
+        if (match)
             gefunden(arg, d.name.c_str());
+    }
 }
 
 bool memFrei(void *k, const char *, uint64_t &bytes) {
@@ -879,6 +892,98 @@ TEST(Dateiregeln, TheJournalTakesTheFilesBackLatestFirstAndTellsWhatStays) {
     EXPECT_STREQ(b.eintrag[1].jetzt, "zuv4.tmp");
     EXPECT_EQ(l.ordner.listing(), (std::vector<std::string>{"0011.epn=Teil 0011", "zuv3.tmp=Teil B",
                                                             "zuv4.tmp=EPN 0011"}));
+}
+
+TEST(Dateiregeln, TheEmptyNamesAKilledRunLeftGoOrAreTold) {
+    // A run killed while it set 0123.epn aside: it had made its name of the
+    // folder's own, zuv1.tmp, an empty file, and maybe the journal's line.
+    struct {
+        const char *how;
+        std::vector<Datei> vorher;
+        std::vector<std::string> offen;
+        std::vector<std::string> nachher;
+        bool journal;
+        int32_t zurueck;
+    } cases[] = {
+        {"killed before the file went into its name aside",
+         {{"0123.epn", "", "Teil 0123"},
+          {"zuv1.tmp", "", ""},
+          {"zuvede.$$$", "", "zuv1.tmp|0123.epn\r\n"}},
+         {},
+         {"0123.epn=Teil 0123"},
+         true,
+         0},
+        {"killed before the journal's line",
+         {{"0123.epn", "", "Teil 0123"}, {"zuv1.tmp", "", ""}},
+         {},
+         {"0123.epn=Teil 0123"},
+         false,
+         0},
+        {"an empty file set aside, its name free",
+         {{"zuv1.tmp", "", ""}, {"zuvede.$$$", "", "zuv1.tmp|0123.epn\r\n"}},
+         {},
+         {"0123.epn="},
+         true,
+         1},
+        // Only the program's own names, and only empty ones, go.
+        {"other names",
+         {{"ZUV1A.TMP", "", ""},
+          {"zuv5.tmp", "", "EPN 0011"},
+          {"zuvG.tmp", "", ""},
+          {"zuvede.txt", "", ""},
+          {"zuv12345.tmp", "", ""}},
+         {},
+         {"zuv12345.tmp=", "zuv5.tmp=EPN 0011", "zuvG.tmp=", "zuvede.txt="},
+         false,
+         0},
+        {"open in another program",
+         {{"zuv1.tmp", "", ""}, {"zuv2.tmp", "", ""}, {"zuv3.tmp", "", ""}},
+         {"zuv2.tmp", "zuv3.tmp"},
+         {"zuv2.tmp=", "zuv3.tmp="},
+         false,
+         0},
+    };
+    for (const auto &c : cases) {
+        Lauf l({{"VORDERTEIL", "0123", true}, {"0123", "0999", false}}, c.vorher);
+        l.ordner.offen = c.offen;
+        l.ordner.naechster = 7;
+        Meldung m;
+        meldungLeeren(m);
+        putBackKilledRun(l.dienste, l.o, kVoll, m);
+        EXPECT_EQ(l.ordner.listing(), c.nachher) << c.how;
+        Meldung erwartet;
+        meldungLeeren(erwartet);
+        if (c.journal) {
+            JournalBericht b = {};
+            b.gefunden = true;
+            b.zurueck = c.zurueck;
+            meldeJournal(erwartet, kVoll, b);
+        }
+        if (!c.offen.empty())
+            meldeHilfsreste(erwartet, kVoll, lit("zuv2.tmp"), 2);
+        EXPECT_EQ(textOf(m), textOf(erwartet)) << c.how;
+    }
+    // Killed as the converter began 0123.epn, before it wrote a byte: the
+    // killed run's empty file goes aside as ever and, named in the message,
+    // stays there.
+    Lauf l({{"VORDERTEIL", "0123", true}, {"0123", "0999", false}},
+           {{"zuv1.tmp", "", "Teil 0123"},
+            {"0123.epn", "", ""},
+            {"zuvede.$$$", "", "zuv1.tmp|0123.epn\r\n"}});
+    l.ordner.naechster = 7;
+    Meldung m;
+    meldungLeeren(m);
+    putBackKilledRun(l.dienste, l.o, kVoll, m);
+    EXPECT_EQ(l.ordner.listing(), (std::vector<std::string>{"0123.epn=Teil 0123", "zuv7.tmp="}));
+    JournalBericht b = {};
+    b.gefunden = true;
+    b.zurueck = 1;
+    b.gemeldet = 1;
+    b.eintrag[0] = {JOURNAL_UNVOLLSTAENDIG, "0123.epn", "zuv1.tmp", "zuv7.tmp"};
+    Meldung erwartet;
+    meldungLeeren(erwartet);
+    meldeJournal(erwartet, kVoll, b);
+    EXPECT_EQ(textOf(m), textOf(erwartet));
 }
 
 TEST(Dateiregeln, NoJournalNoSetAside) {

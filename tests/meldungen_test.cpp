@@ -237,6 +237,16 @@ TEST(Meldung, EachCauseInPlainWordsWithWhatToDoNext) {
         {"the same with some KB left",
          [&](Meldung &m) { meldeSchutzFehlerVoll(m, text(kFolder), code("0100"), 300 * 1024); },
          {"weil auf dem Laufwerk nur noch 300 KB frei sind."}},
+        {"an empty file a killed run left under a name of the folder's own",
+         [&](Meldung &m) { meldeHilfsreste(m, text(kFolder), lit("zuv1A2B.tmp"), 1); },
+         {"Im Ordner C:\\Konvert\\M_DATA liegt von einer abgebrochenen Konvertierung noch die "
+          "leere Hilfsdatei zuv1A2B.tmp, die sich nicht l\xf6schen l\xe4sst.\n",
+          "Sie enth\xe4lt nichts: L\xf6schen Sie sie von Hand"}},
+        {"three of them",
+         [&](Meldung &m) { meldeHilfsreste(m, text(kFolder), lit("zuv1A2B.tmp"), 3); },
+         {"Im Ordner C:\\Konvert\\M_DATA liegen von einer abgebrochenen Konvertierung noch 3 "
+          "leere Hilfsdateien (etwa zuv1A2B.tmp), die sich nicht l\xf6schen lassen.\n",
+          "Sie enthalten nichts: L\xf6schen Sie sie von Hand"}},
         {"no memory for the plan",
          [&](Meldung &m) { meldeSpeicherFehler(m); },
          {"reicht der Arbeitsspeicher nicht. Es wurde nichts konvertiert.\n",

@@ -397,6 +397,41 @@ TEST(Safe, AKilledRunLosesNothingAndIsToldTheNextTime) {
     closeProgram(dialog, program, "after the killed run");
 }
 
+TEST(Safe, TheEmptyNamesAKilledRunLeftGoAtTheNextChoice) {
+    // A run was killed while it set 0123.epn aside: the journal names
+    // zuv1A2B.tmp, made empty, and the file never left its name; another
+    // empty name of its own, zuvC.tmp, it made before it wrote its line.
+    // The next choice of the area leaves the file where it is and takes both
+    // empty names away; a file under such a name that holds something stays.
+    clearDrives();
+    makeArea('M', "userroot\\storage", "DATA",
+             listingOf({{"VORDERTEIL", "0123"}, {"0123", "0999"}}));
+    WorkDir work;
+    makeDirs("M_DATA");
+    writeFile("M_DATA\\0123.epn", "Teil 0123");
+    writeFile("M_DATA\\zuv1A2B.tmp", "");
+    writeFile("M_DATA\\zuvC.tmp", "");
+    writeFile("M_DATA\\zuv5.tmp", "EPN 0011");
+    writeFile("M_DATA\\zuvede.$$$", "zuv1A2B.tmp|0123.epn\r\n");
+    Program program;
+    program.start(programIn(work));
+    HWND dialog = program.window(kTitle);
+    ASSERT_NE(dialog, nullptr);
+    choose(dialog, IDC_LAUFWERK, "M:");
+    postChoice(dialog, IDC_DATENBEREICH, "DATA");
+    HWND box = messageBox(program);
+    ASSERT_NE(box, nullptr) << "the killed run was not told";
+    const std::string told = staticTexts(box);
+    closeBox(box);
+    waitIdle(dialog);
+    EXPECT_NE(told.find("M_DATA wurde eine Konvertierung abgebrochen"), std::string::npos) << told;
+    EXPECT_EQ(told.find("zuv1A2B.tmp"), std::string::npos) << told;
+    EXPECT_EQ(readFile("M_DATA\\0123.epn"), "Teil 0123");
+    EXPECT_EQ(filesIn("M_DATA"), (std::vector<std::string>{"0123.epn", "zuv5.tmp"}));
+    EXPECT_EQ(readFile("M_DATA\\zuv5.tmp"), "EPN 0011");
+    closeProgram(dialog, program, "after the killed run");
+}
+
 TEST(Safe, AFullDriveIsToldWithItsFreeSpace) {
     // The working folder on a drive that fills up: three good piece files,
     // "Konvertieren" of the three, "Ersetzen", and no byte left for the

@@ -7,6 +7,7 @@
 #include "CharCase.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <new>
 
@@ -481,6 +482,16 @@ void tell(JournalBericht &b, const JournalFolge &folge, const Text &name, const 
     copyName(e.jetzt, sizeof e.jetzt, now);
 }
 
+// The killed run had made the name of the folder's own (an empty file) but
+// not moved the file into it: the file is still at its name, and the empty
+// name goes. True when that was so.
+bool madeButNotMoved(const DateiDienste &d, const TempText &helper, const TempText &name) {
+    if (!emptyFile(d, helper) || !exists(d, name))
+        return false;
+    d.loeschen(d.kontext, helper.ch);
+    return true;
+}
+
 // One line of the journal: HELPER back to NAME.
 void undoLine(const DateiDienste &d, const DateiOrdner &o, const Text &helper, const Text &name,
               JournalBericht &b) {
@@ -490,6 +501,8 @@ void undoLine(const DateiDienste &d, const DateiOrdner &o, const Text &helper, c
     concatTemp(to, {lit(".\\"), o.folder.text(1, o.e), lit("\\"), name, litz("")});
     // Gone: put back, or deleted as replaced, before the run was killed.
     if (!exists(d, from) || to.len == 0)
+        return;
+    if (madeButNotMoved(d, from, to))
         return;
     int32_t error = 0;
     TextField<12> moved;
@@ -560,6 +573,98 @@ void journalNachholen(const DateiDienste &d, const DateiOrdner &o, JournalBerich
     }
     delete[] text;
     d.loeschen(d.kontext, path.ch);
+}
+
+namespace {
+
+// A name the program gives a file of the folder's own: "zuv", one to four
+// hexadecimal digits, ".tmp", in any case.
+bool helperName(const char *name) {
+    const size_t n = std::strlen(name);
+    if (n < 8 || n > 11)
+        return false;
+    char text[12];
+    std::memcpy(text, name, n + 1);
+    charUpper(text[0]);
+    if (std::memcmp(text, "ZUV", 3) != 0 || std::memcmp(text + n - 4, ".TMP", 4) != 0)
+        return false;
+    for (size_t i = 3; i < n - 4; ++i)
+        if (std::strchr("0123456789ABCDEF", text[i]) == nullptr)
+            return false;
+    return true;
+}
+
+// The helper names of the folder, each in a field of 16, NUL-ended.
+struct Hilfsnamen {
+    char (*name)[16];
+    int32_t anzahl;
+    int32_t platz;
+    bool voll; // the memory ran out
+};
+
+void collectHelper(void *arg, const char *name) {
+    Hilfsnamen &h = *static_cast<Hilfsnamen *>(arg);
+    if (h.voll || !helperName(name))
+        return;
+    if (h.anzahl == h.platz) {
+        const int32_t more = h.platz > 0 ? 2 * h.platz : 16;
+        char(*grown)[16] = new (std::nothrow) char[static_cast<size_t>(more)][16];
+        if (grown == nullptr) {
+            h.voll = true;
+            return;
+        }
+        if (h.anzahl > 0)
+            std::memcpy(grown, h.name, sizeof h.name[0] * static_cast<size_t>(h.anzahl));
+        delete[] h.name;
+        h.name = grown;
+        h.platz = more;
+    }
+    std::memcpy(h.name[h.anzahl], name, std::strlen(name) + 1);
+    h.anzahl += 1;
+}
+
+// Two names of up to 15 characters, as Windows compares file names.
+bool sameName(const char *a, const char *b) {
+    char x[16];
+    char y[16];
+    std::snprintf(x, sizeof x, "%s", a);
+    std::snprintf(y, sizeof y, "%s", b);
+    charUpper(x[0]);
+    charUpper(y[0]);
+    return std::strcmp(x, y) == 0;
+}
+
+// The journal's message names the file under this name.
+bool toldIn(const JournalBericht &b, const char *name) {
+    for (int32_t i = 0; i < b.gemeldet && i < JOURNAL_GEMELDET_MAX; ++i)
+        if (sameName(b.eintrag[i].hilfsname, name) || sameName(b.eintrag[i].jetzt, name))
+            return true;
+    return false;
+}
+
+} // namespace
+
+void hilfsresteAufraeumen(const DateiDienste &d, const DateiOrdner &o, const JournalBericht &b,
+                          Hilfsreste &rest) {
+    rest.anzahl = 0;
+    std::memset(rest.erste, 0, sizeof rest.erste);
+    TempText folder;
+    concatTemp(folder, {o.folderPath.text(1, o.pathLength), litz("")});
+    if (folder.len == 0)
+        return;
+    Hilfsnamen h = {nullptr, 0, 0, false};
+    d.auflisten(d.kontext, folder.ch, "zuv*.tmp", collectHelper, &h);
+    TempText path;
+    for (int32_t i = 0; i < h.anzahl; ++i) {
+        const Text name = Text{h.name[i], static_cast<int32_t>(std::strlen(h.name[i]))};
+        concatTemp(path, {lit(".\\"), o.folder.text(1, o.e), lit("\\"), name, litz("")});
+        if (toldIn(b, h.name[i]) || !emptyFile(d, path) || d.loeschen(d.kontext, path.ch))
+            continue;
+        if (rest.anzahl == 0)
+            std::memcpy(rest.erste, h.name[i], sizeof rest.erste);
+        rest.anzahl += 1;
+    }
+    delete[] h.name;
 }
 
 bool platzKnapp(const DateiDienste &d, const DateiOrdner &o, const PieceTable &table,

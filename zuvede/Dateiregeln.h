@@ -152,9 +152,22 @@ extern const char journalName[];
 
 // Puts back what a killed run set aside, the latest first: a file that
 // stands at its name meanwhile is the killed run's and goes to a name of the
-// folder's own first. Then the journal goes. `b` says what was done;
+// folder's own first; where the name aside is still empty, the file never
+// left its name, and the empty one goes. Then the journal goes. `b` says what was done;
 // b.gefunden is false when there was no journal.
 void journalNachholen(const DateiDienste &d, const DateiOrdner &o, JournalBericht &b);
+
+// What a killed run may leave besides its journal: empty files under names
+// of the folder's own ("zuvXXXX.tmp"), made for a file it had not yet set
+// aside. After the journal is read (`b`, what it told), each such empty file
+// that the journal's message does not name is removed; `anzahl` could not
+// be, the first of them `erste`.
+struct Hilfsreste {
+    int32_t anzahl;
+    char erste[16];
+};
+void hilfsresteAufraeumen(const DateiDienste &d, const DateiOrdner &o, const JournalBericht &b,
+                          Hilfsreste &rest);
 
 // The numbered names of the folder (four characters and ".epn"), each as
 // its four characters in upper case, sorted.

@@ -597,6 +597,27 @@ void meldeJournal(Meldung &m, const Text &ordner, const JournalBericht &b) {
                    "konvertieren Sie die Teile noch einmal."));
 }
 
+void meldeHilfsreste(Meldung &m, const Text &ordner, const Text &erste, const int32_t &anzahl) {
+    startParagraph(m);
+    add(m, lit("Im Ordner "));
+    add(m, ordner);
+    if (anzahl == 1) {
+        add(m, lit(" liegt von einer abgebrochenen Konvertierung noch die leere Hilfsdatei "));
+        add(m, erste);
+        add(m, lit(", die sich nicht l\xf6schen l\xe4sst.\nSie enth\xe4lt nichts: L\xf6schen "
+                   "Sie sie von Hand, sobald kein Programm sie mehr ge\xf6"
+                   "ffnet hat."));
+        return;
+    }
+    add(m, lit(" liegen von einer abgebrochenen Konvertierung noch "));
+    addNumber(m, anzahl);
+    add(m, lit(" leere Hilfsdateien (etwa "));
+    add(m, erste);
+    add(m, lit("), die sich nicht l\xf6schen lassen.\nSie enthalten "
+               "nichts: L\xf6schen Sie sie von Hand, sobald kein Programm sie mehr ge\xf6"
+               "ffnet hat."));
+}
+
 void meldeFremdeNummern(Meldung &m, const Text &ordner, const int32_t &anzahl) {
     startParagraph(m);
     add(m, lit("Im Ordner "));

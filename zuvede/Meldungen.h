@@ -151,6 +151,9 @@ struct JournalBericht {
 
 // A run in `ordner` was killed with files set aside: what was put back now.
 void meldeJournal(Meldung &m, const Text &ordner, const JournalBericht &b);
+// A killed run left `anzahl` empty files under names of the folder's own in
+// `ordner` that cannot be removed, the first of them `erste`.
+void meldeHilfsreste(Meldung &m, const Text &ordner, const Text &erste, const int32_t &anzahl);
 
 // After "Alle Konvertieren": `anzahl` new numbered files in `ordner` belong
 // to no piece of the list; they keep their numbers.

@@ -1,6 +1,8 @@
 // The click's sequence (Umwandlung.h).
 #include "Umwandlung.h"
 
+#include <cstring>
+
 namespace {
 
 // The pieces of the run for the click, `all` or the chosen ones; false, and
@@ -206,6 +208,11 @@ void putBackKilledRun(const DateiDienste &d, const DateiOrdner &o, const Text &v
     journalNachholen(d, o, killed);
     if (killed.gefunden)
         meldeJournal(m, voll, killed);
+    Hilfsreste rest;
+    hilfsresteAufraeumen(d, o, killed, rest);
+    if (rest.anzahl > 0)
+        meldeHilfsreste(m, voll, Text{rest.erste, static_cast<int32_t>(std::strlen(rest.erste))},
+                        rest.anzahl);
 }
 
 void runConversion(const DateiDienste &d, const DateiOrdner &o, const Text &voll, PieceTable &table,

@@ -21,8 +21,9 @@ struct ConversionRun {
 };
 
 // A run killed in the output folder `o` (full path `voll`) left files
-// aside: they come back, and m says what was done; nothing when there is no
-// journal of one.
+// aside: they come back, the empty names of the folder's own it left go,
+// and m says what was done; nothing when there is no journal of one and no
+// such name is left.
 void putBackKilledRun(const DateiDienste &d, const DateiOrdner &o, const Text &voll, Meldung &m);
 
 // The click over the pieces of `table` marked `selected` (every one for
