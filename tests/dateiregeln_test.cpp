@@ -56,6 +56,8 @@ struct Ordner {
     int laeufe = 0;
     std::vector<Datei> kommenBeiFrage; // saved by another program while the question is open
     std::vector<std::string> offen;    // open in another program: they cannot be deleted
+    bool weg = false;                  // the folder itself is gone
+    bool bereichWeg = false;           // the data area answers no more
 
     Datei *find(const std::string &name) {
         for (Datei &d : dateien)
@@ -242,6 +244,14 @@ KonverterErgebnis memKonverter(void *k, const PieceEntry *teil, const int32_t &,
     return o.konverter ? o.konverter(teil, m) : KONVERTER_FERTIG;
 }
 
+bool memOrdnerDa(void *k, const char *) {
+    return !of(k).weg;
+}
+
+bool memBereichDa(void *k) {
+    return !of(k).bereichWeg;
+}
+
 struct Teil {
     const char *name;
     const char *code;
@@ -256,6 +266,7 @@ struct Lauf {
     Ordner ordner;
     DateiDienste dienste;
     DateiOrdner o;
+    AreaField area; // M:DATA
     explicit Lauf(const std::vector<Teil> &teile, const std::vector<Datei> &vorher) {
         for (const Teil &t : teile) {
             PieceEntry e;
@@ -270,7 +281,8 @@ struct Lauf {
         ordner.dateien = vorher;
         dienste = {&ordner,      memStand,  memVerschieben, memLoeschen, memHilfsname,
                    memAnhaengen, memLesen,  memAuflisten,   memFrei,     memWeiter,
-                   memBeenden,   memFragen, memKonverter};
+                   memBeenden,   memFragen, memKonverter,   memOrdnerDa, memBereichDa};
+        std::memcpy(area.ch, "M:DATA    ", 10);
         std::memcpy(o.folder.ch, "M_DATA    ", 10);
         std::memcpy(o.folderPath.ch, ".\\M_DATA    ", 12);
         o.pathLength = 8;
@@ -325,7 +337,8 @@ Ausgang klicken(Lauf &l, const bool &alle, const FrageAntwort &antwort,
     Meldung m;
     meldungLeeren(m);
     Bericht bericht = {};
-    runConversion(l.dienste, l.o, kVoll, l.table, l.plan.data(), alle, m, bericht, a.run);
+    const ConversionPlace place = {l.o, kVoll, l.area, 6};
+    runConversion(l.dienste, place, l.table, l.plan.data(), alle, m, bericht, a.run);
     l.ordner.frage = nullptr;
     l.ordner.konverter = nullptr;
     a.lief = a.run.ran;
@@ -675,6 +688,49 @@ TEST(Dateiregeln, OnAFullDriveTheDriveIsNamedNotTheFile) {
     meldePlatzKnapp(bericht, 0);
     meldeTeileEnde(bericht, kVoll, 0, 1);
     EXPECT_EQ(b.meldung, textOf(bericht));
+}
+
+TEST(Dateiregeln, PiecesWithoutAFileAreToldByTheCauseAroundThem) {
+    // The converter makes no file for VORDERTEIL and RUECKENTEIL. The output
+    // folder and the data area are looked at once: a cause there is told
+    // for both, with its step, instead of blaming each piece.
+    struct {
+        const char *how;
+        void (*around)(Ordner &);
+        Umfeld umfeld;
+    } cases[] = {
+        {"the folder takes no file",
+         [](Ordner &o) { o.hilfsnamenFehlen = true; },
+         {UMFELD_GESPERRT, 5, false, 0}},
+        {"the folder is gone", [](Ordner &o) { o.weg = true; }, {UMFELD_ORDNER_WEG, 0, false, 0}},
+        {"the drive is full", [](Ordner &o) { o.frei = 1000; }, {UMFELD_VOLL, 0, true, 1000}},
+        {"the data area is gone",
+         [](Ordner &o) { o.bereichWeg = true; },
+         {UMFELD_BEREICH_WEG, 0, false, 0}},
+        {"the folder and the area as they were", [](Ordner &) {}, {UMFELD_OK, 0, false, 0}},
+    };
+    for (const auto &c : cases) {
+        for (const bool alle : {false, true}) {
+            Lauf l(kDrei, {});
+            c.around(l.ordner);
+            const Ausgang a = klicken(l, alle, false, {{"0007.epn", "EPN 0007"}});
+            EXPECT_EQ(l.ordner.listing(), (std::vector<std::string>{"AERMEL.epn=EPN 0007"}))
+                << c.how << ", " << alle;
+            EXPECT_EQ(a.run.converted, 1) << c.how << ", " << alle;
+            Meldung erwartet;
+            meldungLeeren(erwartet);
+            if (c.umfeld.grund != UMFELD_OK) {
+                meldeUmfeld(erwartet, kVoll, l.area, 6, c.umfeld, 2);
+            } else {
+                meldeTeil(erwartet, lit("VORDERTEIL"), 10, pieceEntry(l.table, 1).pieceCode,
+                          TEIL_KEINE_DATEI, 0, lit(""));
+                meldeTeil(erwartet, lit("RUECKENTEIL"), 11, pieceEntry(l.table, 2).pieceCode,
+                          TEIL_KEINE_DATEI, 0, lit(""));
+                meldeTeileEnde(erwartet, kVoll, 1, 3);
+            }
+            EXPECT_EQ(a.meldung, textOf(erwartet)) << c.how << ", " << alle;
+        }
+    }
 }
 
 TEST(Dateiregeln, AFolderAtThePiecesNameKeepsTheFileAside) {

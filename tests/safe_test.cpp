@@ -1,8 +1,9 @@
 // No good file lost, and no failure called success, with the real program:
 // an empty file from a full drive replaces nothing, a piece named like
 // another file's short name leaves that file alone, a new file is new by
-// being there whatever its time stamp, and an ended "Alle Konvertieren"
-// holds back the file the converter had not finished.
+// being there whatever its time stamp, an ended "Alle Konvertieren" holds
+// back the file the converter had not finished, and pieces without a file
+// are told by the cause around them.
 #include "DialogHarness.h"
 #include "RealProgram.h"
 #include "WineDriver.h"
@@ -13,6 +14,7 @@
 // after windows.h
 #include <tlhelp32.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -491,6 +493,67 @@ TEST(Safe, AFullDriveIsToldWithItsFreeSpace) {
         EXPECT_EQ(readFile(setUp + "\\M_DATA\\" + p.name + ".epn"), "gut " + p.name) << p.name;
     EXPECT_EQ(caption(dialog), "Kein Teil konvertiert - " + std::string(kTitle));
     closeProgram(dialog, program, "full drive");
+}
+
+TEST(Safe, PiecesWithoutAFileAreToldByTheCauseAroundThem) {
+    // "Alle Konvertieren" of three pieces, the program working in a folder of
+    // the slow drive (without its delay). While the converter waits at its
+    // gate, the output folder becomes read-only, or goes, or the data area
+    // goes: the converter makes no file. The message names that cause once,
+    // with its step, and blames no piece.
+    const std::string folder = std::string(1, SLOW_DRIVE) + ":\\konvert";
+    const std::string setUp = std::string(1, SLOW_DRIVE_FAST) + ":\\konvert";
+    struct {
+        const char *how;
+        std::function<void()> change;
+        std::string told;
+    } cases[] = {
+        {"the output folder read-only", []() { setSlowReadOnly(true); },
+         "Im Ausgabeordner " + folder +
+             "\\M_DATA lassen sich keine Dateien anlegen: keine Berechtigung (Windows-Fehler 5), "
+             "deshalb haben 3 Teile keine Datei erhalten."},
+        {"the output folder removed", [&]() { removeTree(setUp + "\\M_DATA"); },
+         "Der Ausgabeordner " + folder +
+             "\\M_DATA ist w\xe4hrend der Konvertierung verschwunden, deshalb haben 3 Teile "
+             "keine Datei erhalten."},
+        {"the data area removed", []() { removeTree("M:\\userroot\\storage\\DATA"); },
+         "Der Datenbereich DATA auf Laufwerk M: ist nicht mehr erreichbar, deshalb haben 3 Teile "
+         "keine Datei erhalten."},
+    };
+    for (const auto &c : cases) {
+        clearDrives();
+        makeArea('M', "userroot\\storage", "DATA", listingOf(kData));
+        WorkDir work;
+        makeDirs(setUp + "\\M_DATA");
+        const std::string gate = work.path + "\\gate";
+        Program program;
+        {
+            Env held("ZUVEDE_FIXTURE_CONVERTER_GATE", gate);
+            program.start(programIn(work), folder.c_str());
+        }
+        HWND dialog = dialogWithArea(program, kTitle);
+        ASSERT_NE(dialog, nullptr) << c.how;
+        postClick(dialog, IDC_ALLE_KONVERTIEREN);
+        ASSERT_TRUE(waitFor([&]() { return work.logOf("pce2epn.exe").size() == 1; }))
+            << c.how << ": the converter did not start; the caption says " << caption(dialog);
+        c.change();
+        writeFile(gate, "");
+        HWND box = messageBox(program);
+        ASSERT_NE(box, nullptr) << c.how << ": nothing was told; the caption says "
+                                << caption(dialog);
+        const std::string text = boxText(box);
+        EXPECT_NE(text.find(c.told), std::string::npos) << c.how << ":\n" << text;
+        EXPECT_EQ(text.find("Gerber-Software pr\xfc"
+                            "fen"),
+                  std::string::npos)
+            << c.how << ": a piece is blamed:\n"
+            << text;
+        closeBox(box);
+        waitIdle(dialog);
+        EXPECT_EQ(caption(dialog), "Kein Teil konvertiert - " + std::string(kTitle)) << c.how;
+        setSlowReadOnly(false);
+        closeProgram(dialog, program, c.how);
+    }
 }
 
 TEST(Safe, NumberedFilesOfPiecesTheListLacksAreTold) {

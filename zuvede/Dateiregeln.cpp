@@ -683,6 +683,38 @@ bool ordnerFrei(const DateiDienste &d, const DateiOrdner &o, uint64_t &bytes) {
     return folder.len > 0 && d.frei(d.kontext, folder.ch, bytes);
 }
 
+void umfeldPruefen(const DateiDienste &d, const DateiOrdner &o, Umfeld &u) {
+    u.grund = UMFELD_OK;
+    u.fehler = 0;
+    u.freiKnapp = false;
+    u.frei = 0;
+    TempText folder;
+    concatTemp(folder, {o.folderPath.text(1, o.pathLength), litz("")});
+    if (folder.len == 0)
+        return;
+    if (!d.ordnerDa(d.kontext, folder.ch)) {
+        u.grund = UMFELD_ORDNER_WEG;
+        return;
+    }
+    u.freiKnapp = d.frei(d.kontext, folder.ch, u.frei) && u.frei < DATEI_PLATZ_KNAPP;
+    const bool full = u.freiKnapp;
+    TextField<12> probe;
+    int32_t error = 0;
+    if (!d.hilfsname(d.kontext, folder.ch, probe, error)) {
+        // ERROR_HANDLE_DISK_FULL and ERROR_DISK_FULL: a full drive too.
+        u.fehler = error;
+        u.grund = full || error == 39 || error == 112 ? UMFELD_VOLL : UMFELD_GESPERRT;
+        return;
+    }
+    TempText made;
+    keptFile(made, o, probe);
+    d.loeschen(d.kontext, made.ch);
+    if (full)
+        u.grund = UMFELD_VOLL;
+    else if (!d.bereichDa(d.kontext))
+        u.grund = UMFELD_BEREICH_WEG;
+}
+
 namespace {
 
 // "ABCD.epn", any case: true, and its four characters upper-cased in key.

@@ -85,6 +85,10 @@ struct DateiDienste {
     // started, the reason is in m.
     KonverterErgebnis (*konverter)(void *kontext, const PieceEntry *teil, const int32_t &nr,
                                    const int32_t &von, Meldung &m);
+    // True when a folder (not a file) answers to path, such as ".\FOLDER".
+    bool (*ordnerDa)(void *kontext, const char *path);
+    // True when the data area of the run still answers.
+    bool (*bereichDa)(void *kontext);
 };
 
 // The output folder: FOLDER of significant length e, its path ".\FOLDER" of
@@ -188,6 +192,12 @@ int32_t fremdeNummern(const DateiDienste &d, const DateiOrdner &o, const PieceTa
 
 // The bytes free on the output folder's drive; false when not known.
 bool ordnerFrei(const DateiDienste &d, const DateiOrdner &o, uint64_t &bytes);
+
+// After a run in which pieces got no file: is the output folder there, can a
+// file be made in it (one of the folder's own is made and removed again),
+// has its drive room left, does the data area answer? The first that fails
+// is the cause; UMFELD_OK when none does.
+void umfeldPruefen(const DateiDienste &d, const DateiOrdner &o, Umfeld &u);
 
 // The least free space of the run's drive when a piece got an empty file and
 // it is below DATEI_PLATZ_KNAPP: true, and the bytes in `bytes`.

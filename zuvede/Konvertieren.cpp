@@ -191,8 +191,9 @@ void convertPieces(HWND dialog, bool all) {
     konverter.a = &a;
     kontext.werkzeug = &konverter;
     dienste.konverter = runConverter;
+    const ConversionPlace place = {a.ordner, a.voll.text(), AreaSpec, d};
     ConversionRun run;
-    runConversion(dienste, a.ordner, a.voll.text(), pieceTable, plan, all, m, bericht, run);
+    runConversion(dienste, place, pieceTable, plan, all, m, bericht, run);
     releasePlan(plan);
     // The caption tells the result until the next action: with nothing
     // selected, that nothing was.

@@ -684,6 +684,74 @@ void meldePlatzKnapp(Meldung &m, const uint64_t &freiBytes) {
     m.freiBytes = freiBytes;
 }
 
+void meldeUmfeld(Meldung &m, const Text &ordner, const AreaField &area, const int32_t &k,
+                 const Umfeld &u, const int32_t &anzahl) {
+    if (u.grund == UMFELD_OK)
+        return;
+    startParagraph(m);
+    switch (u.grund) {
+    case UMFELD_ORDNER_WEG:
+        add(m, lit("Der Ausgabeordner "));
+        add(m, ordner);
+        add(m, lit(" ist w\xe4hrend der Konvertierung verschwunden"));
+        break;
+    case UMFELD_GESPERRT:
+        add(m, lit("Im Ausgabeordner "));
+        add(m, ordner);
+        add(m, lit(" lassen sich keine Dateien anlegen"));
+        addSystemCause(m, lit(""), u.fehler, false);
+        break;
+    case UMFELD_VOLL:
+        add(m, lit("Das Laufwerk des Ausgabeordners "));
+        add(m, ordner);
+        if (u.freiKnapp) {
+            add(m, lit(" hat nur noch "));
+            addFreeBytes(m, u.frei);
+            add(m, lit(" frei"));
+        } else {
+            add(m, lit(" ist voll"));
+        }
+        break;
+    default:
+        add(m, lit("Der Datenbereich "));
+        addArea(m, area, k);
+        add(m, lit(" ist nicht mehr erreichbar"));
+        break;
+    }
+    add(m, lit(", deshalb "));
+    add(m, anzahl == 1 ? lit("hat 1 Teil") : lit("haben "));
+    if (anzahl != 1)
+        addParts(m, anzahl);
+    add(m, lit(" keine Datei erhalten.\n"));
+    switch (u.grund) {
+    case UMFELD_ORDNER_WEG:
+        add(m, lit("Pr\xfc"
+                   "fen Sie, ob ein anderes Programm oder ein anderer Benutzer den Ordner "
+                   "gel\xf6scht oder verschoben hat,"));
+        addAgain(m, WERKZEUG_KONVERTER);
+        add(m, lit(" Der Ordner wird dabei neu angelegt."));
+        return;
+    case UMFELD_GESPERRT:
+        add(m, lit("Pr\xfc"
+                   "fen Sie, ob Sie in diesem Ordner Dateien anlegen d\xfcrfen (er oder sein "
+                   "Laufwerk kann schreibgesch\xfctzt sein),"));
+        addAgain(m, WERKZEUG_KONVERTER);
+        return;
+    case UMFELD_VOLL:
+        addMakeRoom(m);
+        addAgain(m, WERKZEUG_KONVERTER);
+        return;
+    default:
+        add(m, lit("Pr\xfc"
+                   "fen Sie, ob das Laufwerk "));
+        add(m, area.text(1, 2));
+        add(m, lit(" noch verbunden ist (bei einem Netzlaufwerk: die Verbindung zum Server), "
+                   "w\xe4hlen Sie den Datenbereich dann noch einmal und konvertieren Sie die "
+                   "Teile."));
+        return;
+    }
+}
+
 void meldeTeileEnde(Meldung &m, const Text &ordner, const int32_t &konvertiert,
                     const int32_t &gesamt) {
     const int32_t reported = teileZahlGesamt(m);

@@ -175,6 +175,12 @@ void meldeTeil(Meldung &m, const Text &name, const int32_t &h, const TextField<4
 // The output folder's drive has only freiBytes free: told with the pieces
 // whose files are empty.
 void meldePlatzKnapp(Meldung &m, const uint64_t &freiBytes);
+// `anzahl` pieces got no file, and the look around the run found why
+// (u.grund is not UMFELD_OK): the output folder `ordner` is gone, takes no
+// file, or its drive is full, or the data area area[1..k] answers no more.
+// The cause and its step, once for all of them.
+void meldeUmfeld(Meldung &m, const Text &ordner, const AreaField &area, const int32_t &k,
+                 const Umfeld &u, const int32_t &anzahl);
 // Writes the report, when there is a piece in it: the folder and how many of
 // `gesamt` pieces were converted, then the pieces grouped by reason, at most
 // MELDUNG_TEILE_MAX named, then how many more there were.

@@ -1,6 +1,9 @@
-// Why a piece of a conversion does not end under its name: what the plan
-// decides and the texts tell, on its own so that the plan needs no text.
+// Why a piece of a conversion does not end under its name, and why pieces
+// got no file when the cause lies around them: what the plan and the file
+// rules decide and the texts tell, on its own so that they need no text.
 #pragma once
+
+#include <cstdint>
 
 // Why a piece did not end as FOLDER\NAME.epn. TEIL_OK: it did, or will.
 enum TeilGrund {
@@ -23,4 +26,25 @@ enum TeilGrund {
     TEIL_LEER_WEG,         // the new file is empty: deleted (a file from before, if any, is back)
     TEIL_NAME_KURZ,        // NAME.epn is another file's short name: not the piece's file
     TEIL_GRUENDE           // the number of reasons, TEIL_OK included
+};
+
+// Why the pieces that got no file got none, when the cause lies around them
+// rather than in the pieces: the output folder and the data area, looked at
+// once after the run.
+enum UmfeldGrund {
+    UMFELD_OK,         // both are as they were: the pieces' own cause
+    UMFELD_ORDNER_WEG, // the output folder is gone
+    UMFELD_GESPERRT,   // no file can be made in the output folder
+    UMFELD_VOLL,       // the output folder's drive has (almost) no room left
+    UMFELD_BEREICH_WEG // the data area answers no more
+};
+
+// What the look around the run found: the cause, the system's number where
+// a file could not be made, and the bytes free on the output folder's drive
+// when they were below the bound of a full drive (`freiKnapp`).
+struct Umfeld {
+    UmfeldGrund grund;
+    int32_t fehler;
+    bool freiKnapp;
+    uint64_t frei;
 };

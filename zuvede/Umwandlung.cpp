@@ -115,10 +115,38 @@ void convertEach(const DateiDienste &d, PieceTable &table, TeilPlan *plan, Meldu
     }
 }
 
+// A chosen piece of the run that got no new file.
+bool gotNoFile(PieceTable &table, const TeilPlan *plan, const int32_t &i) {
+    const TeilPlan &p = plan[i - 1];
+    return pieceEntry(table, i).selected == 1 && p.lauf == LAUF_LAEUFT &&
+           (p.grund == TEIL_KEINE_DATEI || p.grund == TEIL_KEINE_NEUE_DATEI);
+}
+
+// Where pieces got no file, the output folder and the data area are looked
+// at once: a cause there is told, with its step, for all of them
+// (`causeTold`), and they are not told one by one.
+void tellTheCauseAround(const DateiDienste &d, const ConversionPlace &place, PieceTable &table,
+                        const TeilPlan *plan, Meldung &m, bool &causeTold) {
+    causeTold = false;
+    int32_t without = 0;
+    for (int32_t i = 1; i <= table.count; ++i)
+        without += gotNoFile(table, plan, i) ? 1 : 0;
+    if (without == 0)
+        return;
+    Umfeld umfeld;
+    umfeldPruefen(d, place.ordner, umfeld);
+    if (umfeld.grund == UMFELD_OK)
+        return;
+    meldeUmfeld(m, place.voll, place.area, place.k, umfeld, without);
+    causeTold = true;
+}
+
 // The run itself, once the plan is made: the question, the guard of the
 // numbered files, the converter, the renames. False when nothing was run.
-bool convertPlanned(const DateiDienste &d, const DateiOrdner &o, const Text &voll,
-                    PieceTable &table, TeilPlan *plan, ConversionRun &run, Meldung &m) {
+bool convertPlanned(const DateiDienste &d, const ConversionPlace &place, PieceTable &table,
+                    TeilPlan *plan, ConversionRun &run, Meldung &m, bool &causeTold) {
+    const DateiOrdner &o = place.ordner;
+    const Text &voll = place.voll;
     putBackKilledRun(d, o, voll, m);
     // Closed before the converter's turn came: nothing runs, nothing is told.
     if (!dateienVorhanden(d, o, table, plan) || !askToReplace(d, o, voll, table, plan, run, m) ||
@@ -154,6 +182,7 @@ bool convertPlanned(const DateiDienste &d, const DateiOrdner &o, const Text &vol
     umbenennen(d, o, table, plan);
     leereEntfernen(d, o, table, plan);
     zurueckLegen(d, o, table, plan);
+    tellTheCauseAround(d, place, table, plan, m, causeTold);
     if (numbersKnown) {
         const int32_t fremde = fremdeNummern(d, o, table, vorher);
         if (fremde > 0)
@@ -170,7 +199,7 @@ bool convertPlanned(const DateiDienste &d, const DateiOrdner &o, const Text &vol
 // (`bericht`, when it holds room) or in the message m; returns how many of
 // the chosen did.
 int32_t reportPieces(const Text &voll, PieceTable &table, const TeilPlan *plan,
-                     const int32_t &chosen, Meldung &m, Bericht &bericht) {
+                     const int32_t &chosen, const bool &causeTold, Meldung &m, Bericht &bericht) {
     const bool window = bericht.platz > 0;
     int32_t konvertiert = 0;
     for (int32_t i = 1; i <= table.count; ++i) {
@@ -181,7 +210,7 @@ int32_t reportPieces(const Text &voll, PieceTable &table, const TeilPlan *plan,
         const bool told =
             p.grund == TEIL_ABGELEGT ||
             (entry.selected == 1 && p.lauf != LAUF_NICHT_ERREICHT && p.grund != TEIL_OK);
-        if (!told)
+        if (!told || (causeTold && gotNoFile(table, plan, i)))
             continue;
         const int32_t h = nlaenge(entry.pieceName.text(), 20);
         if (window)
@@ -215,7 +244,7 @@ void putBackKilledRun(const DateiDienste &d, const DateiOrdner &o, const Text &v
                         rest.anzahl);
 }
 
-void runConversion(const DateiDienste &d, const DateiOrdner &o, const Text &voll, PieceTable &table,
+void runConversion(const DateiDienste &d, const ConversionPlace &place, PieceTable &table,
                    TeilPlan *plan, const bool &all, Meldung &m, Bericht &bericht,
                    ConversionRun &run) {
     run.ran = false;
@@ -225,7 +254,8 @@ void runConversion(const DateiDienste &d, const DateiOrdner &o, const Text &voll
     if (!makePlan(table, plan, all, m))
         return;
     run.chosen = selectedCount(table);
-    run.ran = convertPlanned(d, o, voll, table, plan, run, m);
+    bool causeTold = false;
+    run.ran = convertPlanned(d, place, table, plan, run, m, causeTold);
     if (run.ran)
-        run.converted = reportPieces(voll, table, plan, run.chosen, m, bericht);
+        run.converted = reportPieces(place.voll, table, plan, run.chosen, causeTold, m, bericht);
 }
