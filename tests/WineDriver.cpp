@@ -152,9 +152,23 @@ void setSlowSpace(long long bytes) {
         << space << ": " << GetLastError();
 }
 
+void setSlowReadOnly(bool on) {
+    char path[MAX_PATH];
+    const DWORD n = GetEnvironmentVariableA("ZUVEDE_SLOW_DELAY_FILE", path, sizeof path);
+    ASSERT_TRUE(n > 0 && n < sizeof path)
+        << "ZUVEDE_SLOW_DELAY_FILE is not set; run the tests with scripts/test.sh";
+    const std::string readOnly = std::string(path) + ".readonly";
+    if (on)
+        writeFile(readOnly, "");
+    else
+        DeleteFileA(readOnly.c_str());
+    ASSERT_EQ(fileExists(readOnly), on) << readOnly;
+}
+
 void clearDrives() {
     setSlowDelay(0);
     setSlowSpace(-1);
+    setSlowReadOnly(false);
     for (const char letter : std::string("AMNOPQRSTVW")) {
         const std::string root = std::string(1, letter) + ":\\";
         ASSERT_NE(GetDriveTypeA(root.c_str()), UINT(DRIVE_NO_ROOT_DIR))

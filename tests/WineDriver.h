@@ -53,6 +53,10 @@ void setSlowDelay(int ms);
 // number gives it the space of its backing folder again (so does
 // clearDrives()).
 void setSlowSpace(long long bytes);
+// Makes the slow drive read-only from now on (`on`), as a share the user may
+// only read: every file made, written, renamed or deleted there is refused
+// with "access denied"; or writable again (so does clearDrives()).
+void setSlowReadOnly(bool on);
 
 // A listing as the listing tool prints it.
 struct Piece {

@@ -1,11 +1,14 @@
 // The conversion's file rules on a folder in memory: the files before, what
-// the converter writes, the user's answer, and the files and reasons after.
+// the converter writes, the user's answer, and the files and reasons after;
+// the clicks run the program's own sequence.
 #include "Dateiregeln.h"
+#include "Umwandlung.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -52,6 +55,17 @@ struct Ordner {
     int angehaengt = 0; // lines added to the journal
     std::vector<std::pair<int32_t, int32_t>> zuruecklegen;
     std::vector<std::string> pfade; // every path a move was asked for
+    // Around a click: the user's answer to the question (none set:
+    // "Abbrechen"), the converter's runs (none set: it writes nothing), and
+    // after how many of them the user asks to end (-1: never).
+    std::function<FrageAntwort(const Meldung &frage, bool nurNeue)> frage;
+    std::function<KonverterErgebnis(const PieceEntry *teil, Meldung &m)> konverter;
+    int beendenNach = -1;
+    int laeufe = 0;
+    std::vector<Datei> kommenBeiFrage; // saved by another program while the question is open
+    std::vector<std::string> offen;    // open in another program: they cannot be deleted
+    bool weg = false;                  // the folder itself is gone
+    bool bereichWeg = false;           // the data area answers no more
 
     Datei *find(const std::string &name) {
         for (Datei &d : dateien)
@@ -139,7 +153,7 @@ bool memVerschieben(void *k, const char *from, const char *to, const bool &erset
 bool memLoeschen(void *k, const char *path) {
     Ordner &o = of(k);
     const Datei *d = o.find(lastPart(path));
-    if (d == nullptr)
+    if (d == nullptr || std::find(o.offen.begin(), o.offen.end(), d->name) != o.offen.end())
         return false;
     const std::string name = d->name;
     o.dateien.erase(std::remove_if(o.dateien.begin(), o.dateien.end(),
@@ -205,10 +219,11 @@ void memAuflisten(void *k, const char *, const char *muster,
     }
     Ordner &o = of(k);
     o.auflistungen += 1;
-    for (const Datei &d : o.dateien)
+    for (const Datei &d : o.dateien) {
         if (helpers ? matchesHelper(d.name) || matchesHelper(d.kurz)
                     : matchesNumbered(d.name) || matchesNumbered(d.kurz))
             gefunden(arg, d.name.c_str());
+    }
 }
 
 bool memFrei(void *k, const char *, uint64_t &bytes) {
@@ -227,6 +242,33 @@ bool memWeiter(void *k, const DateiSchritt &schritt, const int32_t &erledigt,
     return o.weiterBis < 0 || o.weiterAufrufe < o.weiterBis;
 }
 
+bool memBeenden(void *k) {
+    const Ordner &o = of(k);
+    return o.beendenNach >= 0 && o.laeufe >= o.beendenNach;
+}
+
+FrageAntwort memFragen(void *k, const Meldung &frage, const bool &nurNeue) {
+    Ordner &o = of(k);
+    for (const Datei &d : o.kommenBeiFrage)
+        o.dateien.push_back(d);
+    return o.frage ? o.frage(frage, nurNeue) : FRAGE_ABBRECHEN;
+}
+
+KonverterErgebnis memKonverter(void *k, const PieceEntry *teil, const int32_t &, const int32_t &,
+                               Meldung &m) {
+    Ordner &o = of(k);
+    o.laeufe += 1;
+    return o.konverter ? o.konverter(teil, m) : KONVERTER_FERTIG;
+}
+
+bool memOrdnerDa(void *k, const char *) {
+    return !of(k).weg;
+}
+
+bool memBereichDa(void *k) {
+    return !of(k).bereichWeg;
+}
+
 struct Teil {
     const char *name;
     const char *code;
@@ -241,6 +283,7 @@ struct Lauf {
     Ordner ordner;
     DateiDienste dienste;
     DateiOrdner o;
+    AreaField area; // M:DATA
     explicit Lauf(const std::vector<Teil> &teile, const std::vector<Datei> &vorher) {
         for (const Teil &t : teile) {
             PieceEntry e;
@@ -253,8 +296,10 @@ struct Lauf {
         table = {int32_t(entries.size()), int32_t(entries.size()), entries.data()};
         plan.resize(entries.size());
         ordner.dateien = vorher;
-        dienste = {&ordner,      memStand, memVerschieben, memLoeschen, memHilfsname,
-                   memAnhaengen, memLesen, memAuflisten,   memFrei,     memWeiter};
+        dienste = {&ordner,      memStand,  memVerschieben, memLoeschen, memHilfsname,
+                   memAnhaengen, memLesen,  memAuflisten,   memFrei,     memWeiter,
+                   memBeenden,   memFragen, memKonverter,   memOrdnerDa, memBereichDa};
+        std::memcpy(area.ch, "M:DATA    ", 10);
         std::memcpy(o.folder.ch, "M_DATA    ", 10);
         std::memcpy(o.folderPath.ch, ".\\M_DATA    ", 12);
         o.pathLength = 8;
@@ -273,42 +318,77 @@ struct Schreiben {
 
 struct Ausgang {
     bool gefragt = false; // the question came: there were pieces' files
+    bool nurNeue = false; // ... and it offered "Nur neue"
     int32_t vorhanden = 0;
-    bool lief = false; // the converter ran
-    SchutzErgebnis schutz = SCHUTZ_OK;
+    bool lief = false;             // the converter's turn came
+    std::vector<std::string> fuer; // whom the converter ran for: a code, or "alle"
+    ConversionRun run = {};
+    std::string meldung; // what the click told
 };
 
-// One click: the checks, the question answered with `ja`, the guard, the
-// converter's writes, the judgement, the renames and the put-back.
+// The full path the messages name the folder by.
+const Text kVoll = lit("C:\\Konvert\\M_DATA");
+
+std::string textOf(const Meldung &m) {
+    return std::string(m.text.ch, size_t(m.length));
+}
+
+// The converter's run for the whole area (teil nullptr) or one piece.
+using Konverter = std::function<KonverterErgebnis(const PieceEntry *teil, Meldung &m)>;
+
+// One click through the program's sequence, the question answered with
+// `antwort`.
+Ausgang klicken(Lauf &l, const bool &alle, const FrageAntwort &antwort,
+                const Konverter &konverter) {
+    Ausgang a;
+    l.ordner.frage = [&](const Meldung &, bool nurNeue) {
+        a.gefragt = true;
+        a.nurNeue = nurNeue;
+        a.vorhanden = planVorhanden(l.plan.data(), l.table.count);
+        return antwort;
+    };
+    l.ordner.konverter = [&](const PieceEntry *teil, Meldung &m) {
+        a.fuer.push_back(teil == nullptr ? "alle" : std::string(teil->pieceCode.ch, 4));
+        return konverter(teil, m);
+    };
+    Meldung m;
+    meldungLeeren(m);
+    Bericht bericht = {};
+    const ConversionPlace place = {l.o, kVoll, l.area, 6};
+    runConversion(l.dienste, place, l.table, l.plan.data(), alle, m, bericht, a.run);
+    l.ordner.frage = nullptr;
+    l.ordner.konverter = nullptr;
+    a.lief = a.run.ran;
+    a.meldung = std::string(m.text.ch, size_t(m.length));
+    return a;
+}
+
+// The same with the converter's writes, all in its first run (a file that
+// comes during the run comes then); ended in its run for the whole area
+// with `alleBeendet`.
+Ausgang klicken(Lauf &l, const bool &alle, const FrageAntwort &antwort,
+                const std::vector<Schreiben> &writes, const bool &alleBeendet = false) {
+    bool first = true;
+    return klicken(l, alle, antwort, [&](const PieceEntry *teil, Meldung &) {
+        for (const Schreiben &w : writes) {
+            if (!first)
+                break;
+            if (w.inhalt == nullptr)
+                memLoeschen(&l.ordner, w.name);
+            else if (w.kurz[0] != '\0')
+                l.ordner.dateien.push_back({w.name, w.kurz, w.inhalt});
+            else
+                l.ordner.write(w.name, w.inhalt);
+        }
+        first = false;
+        return teil == nullptr && alleBeendet ? KONVERTER_BEENDET : KONVERTER_FERTIG;
+    });
+}
+
+// The same, the question answered "Ersetzen" (`ja`) or "Abbrechen".
 Ausgang klicken(Lauf &l, const bool &alle, const bool &ja, const std::vector<Schreiben> &writes,
                 const bool &alleBeendet = false) {
-    Ausgang a;
-    planAuswahl(l.table, l.plan.data(), alle);
-    EXPECT_TRUE(planNamen(l.table, l.plan.data(), alle));
-    if (!dateienVorhanden(l.dienste, l.o, l.table, l.plan.data()))
-        return a;
-    a.vorhanden = planVorhanden(l.plan.data(), l.table.count);
-    a.gefragt = a.vorhanden > 0;
-    if (a.gefragt && !ja)
-        return a;
-    planErsetzen(l.plan.data(), l.table.count, ja);
-    int32_t failed = 0;
-    a.schutz = nummernSchuetzen(l.dienste, l.o, l.table, l.plan.data(), failed);
-    if (a.schutz != SCHUTZ_OK)
-        return a;
-    a.lief = true;
-    for (const Schreiben &w : writes) {
-        if (w.inhalt == nullptr)
-            memLoeschen(&l.ordner, w.name);
-        else if (w.kurz[0] != '\0')
-            l.ordner.dateien.push_back({w.name, w.kurz, w.inhalt});
-        else
-            l.ordner.write(w.name, w.inhalt);
-    }
-    ergebnisseBeurteilen(l.dienste, l.o, l.table, l.plan.data(), alleBeendet);
-    umbenennen(l.dienste, l.o, l.table, l.plan.data());
-    zurueckLegen(l.dienste, l.o, l.table, l.plan.data());
-    return a;
+    return klicken(l, alle, ja ? FRAGE_ERSETZEN : FRAGE_ABBRECHEN, writes, alleBeendet);
 }
 
 const std::vector<Teil> kDrei = {
@@ -355,7 +435,9 @@ TEST(Dateiregeln, FilesBeforeWritesAnswerAndFilesAfter) {
          1,
          {"0123.epn=gestern", "VORDERTEIL.epn=alt"},
          {TEIL_OK}},
-        // A full drive: the converter leaves empty files.
+        // A full drive: the converter leaves empty files. They replace
+        // nothing, and once judged they go: none is left to mislead the
+        // next run.
         {"empty files for good ones, Ja",
          kDrei,
          {{"VORDERTEIL.epn", "", "gut 1"},
@@ -365,9 +447,43 @@ TEST(Dateiregeln, FilesBeforeWritesAnswerAndFilesAfter) {
          true,
          {{"0123.epn", ""}, {"0459.epn", ""}, {"0007.epn", ""}},
          3,
-         {"0007.epn=", "0123.epn=", "0459.epn=", "AERMEL.epn=gut 3", "RUECKENTEIL.epn=gut 2",
-          "VORDERTEIL.epn=gut 1"},
-         {TEIL_LEER, TEIL_LEER, TEIL_LEER}},
+         {"AERMEL.epn=gut 3", "RUECKENTEIL.epn=gut 2", "VORDERTEIL.epn=gut 1"},
+         {TEIL_LEER_WEG, TEIL_LEER_WEG, TEIL_LEER_WEG}},
+        {"an empty file left from an earlier run goes before the run",
+         {{"VORDERTEIL", "0123", true}},
+         {{"VORDERTEIL.epn", "", "gut"}, {"0123.epn", "", ""}},
+         false,
+         true,
+         {},
+         1,
+         {"VORDERTEIL.epn=gut"},
+         {TEIL_KEINE_DATEI}},
+        // Another program saves the piece's file while the converter runs,
+        // which writes no byte: the empty file is moved onto nothing.
+        {"an empty file and a file that comes during the run, the first time",
+         kDrei,
+         {},
+         false,
+         false,
+         {{"0123.epn", "EPN 0123"},
+          {"RUECKENTEIL.epn", "fremd"},
+          {"0459.epn", ""},
+          {"0007.epn", "EPN 0007"}},
+         0,
+         {"AERMEL.epn=EPN 0007", "RUECKENTEIL.epn=fremd", "VORDERTEIL.epn=EPN 0123"},
+         {TEIL_OK, TEIL_LEER_WEG, TEIL_OK}},
+        {"an empty file and a file that comes during the run, Ja",
+         kDrei,
+         {{"RUECKENTEIL.epn", "", "gut 2"}},
+         false,
+         true,
+         {{"0123.epn", "EPN 0123"},
+          {"RUECKENTEIL.epn", "fremd"},
+          {"0459.epn", ""},
+          {"0007.epn", "EPN 0007"}},
+         1,
+         {"AERMEL.epn=EPN 0007", "RUECKENTEIL.epn=fremd", "VORDERTEIL.epn=EPN 0123"},
+         {TEIL_OK, TEIL_LEER_WEG, TEIL_OK}},
         {"an empty file the first time",
          {{"VORDERTEIL", "0123", true}, {"AERMEL", "0007", true}},
          {},
@@ -515,8 +631,122 @@ TEST(Dateiregeln, FilesBeforeWritesAnswerAndFilesAfter) {
         if (!a.lief)
             continue;
         for (size_t i = 0; i < c.gruende.size(); ++i)
-            EXPECT_EQ(l.plan[i].lauf == 1 ? l.plan[i].grund : TEIL_OK, c.gruende[i])
+            EXPECT_EQ(l.plan[i].lauf == LAUF_LAEUFT ? l.plan[i].grund : TEIL_OK, c.gruende[i])
                 << c.how << ", piece " << c.teile[i].name;
+    }
+}
+
+TEST(Dateiregeln, TheRunsEmptyFilesGoOnceJudged) {
+    // Whatever else the piece is told, an empty file the converter gave the
+    // run does not stay under its code.
+    struct {
+        const char *how;
+        std::vector<Teil> teile;
+        bool alleBeendet;
+        std::vector<Schreiben> writes;
+        std::vector<std::string> nachher;
+        std::vector<TeilGrund> gruende; // of the pieces that ran to their turn
+    } cases[] = {
+        {"pieces with one code",
+         {{"T-1", "0001", true}, {"T-2", "0002", true}, {"T-3", "0002", true}},
+         false,
+         {{"0001.epn", "EPN 1"}, {"0002.epn", ""}},
+         {"T-1.epn=EPN 1"},
+         {TEIL_OK, TEIL_CODE_DOPPELT, TEIL_CODE_DOPPELT}},
+        {"ended on an empty file",
+         {{"T-1", "0001", true}, {"T-2", "0002", true}, {"T-3", "0003", true}},
+         true,
+         {{"0001.epn", "EPN 1"}, {"0002.epn", ""}},
+         {"T-1.epn=EPN 1"},
+         {TEIL_OK, TEIL_ABGEBROCHEN_LEER}},
+        {"a piece named like its code",
+         {{"0123", "0123", true}},
+         false,
+         {{"0123.epn", ""}},
+         {},
+         {TEIL_LEER_WEG}},
+    };
+    for (const auto &c : cases) {
+        Lauf l(c.teile, {});
+        klicken(l, true, false, c.writes, c.alleBeendet);
+        EXPECT_EQ(l.ordner.listing(), c.nachher) << c.how;
+        for (size_t i = 0; i < c.gruende.size(); ++i)
+            EXPECT_EQ(l.plan[i].grund, c.gruende[i]) << c.how << ", piece " << i + 1;
+    }
+}
+
+TEST(Dateiregeln, OnAFullDriveTheDriveIsNamedNotTheFile) {
+    // A numbered file from before cannot go aside: no name of the folder's
+    // own, no line of the journal can be had on the full drive.
+    Lauf l({{"VORDERTEIL", "0123", true}}, {{"0123.epn", "", "gestern"}});
+    l.ordner.frei = 0;
+    l.ordner.hilfsnamenFehlen = true;
+    const Ausgang a = klicken(l, false, false, {{"0123.epn", ""}});
+    Meldung voll;
+    meldungLeeren(voll);
+    meldeSchutzFehlerVoll(voll, kVoll, pieceEntry(l.table, 1).pieceCode, 0);
+    EXPECT_EQ(a.meldung, textOf(voll));
+    EXPECT_TRUE(a.fuer.empty());
+    EXPECT_EQ(l.ordner.listing(), (std::vector<std::string>{"0123.epn=gestern"}));
+
+    // An empty numbered file left from an earlier full run needs no room to
+    // go: the run goes on, and its empty file is told with the free space.
+    Lauf n({{"VORDERTEIL", "0123", true}}, {{"VORDERTEIL.epn", "", "gut"}, {"0123.epn", "", ""}});
+    n.ordner.frei = 0;
+    n.ordner.hilfsnamenFehlen = true;
+    n.ordner.ohneJournal = true;
+    const Ausgang b = klicken(n, false, true, {{"0123.epn", ""}});
+    EXPECT_EQ(b.fuer, (std::vector<std::string>{"0123"}));
+    EXPECT_EQ(n.ordner.listing(), (std::vector<std::string>{"VORDERTEIL.epn=gut"}));
+    Meldung bericht;
+    meldungLeeren(bericht);
+    meldeTeil(bericht, lit("VORDERTEIL"), 10, pieceEntry(n.table, 1).pieceCode, TEIL_LEER_WEG, 0,
+              lit(""));
+    meldePlatzKnapp(bericht, 0);
+    meldeTeileEnde(bericht, kVoll, 0, 1);
+    EXPECT_EQ(b.meldung, textOf(bericht));
+}
+
+TEST(Dateiregeln, PiecesWithoutAFileAreToldByTheCauseAroundThem) {
+    // The converter makes no file for VORDERTEIL and RUECKENTEIL. The output
+    // folder and the data area are looked at once: a cause there is told
+    // for both, with its step, instead of blaming each piece.
+    struct {
+        const char *how;
+        void (*around)(Ordner &);
+        Umfeld umfeld;
+    } cases[] = {
+        {"the folder takes no file",
+         [](Ordner &o) { o.hilfsnamenFehlen = true; },
+         {UMFELD_GESPERRT, 5, false, 0}},
+        {"the folder is gone", [](Ordner &o) { o.weg = true; }, {UMFELD_ORDNER_WEG, 0, false, 0}},
+        {"the drive is full", [](Ordner &o) { o.frei = 1000; }, {UMFELD_VOLL, 0, true, 1000}},
+        {"the data area is gone",
+         [](Ordner &o) { o.bereichWeg = true; },
+         {UMFELD_BEREICH_WEG, 0, false, 0}},
+        {"the folder and the area as they were", [](Ordner &) {}, {UMFELD_OK, 0, false, 0}},
+    };
+    for (const auto &c : cases) {
+        for (const bool alle : {false, true}) {
+            Lauf l(kDrei, {});
+            c.around(l.ordner);
+            const Ausgang a = klicken(l, alle, false, {{"0007.epn", "EPN 0007"}});
+            EXPECT_EQ(l.ordner.listing(), (std::vector<std::string>{"AERMEL.epn=EPN 0007"}))
+                << c.how << ", " << alle;
+            EXPECT_EQ(a.run.converted, 1) << c.how << ", " << alle;
+            Meldung erwartet;
+            meldungLeeren(erwartet);
+            if (c.umfeld.grund != UMFELD_OK) {
+                meldeUmfeld(erwartet, kVoll, l.area, 6, c.umfeld, 2);
+            } else {
+                meldeTeil(erwartet, lit("VORDERTEIL"), 10, pieceEntry(l.table, 1).pieceCode,
+                          TEIL_KEINE_DATEI, 0, lit(""));
+                meldeTeil(erwartet, lit("RUECKENTEIL"), 11, pieceEntry(l.table, 2).pieceCode,
+                          TEIL_KEINE_DATEI, 0, lit(""));
+                meldeTeileEnde(erwartet, kVoll, 1, 3);
+            }
+            EXPECT_EQ(a.meldung, textOf(erwartet)) << c.how << ", " << alle;
+        }
     }
 }
 
@@ -576,7 +806,7 @@ TEST(Dateiregeln, AnEndedAllRunLeavesTheLastFileThatCameUnfinished) {
         klicken(l, true, false, c.writes, true);
         EXPECT_EQ(l.ordner.listing(), c.nachher) << c.how;
         for (size_t i = 0; i < c.gruende.size(); ++i)
-            if (l.plan[i].lauf == 1) {
+            if (l.plan[i].lauf == LAUF_LAEUFT) {
                 EXPECT_EQ(l.plan[i].grund, c.gruende[i]) << c.how << ", piece " << i + 1;
             }
     }
@@ -1063,14 +1293,274 @@ TEST(Dateiregeln, TheJournalGetsNoLineItWouldNotFollowNorGrowsBeyondItsBound) {
     }
 }
 
+TEST(Dateiregeln, TheEmptyNamesAKilledRunLeftGoOrAreTold) {
+    // A run killed while it set 0123.epn aside: it had made its name of the
+    // folder's own, zuv1.tmp, an empty file, and maybe the journal's line.
+    struct {
+        const char *how;
+        std::vector<Datei> vorher;
+        std::vector<std::string> offen;
+        std::vector<std::string> nachher;
+        bool journal;
+        int32_t zurueck;
+    } cases[] = {
+        {"killed before the file went into its name aside",
+         {{"0123.epn", "", "Teil 0123"},
+          {"zuv1.tmp", "", ""},
+          {"zuvede.$$$", "", "zuv1.tmp|0123.epn\r\n"}},
+         {},
+         {"0123.epn=Teil 0123"},
+         true,
+         0},
+        {"killed before the journal's line",
+         {{"0123.epn", "", "Teil 0123"}, {"zuv1.tmp", "", ""}},
+         {},
+         {"0123.epn=Teil 0123"},
+         false,
+         0},
+        {"an empty file set aside, its name free",
+         {{"zuv1.tmp", "", ""}, {"zuvede.$$$", "", "zuv1.tmp|0123.epn\r\n"}},
+         {},
+         {"0123.epn="},
+         true,
+         1},
+        // Only the program's own names, and only empty ones, go.
+        {"other names",
+         {{"ZUV1A.TMP", "", ""},
+          {"zuv5.tmp", "", "EPN 0011"},
+          {"zuvG.tmp", "", ""},
+          {"zuvede.txt", "", ""},
+          {"zuv12345.tmp", "", ""}},
+         {},
+         {"zuv12345.tmp=", "zuv5.tmp=EPN 0011", "zuvG.tmp=", "zuvede.txt="},
+         false,
+         0},
+        {"open in another program",
+         {{"zuv1.tmp", "", ""}, {"zuv2.tmp", "", ""}, {"zuv3.tmp", "", ""}},
+         {"zuv2.tmp", "zuv3.tmp"},
+         {"zuv2.tmp=", "zuv3.tmp="},
+         false,
+         0},
+    };
+    for (const auto &c : cases) {
+        Lauf l({{"VORDERTEIL", "0123", true}, {"0123", "0999", false}}, c.vorher);
+        l.ordner.offen = c.offen;
+        l.ordner.naechster = 7;
+        Meldung m;
+        meldungLeeren(m);
+        putBackKilledRun(l.dienste, l.o, kVoll, m);
+        EXPECT_EQ(l.ordner.listing(), c.nachher) << c.how;
+        Meldung erwartet;
+        meldungLeeren(erwartet);
+        if (c.journal) {
+            JournalBericht b = {};
+            b.gefunden = true;
+            b.zurueck = c.zurueck;
+            meldeJournal(erwartet, kVoll, b);
+        }
+        if (!c.offen.empty())
+            meldeHilfsreste(erwartet, kVoll, lit("zuv2.tmp"), 2);
+        EXPECT_EQ(textOf(m), textOf(erwartet)) << c.how;
+    }
+    // Killed as the converter began 0123.epn, before it wrote a byte: the
+    // killed run's empty file goes aside as ever and, named in the message,
+    // stays there.
+    Lauf l({{"VORDERTEIL", "0123", true}, {"0123", "0999", false}},
+           {{"zuv1.tmp", "", "Teil 0123"},
+            {"0123.epn", "", ""},
+            {"zuvede.$$$", "", "zuv1.tmp|0123.epn\r\n"}});
+    l.ordner.naechster = 7;
+    Meldung m;
+    meldungLeeren(m);
+    putBackKilledRun(l.dienste, l.o, kVoll, m);
+    EXPECT_EQ(l.ordner.listing(), (std::vector<std::string>{"0123.epn=Teil 0123", "zuv7.tmp="}));
+    JournalBericht b = {};
+    b.gefunden = true;
+    b.zurueck = 1;
+    b.gemeldet = 1;
+    b.eintrag[0] = {JOURNAL_UNVOLLSTAENDIG, "0123.epn", "zuv1.tmp", "zuv7.tmp"};
+    Meldung erwartet;
+    meldungLeeren(erwartet);
+    meldeJournal(erwartet, kVoll, b);
+    EXPECT_EQ(textOf(m), textOf(erwartet));
+}
+
 TEST(Dateiregeln, NoJournalNoSetAside) {
     // Without its journal line, no file goes aside: nothing runs.
     Lauf l({{"VORDERTEIL", "0123", true}}, {{"0123.epn", "", "gestern"}});
     l.ordner.ohneJournal = true;
     const Ausgang a = klicken(l, false, false, {{"0123.epn", "neu"}});
-    EXPECT_EQ(a.schutz, SCHUTZ_FEHLER);
+    Meldung schutz;
+    meldungLeeren(schutz);
+    meldeSchutzFehler(schutz, kVoll, pieceEntry(l.table, 1).pieceCode);
+    EXPECT_EQ(a.meldung, std::string(schutz.text.ch, size_t(schutz.length)));
     EXPECT_FALSE(a.lief);
+    EXPECT_TRUE(a.fuer.empty());
     EXPECT_EQ(l.ordner.listing(), (std::vector<std::string>{"0123.epn=gestern"}));
+}
+
+TEST(Dateiregeln, NurNeueConvertsTheNewPiecesOnlyAndReplacesNothing) {
+    // A and C have their files; B, D and E have none. Whichever button was
+    // clicked, "Nur neue" runs the converter for B, D and E, one by one.
+    // B.epn comes while the question is open, D.epn while the converter
+    // runs: both stay, the pieces' new files under their codes.
+    for (const bool alle : {false, true}) {
+        Lauf l({{"A", "0001", true},
+                {"B", "0002", true},
+                {"C", "0003", true},
+                {"D", "0004", true},
+                {"E", "0005", true}},
+               {{"A.epn", "", "alt A"}, {"C.epn", "", "alt C"}});
+        l.ordner.kommenBeiFrage = {{"B.epn", "", "fremd B"}};
+        const Ausgang a = klicken(l, alle, FRAGE_NUR_NEUE,
+                                  {{"0002.epn", "EPN 0002"},
+                                   {"D.epn", "fremd D"},
+                                   {"0004.epn", "EPN 0004"},
+                                   {"0005.epn", "EPN 0005"}});
+        EXPECT_TRUE(a.gefragt) << alle;
+        EXPECT_TRUE(a.nurNeue) << alle;
+        EXPECT_EQ(a.vorhanden, 2) << alle;
+        EXPECT_EQ(a.fuer, (std::vector<std::string>{"0002", "0004", "0005"})) << alle;
+        EXPECT_EQ(l.ordner.listing(),
+                  (std::vector<std::string>{"0002.epn=EPN 0002", "0004.epn=EPN 0004", "A.epn=alt A",
+                                            "B.epn=fremd B", "C.epn=alt C", "D.epn=fremd D",
+                                            "E.epn=EPN 0005"}))
+            << alle;
+        EXPECT_FALSE(a.run.all) << alle;
+        EXPECT_EQ(a.run.chosen, 3) << alle;
+        EXPECT_EQ(a.run.converted, 1) << alle;
+        EXPECT_EQ(l.entries[0].selected, 0) << alle;
+        EXPECT_EQ(l.entries[2].selected, 0) << alle;
+        Meldung bericht;
+        meldungLeeren(bericht);
+        for (const int32_t i : {2, 4})
+            meldeTeil(bericht, pieceEntry(l.table, i).pieceName.text(), 1,
+                      pieceEntry(l.table, i).pieceCode, TEIL_NAME_BELEGT, 0, lit(""));
+        meldeTeileEnde(bericht, kVoll, 1, 3);
+        EXPECT_EQ(a.meldung, textOf(bericht)) << alle;
+    }
+}
+
+TEST(Dateiregeln, AClickPutsBackWhatAKilledRunLeftFirst) {
+    // A killed run had set the piece 0123's file aside for VORDERTEIL's
+    // numbered file; the next click puts it back, tells so, and runs.
+    struct {
+        const char *how;
+        std::vector<Datei> vorher;
+        std::vector<std::string> nachher;
+        int32_t gemeldet; // the killed run's file told
+    } cases[] = {
+        {"killed before the converter wrote",
+         {{"zuv1.tmp", "", "Teil 0123"}, {"zuvede.$$$", "", "zuv1.tmp|0123.epn\r\n"}},
+         {"0123.epn=Teil 0123", "VORDERTEIL.epn=EPN 0123"},
+         0},
+        {"killed while the converter wrote",
+         {{"zuv1.tmp", "", "Teil 0123"},
+          {"0123.epn", "", "EPN-ANFANG"},
+          {"zuvede.$$$", "", "zuv1.tmp|0123.epn\r\n"}},
+         {"0123.epn=Teil 0123", "VORDERTEIL.epn=EPN 0123", "zuv2.tmp=EPN-ANFANG"},
+         1},
+    };
+    for (const auto &c : cases) {
+        Lauf l({{"VORDERTEIL", "0123", true}, {"0123", "0999", false}}, c.vorher);
+        l.ordner.naechster = 2;
+        const Ausgang a = klicken(l, false, false, {{"0123.epn", "EPN 0123"}});
+        EXPECT_TRUE(a.lief) << c.how;
+        EXPECT_FALSE(a.gefragt) << c.how;
+        EXPECT_EQ(l.ordner.listing(), c.nachher) << c.how;
+        JournalBericht b = {};
+        b.gefunden = true;
+        b.zurueck = 1;
+        b.gemeldet = c.gemeldet;
+        b.eintrag[0] = {JOURNAL_UNVOLLSTAENDIG, "0123.epn", "zuv1.tmp", "zuv2.tmp"};
+        Meldung erwartet;
+        meldungLeeren(erwartet);
+        meldeJournal(erwartet, kVoll, b);
+        EXPECT_EQ(a.meldung, textOf(erwartet)) << c.how;
+    }
+}
+
+TEST(Dateiregeln, TheConverterRunsPieceByPieceUntilItIsEndedOrCannotStart) {
+    // Each run writes its piece's numbered file. A close request, or a
+    // converter that cannot be started, ends the runs before the next
+    // piece: those are neither renamed nor told. One ended in its run
+    // leaves its file under its code, told.
+    struct {
+        const char *how;
+        int beendenNach;
+        int32_t bei; // the run that ends or cannot start (0: none)
+        KonverterErgebnis ergebnis;
+        std::vector<std::string> fuer;
+        std::vector<std::string> nachher;
+        int32_t converted;
+    } cases[] = {
+        {"every piece",
+         -1,
+         0,
+         KONVERTER_FERTIG,
+         {"0001", "0002", "0003"},
+         {"A.epn=EPN 0001", "B.epn=EPN 0002", "C.epn=EPN 0003"},
+         3},
+        {"a close request after the first",
+         1,
+         0,
+         KONVERTER_FERTIG,
+         {"0001"},
+         {"A.epn=EPN 0001"},
+         1},
+        {"ended in the second",
+         -1,
+         2,
+         KONVERTER_BEENDET,
+         {"0001", "0002"},
+         {"0002.epn=EPN 0002", "A.epn=EPN 0001"},
+         1},
+        {"the second cannot start",
+         -1,
+         2,
+         KONVERTER_NICHT_GESTARTET,
+         {"0001", "0002"},
+         {"A.epn=EPN 0001"},
+         1},
+    };
+    for (const auto &c : cases) {
+        Lauf l({{"A", "0001", true}, {"B", "0002", true}, {"C", "0003", true}}, {});
+        l.ordner.beendenNach = c.beendenNach;
+        int32_t run = 0;
+        const Ausgang a =
+            klicken(l, false, FRAGE_ABBRECHEN, [&](const PieceEntry *teil, Meldung &m) {
+                run += 1;
+                if (run == c.bei && c.ergebnis == KONVERTER_NICHT_GESTARTET) {
+                    meldeStartFehler(m, WERKZEUG_KONVERTER, lit("C:\\Konvert"), lit(""), 2);
+                    return c.ergebnis;
+                }
+                const std::string code(teil->pieceCode.ch, 4);
+                l.ordner.write(code + ".epn", "EPN " + code);
+                return run == c.bei ? c.ergebnis : KONVERTER_FERTIG;
+            });
+        EXPECT_EQ(a.fuer, c.fuer) << c.how;
+        EXPECT_EQ(l.ordner.listing(), c.nachher) << c.how;
+        EXPECT_EQ(a.run.chosen, 3) << c.how;
+        EXPECT_EQ(a.run.converted, c.converted) << c.how;
+        Meldung erwartet;
+        meldungLeeren(erwartet);
+        if (c.ergebnis == KONVERTER_NICHT_GESTARTET)
+            meldeStartFehler(erwartet, WERKZEUG_KONVERTER, lit("C:\\Konvert"), lit(""), 2);
+        if (c.ergebnis == KONVERTER_BEENDET)
+            meldeTeil(erwartet, lit("B"), 1, pieceEntry(l.table, 2).pieceCode, TEIL_ABGEBROCHEN, 0,
+                      lit(""));
+        meldeTeileEnde(erwartet, kVoll, c.converted, 3);
+        EXPECT_EQ(a.meldung, textOf(erwartet)) << c.how;
+    }
+    // A close request before the converter's turn: nothing runs, nothing is
+    // told.
+    Lauf l({{"A", "0001", true}}, {{"0001.epn", "", "gestern"}});
+    l.ordner.beendenNach = 0;
+    const Ausgang a = klicken(l, false, false, {{"0001.epn", "EPN 0001"}});
+    EXPECT_FALSE(a.lief);
+    EXPECT_TRUE(a.fuer.empty());
+    EXPECT_EQ(a.meldung, "");
+    EXPECT_EQ(l.ordner.listing(), (std::vector<std::string>{"0001.epn=gestern"}));
 }
 
 TEST(Dateiregeln, NumberedFilesOfNoListedPieceAreCounted) {

@@ -266,6 +266,77 @@ TEST(Meldung, EachCauseInPlainWordsWithWhatToDoNext) {
           "en Sie 0100.epn in anderen Programmen; hilft das nicht, bitten Sie Ihren "
           "Systembetreuer um Schreibrechte f\xfcr den Ordner C:\\Konvert\\M_DATA.",
           " Konvertieren Sie die Teile dann noch einmal."}},
+        // A full drive leaves no room for the journal's line nor the name
+        // aside: the drive is named, not the file.
+        {"a numbered file that cannot be set aside on a full drive",
+         [&](Meldung &m) { meldeSchutzFehlerVoll(m, text(kFolder), code("0100"), 512); },
+         {"Im Ordner C:\\Konvert\\M_DATA liegt die Datei 0100.epn, die pce2epn.exe \xfc"
+          "berschreiben w\xfcrde; zuvede.exe kann sie nicht vor\xfc"
+          "bergehend umbenennen, um sie zu sch\xfctzen, weil auf dem Laufwerk nur noch 512 Byte "
+          "frei sind. Es wurde nichts konvertiert.\n"
+          "Schaffen Sie auf Laufwerk C: Platz",
+          "und konvertieren Sie die Teile dann noch einmal."}},
+        {"the same with some KB left",
+         [&](Meldung &m) { meldeSchutzFehlerVoll(m, text(kFolder), code("0100"), 300 * 1024); },
+         {"weil auf dem Laufwerk nur noch 300 KB frei sind."}},
+        // Pieces without a file, their cause around them.
+        {"the output folder vanished during the run",
+         [&](Meldung &m) {
+             meldeUmfeld(m, text(kFolder), area("M:DATA"), 6, {UMFELD_ORDNER_WEG, 0, false, 0}, 3);
+         },
+         {"Der Ausgabeordner C:\\Konvert\\M_DATA ist w\xe4hrend der Konvertierung "
+          "verschwunden, deshalb haben 3 Teile keine Datei erhalten.\n",
+          "ob ein anderes Programm oder ein anderer Benutzer den Ordner gel\xf6scht oder "
+          "verschoben hat, und konvertieren Sie die Teile dann noch einmal. Der Ordner wird "
+          "dabei neu angelegt."}},
+        {"the output folder takes no file",
+         [&](Meldung &m) {
+             meldeUmfeld(m, text(kFolder), area("M:DATA"), 6, {UMFELD_GESPERRT, 5, false, 0}, 1);
+         },
+         {"Im Ausgabeordner C:\\Konvert\\M_DATA lassen sich keine Dateien anlegen: keine "
+          "Berechtigung (Windows-Fehler 5), deshalb hat 1 Teil keine Datei erhalten.\n",
+          "Bitten Sie Ihren Systembetreuer um Schreibrechte f\xfcr den Ordner "
+          "C:\\Konvert\\M_DATA (ist er oder sein Laufwerk schreibgesch\xfctzt, heben Sie den "
+          "Schutz auf),",
+          "und konvertieren Sie die Teile dann noch einmal."}},
+        {"the output folder takes no file, another cause",
+         [&](Meldung &m) {
+             meldeUmfeld(m, text(kFolder), area("M:DATA"), 6, {UMFELD_GESPERRT, 1392, false, 0}, 2);
+         },
+         {"lassen sich keine Dateien anlegen (Windows-Fehler 1392), deshalb haben 2 Teile"}},
+        {"the output folder's drive is full",
+         [&](Meldung &m) {
+             meldeUmfeld(m, text(kFolder), area("M:DATA"), 6, {UMFELD_VOLL, 0, true, 0}, 2);
+         },
+         {"Das Laufwerk des Ausgabeordners C:\\Konvert\\M_DATA hat nur noch 0 Byte frei, "
+          "deshalb haben 2 Teile keine Datei erhalten.\n",
+          "Schaffen Sie auf Laufwerk C: Platz",
+          "und konvertieren Sie die Teile dann noch einmal."}},
+        {"the output folder's drive is full by the system's word",
+         [&](Meldung &m) {
+             meldeUmfeld(m, text(kFolder), area("M:DATA"), 6, {UMFELD_VOLL, 112, false, 0}, 2);
+         },
+         {"Das Laufwerk des Ausgabeordners C:\\Konvert\\M_DATA ist voll, deshalb haben 2 "
+          "Teile keine Datei erhalten.\n"}},
+        {"the data area vanished during the run",
+         [&](Meldung &m) {
+             meldeUmfeld(m, text(kFolder), area("M:DATA"), 6, {UMFELD_BEREICH_WEG, 0, false, 0},
+                         24);
+         },
+         {"Der Datenbereich DATA auf Laufwerk M: ist nicht mehr erreichbar, deshalb haben 24 "
+          "Teile keine Datei erhalten.\n",
+          "ob das Laufwerk M: noch verbunden ist",
+          "w\xe4hlen Sie den Datenbereich dann noch einmal und konvertieren Sie die Teile."}},
+        {"an empty file a killed run left under a name of the folder's own",
+         [&](Meldung &m) { meldeHilfsreste(m, text(kFolder), lit("zuv1A2B.tmp"), 1); },
+         {"Im Ordner C:\\Konvert\\M_DATA liegt von einer beendeten Konvertierung noch die "
+          "leere Datei zuv1A2B.tmp, die sich nicht l\xf6schen l\xe4sst.\n",
+          "Sie enth\xe4lt nichts: L\xf6schen Sie sie von Hand"}},
+        {"three of them",
+         [&](Meldung &m) { meldeHilfsreste(m, text(kFolder), lit("zuv1A2B.tmp"), 3); },
+         {"Im Ordner C:\\Konvert\\M_DATA liegen von einer beendeten Konvertierung noch 3 "
+          "leere Dateien (etwa zuv1A2B.tmp), die sich nicht l\xf6schen lassen.\n",
+          "Sie enthalten nichts: L\xf6schen Sie sie von Hand"}},
         {"no memory for the plan",
          [&](Meldung &m) { meldeSpeicherFehler(m); },
          {"reicht der Arbeitsspeicher nicht. Es wurde nichts konvertiert.\n",

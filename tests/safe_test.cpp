@@ -1,8 +1,9 @@
 // No good file lost, and no failure called success, with the real program:
 // an empty file from a full drive replaces nothing, a piece named like
 // another file's short name leaves that file alone, a new file is new by
-// being there whatever its time stamp, and an ended "Alle Konvertieren"
-// holds back the file the converter had not finished.
+// being there whatever its time stamp, an ended "Alle Konvertieren" holds
+// back the file the converter had not finished, and pieces without a file
+// are told by the cause around them.
 #include "DialogHarness.h"
 #include "RealProgram.h"
 #include "WineDriver.h"
@@ -14,6 +15,7 @@
 #include <tlhelp32.h>
 
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -81,9 +83,10 @@ void closeProgram(HWND dialog, Program &program, const std::string &how) {
 
 TEST(Safe, AnEmptyFileNeverReplacesAGoodOne) {
     // The drive fills while the converter runs: it leaves empty numbered
-    // files. Good piece files stay, the empty ones stay under their codes;
-    // the first time, with nothing to replace, they take the names. Either
-    // way the pieces are told and none counts as converted.
+    // files. Good piece files stay, and the empty ones go once judged, so
+    // that none misleads the next run; the first time, with nothing to
+    // replace, they take the names. Either way the pieces are told and none
+    // counts as converted.
     struct {
         const char *how;
         int button;
@@ -94,14 +97,14 @@ TEST(Safe, AnEmptyFileNeverReplacesAGoodOne) {
         {"Konvertieren again, Ersetzen",
          IDC_KONVERTIEREN,
          true,
-         {"0007.epn", "0123.epn", "0459.epn", "AERMEL.epn", "RUECKENTEIL.epn", "VORDERTEIL.epn"},
-         {"VORDERTEIL\t0123\tleere Datei erhalten\t0123.epn\r\n",
-          "AERMEL\t0007\tleere Datei erhalten\t0007.epn\r\n"}},
+         {"AERMEL.epn", "RUECKENTEIL.epn", "VORDERTEIL.epn"},
+         {"VORDERTEIL\t0123\tleere Datei erhalten, gel\xf6scht\t\r\n",
+          "AERMEL\t0007\tleere Datei erhalten, gel\xf6scht\t\r\n"}},
         {"Alle Konvertieren again, Ersetzen",
          IDC_ALLE_KONVERTIEREN,
          true,
-         {"0007.epn", "0123.epn", "0459.epn", "AERMEL.epn", "RUECKENTEIL.epn", "VORDERTEIL.epn"},
-         {"RUECKENTEIL\t0459\tleere Datei erhalten\t0459.epn\r\n"}},
+         {"AERMEL.epn", "RUECKENTEIL.epn", "VORDERTEIL.epn"},
+         {"RUECKENTEIL\t0459\tleere Datei erhalten, gel\xf6scht\t\r\n"}},
         {"Konvertieren, the first time",
          IDC_KONVERTIEREN,
          false,
@@ -150,6 +153,66 @@ TEST(Safe, AnEmptyFileNeverReplacesAGoodOne) {
                       c.goodFilesThere ? "gut " + p.name : "")
                 << c.how << ": " << p.name;
         EXPECT_EQ(caption(dialog), "Kein Teil konvertiert - " + std::string(kTitle)) << c.how;
+        closeProgram(dialog, program, c.how);
+    }
+}
+
+TEST(Safe, AnEmptyFileIsNeverMovedOntoAFileThatCameDuringTheRun) {
+    // While the converter runs, another program saves RUECKENTEIL.epn, and
+    // the converter writes no byte of 0459.epn: the user's file stays as it
+    // is, and the empty one goes.
+    struct {
+        const char *how;
+        int button;
+        bool vorderteilThere; // VORDERTEIL.epn is there before: asked, "Ersetzen"
+    } cases[] = {
+        {"Konvertieren, the first time", IDC_KONVERTIEREN, false},
+        {"Konvertieren again, Ersetzen", IDC_KONVERTIEREN, true},
+        {"Alle Konvertieren, the first time", IDC_ALLE_KONVERTIEREN, false},
+    };
+    for (const auto &c : cases) {
+        clearDrives();
+        makeArea('M', "userroot\\storage", "DATA", listingOf(kData));
+        WorkDir work;
+        writeFile("fremd.txt", "fremde Datei");
+        if (c.vorderteilThere) {
+            makeDirs("M_DATA");
+            writeFile("M_DATA\\VORDERTEIL.epn", "alt");
+        }
+        Program program;
+        {
+            Env empty("ZUVEDE_FIXTURE_EMPTY", "0459");
+            // The converter's first run puts the other program's file in place.
+            Env restore("ZUVEDE_FIXTURE_RESTORE",
+                        work.path + "\\fremd.txt|" + work.path + "\\M_DATA\\RUECKENTEIL.epn");
+            program.start(programIn(work));
+        }
+        HWND dialog = dialogWithArea(program, kTitle);
+        ASSERT_NE(dialog, nullptr) << c.how;
+        selectLines(dialog, {0, 1, 2});
+        postClick(dialog, c.button);
+        HWND question = nullptr;
+        if (c.vorderteilThere) {
+            question = messageBox(program);
+            ASSERT_NE(question, nullptr) << c.how << ": no question";
+            PostMessageA(question, WM_COMMAND, IDC_FRAGE_ERSETZEN, 0);
+        }
+        HWND box = boxAfter(program, question);
+        ASSERT_NE(box, nullptr) << c.how << ": the empty file was not told";
+        const std::string text = boxText(box);
+        EXPECT_NE(text.find("M_DATA: 2 von 3 Teilen konvertiert."), std::string::npos)
+            << c.how << text;
+        EXPECT_NE(text.find("RUECKENTEIL\t0459\tleere Datei erhalten, gel\xf6scht\t\r\n"),
+                  std::string::npos)
+            << c.how << text;
+        closeBox(box);
+        waitIdle(dialog);
+        EXPECT_EQ(readFile("M_DATA\\RUECKENTEIL.epn"), "fremde Datei")
+            << c.how << ": the empty file was moved onto it";
+        EXPECT_EQ(filesIn("M_DATA"),
+                  (std::vector<std::string>{"AERMEL.epn", "RUECKENTEIL.epn", "VORDERTEIL.epn"}))
+            << c.how;
+        EXPECT_EQ(caption(dialog), "2 von 3 Teilen konvertiert - " + std::string(kTitle)) << c.how;
         closeProgram(dialog, program, c.how);
     }
 }
@@ -553,9 +616,48 @@ TEST(Safe, AJournalNearItsBoundIsFollowedWithinAMoment) {
     closeProgram(dialog, program, "after the journal near its bound");
 }
 
+TEST(Safe, TheEmptyNamesAKilledRunLeftGoAtTheNextChoice) {
+    // A run was killed while it set 0123.epn aside: the journal names
+    // zuv1A2B.tmp, made empty, and the file never left its name; another
+    // empty name of its own, zuvC.tmp, it made before it wrote its line.
+    // The next choice of the area leaves the file where it is and takes both
+    // empty names away; a file under such a name that holds something stays.
+    clearDrives();
+    makeArea('M', "userroot\\storage", "DATA",
+             listingOf({{"VORDERTEIL", "0123"}, {"0123", "0999"}}));
+    WorkDir work;
+    makeDirs("M_DATA");
+    writeFile("M_DATA\\0123.epn", "Teil 0123");
+    writeFile("M_DATA\\zuv1A2B.tmp", "");
+    writeFile("M_DATA\\zuvC.tmp", "");
+    writeFile("M_DATA\\zuv5.tmp", "EPN 0011");
+    writeFile("M_DATA\\zuvede.$$$", "zuv1A2B.tmp|0123.epn\r\n");
+    Program program;
+    program.start(programIn(work));
+    HWND dialog = program.window(kTitle);
+    ASSERT_NE(dialog, nullptr);
+    choose(dialog, IDC_LAUFWERK, "M:");
+    postChoice(dialog, IDC_DATENBEREICH, "DATA");
+    HWND box = messageBox(program);
+    ASSERT_NE(box, nullptr) << "the killed run was not told";
+    const std::string told = staticTexts(box);
+    closeBox(box);
+    waitIdle(dialog);
+    EXPECT_NE(told.find("zuvede.exe wurde w\xe4hrend einer Konvertierung in den Ordner "),
+              std::string::npos)
+        << told;
+    EXPECT_EQ(told.find("zuv1A2B.tmp"), std::string::npos) << told;
+    EXPECT_EQ(readFile("M_DATA\\0123.epn"), "Teil 0123");
+    EXPECT_EQ(filesIn("M_DATA"), (std::vector<std::string>{"0123.epn", "zuv5.tmp"}));
+    EXPECT_EQ(readFile("M_DATA\\zuv5.tmp"), "EPN 0011");
+    closeProgram(dialog, program, "after the killed run");
+}
+
 TEST(Safe, AFullDriveIsToldWithItsFreeSpace) {
     // The working folder on a drive that fills up: three good piece files,
-    // "Konvertieren" of the three, "Ersetzen", and no byte left for the converter.
+    // "Konvertieren" of the three, "Ersetzen", and no byte left for the
+    // converter. The same click again, the drive still full, names the full
+    // drive again: no empty file of the first run is in its way.
     clearDrives();
     makeArea('M', "userroot\\storage", "DATA", listingOf(kData));
     WorkDir work;
@@ -571,43 +673,106 @@ TEST(Safe, AFullDriveIsToldWithItsFreeSpace) {
     HWND dialog = dialogWithArea(program, kTitle);
     ASSERT_NE(dialog, nullptr);
     setSlowSpace(0);
-    selectLines(dialog, {0, 1, 2});
-    postClick(dialog, IDC_KONVERTIEREN);
-    HWND question = messageBox(program);
-    ASSERT_NE(question, nullptr) << "no question";
-    PostMessageA(question, WM_COMMAND, IDC_FRAGE_ERSETZEN, 0);
-    HWND box = boxAfter(program, question, 30000);
-    if (box == nullptr) {
-        std::string seen;
-        for (const std::string &f : filesIn(folder + "\\M_DATA"))
-            seen += " " + f + ":" + std::to_string(sizeOf(folder + "\\M_DATA\\" + f));
-        ULARGE_INTEGER free = {};
-        GetDiskFreeSpaceExA((folder + "\\M_DATA").c_str(), &free, nullptr, nullptr);
-        FAIL() << "the full drive was not told; caption \"" << caption(dialog) << "\", files"
-               << seen << ", " << free.QuadPart << " bytes free";
+    for (const char *run : {"the first run", "the second run"}) {
+        selectLines(dialog, {0, 1, 2});
+        postClick(dialog, IDC_KONVERTIEREN);
+        HWND question = messageBox(program);
+        ASSERT_NE(question, nullptr) << run << ": no question";
+        PostMessageA(question, WM_COMMAND, IDC_FRAGE_ERSETZEN, 0);
+        HWND box = boxAfter(program, question, 30000);
+        if (box == nullptr) {
+            std::string seen;
+            for (const std::string &f : filesIn(folder + "\\M_DATA"))
+                seen += " " + f + ":" + std::to_string(sizeOf(folder + "\\M_DATA\\" + f));
+            ULARGE_INTEGER free = {};
+            GetDiskFreeSpaceExA((folder + "\\M_DATA").c_str(), &free, nullptr, nullptr);
+            FAIL() << run << ": the full drive was not told; caption \"" << caption(dialog)
+                   << "\", files" << seen << ", " << free.QuadPart << " bytes free";
+        }
+        const std::string text = boxText(box);
+        EXPECT_NE(text.find("Ordner " + folder + "\\M_DATA: 0 von 3 Teilen konvertiert."),
+                  std::string::npos)
+            << run << text;
+        EXPECT_NE(text.find("Leere Datei erhalten, auf dem Laufwerk sind nur noch 0 Byte frei: "
+                            "Platz schaffen, dann noch einmal konvertieren."),
+                  std::string::npos)
+            << run << text;
+        for (const char *line : {"VORDERTEIL\t0123\tleere Datei erhalten, gel\xf6scht\t\r\n",
+                                 "RUECKENTEIL\t0459\tleere Datei erhalten, gel\xf6scht\t\r\n",
+                                 "AERMEL\t0007\tleere Datei erhalten, gel\xf6scht\t\r\n"})
+            EXPECT_NE(text.find(line), std::string::npos) << run << ": " << line << " in\n" << text;
+        closeBox(box);
+        waitIdle(dialog);
+        EXPECT_EQ(filesIn(setUp + "\\M_DATA"),
+                  (std::vector<std::string>{"AERMEL.epn", "RUECKENTEIL.epn", "VORDERTEIL.epn"}))
+            << run;
     }
-    const std::string text = boxText(box);
-    EXPECT_NE(text.find("Ordner " + folder + "\\M_DATA: 0 von 3 Teilen konvertiert."),
-              std::string::npos)
-        << text;
-    EXPECT_NE(text.find("Leere Datei erhalten, auf dem Laufwerk sind nur noch 0 Byte frei: Platz "
-                        "schaffen, dann noch einmal konvertieren."),
-              std::string::npos)
-        << text;
-    for (const char *line : {"VORDERTEIL\t0123\tleere Datei erhalten\t0123.epn\r\n",
-                             "RUECKENTEIL\t0459\tleere Datei erhalten\t0459.epn\r\n",
-                             "AERMEL\t0007\tleere Datei erhalten\t0007.epn\r\n"})
-        EXPECT_NE(text.find(line), std::string::npos) << line << " in\n" << text;
-    closeBox(box);
-    waitIdle(dialog);
     setSlowSpace(-1);
     for (const Piece &p : kData)
         EXPECT_EQ(readFile(setUp + "\\M_DATA\\" + p.name + ".epn"), "gut " + p.name) << p.name;
-    EXPECT_EQ(filesIn(setUp + "\\M_DATA"),
-              (std::vector<std::string>{"0007.epn", "0123.epn", "0459.epn", "AERMEL.epn",
-                                        "RUECKENTEIL.epn", "VORDERTEIL.epn"}));
     EXPECT_EQ(caption(dialog), "Kein Teil konvertiert - " + std::string(kTitle));
     closeProgram(dialog, program, "full drive");
+}
+
+TEST(Safe, PiecesWithoutAFileAreToldByTheCauseAroundThem) {
+    // "Alle Konvertieren" of three pieces, the program working in a folder of
+    // the slow drive (without its delay). While the converter waits at its
+    // gate, the output folder becomes read-only, or goes, or the data area
+    // goes: the converter makes no file. The message names that cause once,
+    // with its step, and blames no piece.
+    const std::string folder = std::string(1, SLOW_DRIVE) + ":\\konvert";
+    const std::string setUp = std::string(1, SLOW_DRIVE_FAST) + ":\\konvert";
+    struct {
+        const char *how;
+        std::function<void()> change;
+        std::string told;
+    } cases[] = {
+        {"the output folder read-only", []() { setSlowReadOnly(true); },
+         "Im Ausgabeordner " + folder +
+             "\\M_DATA lassen sich keine Dateien anlegen: keine Berechtigung (Windows-Fehler 5), "
+             "deshalb haben 3 Teile keine Datei erhalten."},
+        {"the output folder removed", [&]() { removeTree(setUp + "\\M_DATA"); },
+         "Der Ausgabeordner " + folder +
+             "\\M_DATA ist w\xe4hrend der Konvertierung verschwunden, deshalb haben 3 Teile "
+             "keine Datei erhalten."},
+        {"the data area removed", []() { removeTree("M:\\userroot\\storage\\DATA"); },
+         "Der Datenbereich DATA auf Laufwerk M: ist nicht mehr erreichbar, deshalb haben 3 Teile "
+         "keine Datei erhalten."},
+    };
+    for (const auto &c : cases) {
+        clearDrives();
+        makeArea('M', "userroot\\storage", "DATA", listingOf(kData));
+        WorkDir work;
+        makeDirs(setUp + "\\M_DATA");
+        const std::string gate = work.path + "\\gate";
+        Program program;
+        {
+            Env held("ZUVEDE_FIXTURE_CONVERTER_GATE", gate);
+            program.start(programIn(work), folder.c_str());
+        }
+        HWND dialog = dialogWithArea(program, kTitle);
+        ASSERT_NE(dialog, nullptr) << c.how;
+        postClick(dialog, IDC_ALLE_KONVERTIEREN);
+        ASSERT_TRUE(waitFor([&]() { return work.logOf("pce2epn.exe").size() == 1; }))
+            << c.how << ": the converter did not start; the caption says " << caption(dialog);
+        c.change();
+        writeFile(gate, "");
+        HWND box = messageBox(program);
+        ASSERT_NE(box, nullptr) << c.how << ": nothing was told; the caption says "
+                                << caption(dialog);
+        const std::string text = boxText(box);
+        EXPECT_NE(text.find(c.told), std::string::npos) << c.how << ":\n" << text;
+        EXPECT_EQ(text.find("Gerber-Software pr\xfc"
+                            "fen"),
+                  std::string::npos)
+            << c.how << ": a piece is blamed:\n"
+            << text;
+        closeBox(box);
+        waitIdle(dialog);
+        EXPECT_EQ(caption(dialog), "Kein Teil konvertiert - " + std::string(kTitle)) << c.how;
+        setSlowReadOnly(false);
+        closeProgram(dialog, program, c.how);
+    }
 }
 
 TEST(Safe, NumberedFilesOfPiecesTheListLacksAreTold) {

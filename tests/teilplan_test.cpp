@@ -45,31 +45,31 @@ TEST(Teilplan, WhichPiecesRunAndWhy) {
     struct {
         Teil teil;
         bool alle;
-        int lauf;
+        TeilLauf lauf;
         TeilGrund grund;
-        int nameOk, codeOk;
+        bool nameOk, codeOk;
     } cases[] = {
-        {{"VORDERTEIL", "0123", true}, false, 1, TEIL_OK, 1, 1},
-        {{"VORDERTEIL", "0123", false}, false, 0, TEIL_OK, 1, 1},
+        {{"VORDERTEIL", "0123", true}, false, LAUF_LAEUFT, TEIL_OK, true, true},
+        {{"VORDERTEIL", "0123", false}, false, LAUF_NICHT, TEIL_OK, true, true},
         // A blank in the first three shifts the converter's arguments.
-        {{"BLANK", "01 1", true}, false, 0, TEIL_CODE_BEFEHLSZEILE, 1, 1},
-        {{"BLANK", " -a1", true}, false, 0, TEIL_CODE_BEFEHLSZEILE, 1, 1},
-        {{"UND", "0&11", true}, false, 0, TEIL_CODE_BEFEHLSZEILE, 1, 1},
+        {{"BLANK", "01 1", true}, false, LAUF_NICHT, TEIL_CODE_BEFEHLSZEILE, true, true},
+        {{"BLANK", " -a1", true}, false, LAUF_NICHT, TEIL_CODE_BEFEHLSZEILE, true, true},
+        {{"UND", "0&11", true}, false, LAUF_NICHT, TEIL_CODE_BEFEHLSZEILE, true, true},
         // '$' + 1 is '%'; 0x1F + 1 is a blank.
-        {{"PROZENT", "001$", true}, false, 0, TEIL_CODE_BEFEHLSZEILE, 1, 1},
-        {{"STEUER", "001\x1f", true}, false, 0, TEIL_CODE_BEFEHLSZEILE, 1, 0},
+        {{"PROZENT", "001$", true}, false, LAUF_NICHT, TEIL_CODE_BEFEHLSZEILE, true, true},
+        {{"STEUER", "001\x1f", true}, false, LAUF_NICHT, TEIL_CODE_BEFEHLSZEILE, true, false},
         // Codes that are no file name in the folder.
-        {{"PFAD", "..\\1", true}, false, 0, TEIL_CODE_ABGELEHNT, 1, 0},
-        {{"STROM", "ab:1", true}, false, 0, TEIL_CODE_ABGELEHNT, 1, 0},
-        {{"GERAET", "NUL0", true}, false, 1, TEIL_OK, 1, 1},
-        {{"GERAET", "COM1", true}, false, 0, TEIL_CODE_ABGELEHNT, 1, 0},
+        {{"PFAD", "..\\1", true}, false, LAUF_NICHT, TEIL_CODE_ABGELEHNT, true, false},
+        {{"STROM", "ab:1", true}, false, LAUF_NICHT, TEIL_CODE_ABGELEHNT, true, false},
+        {{"GERAET", "NUL0", true}, false, LAUF_LAEUFT, TEIL_OK, true, true},
+        {{"GERAET", "COM1", true}, false, LAUF_NICHT, TEIL_CODE_ABGELEHNT, true, false},
         // "Alle Konvertieren" puts no code on the line: every piece runs.
-        {{"UND", "0&11", true}, true, 1, TEIL_OK, 1, 1},
-        {{"PFAD", "..\\1", true}, true, 1, TEIL_OK, 1, 0},
-        {{"A/B", "0003", true}, true, 1, TEIL_OK, 0, 1},
-        {{"", "0055", true}, true, 1, TEIL_OK, 1, 1},
-        {{"..", "0001", true}, false, 1, TEIL_OK, 0, 1},
-        {{"CON", "0001", true}, false, 1, TEIL_OK, 0, 1},
+        {{"UND", "0&11", true}, true, LAUF_LAEUFT, TEIL_OK, true, true},
+        {{"PFAD", "..\\1", true}, true, LAUF_LAEUFT, TEIL_OK, true, false},
+        {{"A/B", "0003", true}, true, LAUF_LAEUFT, TEIL_OK, false, true},
+        {{"", "0055", true}, true, LAUF_LAEUFT, TEIL_OK, true, true},
+        {{"..", "0001", true}, false, LAUF_LAEUFT, TEIL_OK, false, true},
+        {{"CON", "0001", true}, false, LAUF_LAEUFT, TEIL_OK, false, true},
     };
     for (const auto &c : cases) {
         Tabelle t({c.teil});
@@ -97,13 +97,15 @@ TEST(Teilplan, NamesAndCodesThatMeet) {
     t.planen(false);
     struct {
         int index; // 1-based
-        int doppelt, umweg, gleich, besitzer, erster;
+        bool doppelt, umweg, gleich;
+        int besitzer, erster;
     } cases[] = {
-        {1, 0, 1, 0, 2, 1}, // its numbered file is B's name: B's file, and B needs the name
-        {2, 0, 0, 0, 0, 2}, {3, 1, 0, 0, 0, 2}, // B came first with the name
-        {4, 0, 0, 1, 4, 4},                     // one file name, whatever the case
-        {5, 0, 0, 0, 0, 0},                     // not in the run
-        {6, 0, 0, 0, 5, 6}, // E's file stands at F's numbered name; E does not run
+        {1, false, true, false, 2, 1},  // its numbered file is B's name, which B needs
+        {2, false, false, false, 0, 2}, // B has the name first
+        {3, true, false, false, 0, 2},  // B came first with the name
+        {4, false, false, true, 4, 4},  // one file name, whatever the case
+        {5, false, false, false, 0, 0}, // not in the run
+        {6, false, false, false, 5, 6}, // E's file stands at F's numbered name; E does not run
     };
     for (const auto &c : cases) {
         const TeilPlan &p = t.plan[size_t(c.index - 1)];
@@ -117,16 +119,16 @@ TEST(Teilplan, NamesAndCodesThatMeet) {
     // Pieces already there, and who may replace: only the first of a name,
     // and only after "Ja".
     for (size_t i = 0; i < t.plan.size(); ++i)
-        t.plan[i].zielDa = 1;
+        t.plan[i].zielDa = true;
     EXPECT_EQ(planVorhanden(t.plan.data(), t.table.count), 4)
         << "E does not run, and C's name is B's: asked once";
     planErsetzen(t.plan.data(), t.table.count, true);
-    const int ersetzen[] = {1, 1, 0, 1, 0, 1};
+    const bool ersetzen[] = {true, true, false, true, false, true};
     for (size_t i = 0; i < t.plan.size(); ++i)
         EXPECT_EQ(t.plan[i].ersetzen, ersetzen[i]) << i + 1;
     planErsetzen(t.plan.data(), t.table.count, false);
     for (size_t i = 0; i < t.plan.size(); ++i)
-        EXPECT_EQ(t.plan[i].ersetzen, 0) << i + 1;
+        EXPECT_FALSE(t.plan[i].ersetzen) << i + 1;
 }
 
 TEST(Teilplan, PiecesWithOneCode) {
@@ -138,23 +140,25 @@ TEST(Teilplan, PiecesWithOneCode) {
                                      {"G", "01 1", true}, {"H", "01 1", true}};
     struct {
         bool alle;
-        int lauf[8];
-        int codeDoppelt[8];
+        TeilLauf lauf[8];
+        bool codeDoppelt[8];
         int codeErster[8];
         TeilGrund grund[8]; // after the run, each with a new file
         int vorhanden;      // with every NAME.epn there
     } cases[] = {
         // G and H may not stand on the converter's line.
         {false,
-         {1, 0, 0, 1, 1, 0, 0, 0},
-         {0, 1, 0, 0, 0, 1, 0, 0},
+         {LAUF_LAEUFT, LAUF_NICHT, LAUF_NICHT, LAUF_LAEUFT, LAUF_LAEUFT, LAUF_NICHT, LAUF_NICHT,
+          LAUF_NICHT},
+         {false, true, false, false, false, true, false, false},
          {1, 1, 0, 4, 5, 5, 0, 0},
          {TEIL_OK, TEIL_CODE_DOPPELT, TEIL_OK, TEIL_OK, TEIL_OK, TEIL_CODE_DOPPELT,
           TEIL_CODE_BEFEHLSZEILE, TEIL_CODE_BEFEHLSZEILE},
          3},
         {true,
-         {1, 1, 1, 1, 1, 1, 1, 1},
-         {1, 1, 1, 0, 1, 1, 1, 1},
+         {LAUF_LAEUFT, LAUF_LAEUFT, LAUF_LAEUFT, LAUF_LAEUFT, LAUF_LAEUFT, LAUF_LAEUFT, LAUF_LAEUFT,
+          LAUF_LAEUFT},
+         {true, true, true, false, true, true, true, true},
          {1, 1, 1, 4, 5, 5, 7, 7},
          {TEIL_CODE_DOPPELT, TEIL_CODE_DOPPELT, TEIL_CODE_DOPPELT, TEIL_OK, TEIL_CODE_DOPPELT,
           TEIL_CODE_DOPPELT, TEIL_CODE_DOPPELT, TEIL_CODE_DOPPELT},
@@ -171,8 +175,8 @@ TEST(Teilplan, PiecesWithOneCode) {
             EXPECT_EQ(p.lauf, c.lauf[i]) << what;
             EXPECT_EQ(p.codeDoppelt, c.codeDoppelt[i]) << what;
             EXPECT_EQ(p.codeErster, c.codeErster[i]) << what;
-            if (p.lauf == 1) {
-                p.neu = 1;
+            if (p.lauf == LAUF_LAEUFT) {
+                p.neu = true;
                 p.grund = endGrund(p);
             }
             if (t.entries[i].selected == 1) {
@@ -181,11 +185,11 @@ TEST(Teilplan, PiecesWithOneCode) {
         }
         // Asked about, and replaced, only where the piece takes the file.
         for (TeilPlan &p : t.plan)
-            p.zielDa = 1;
+            p.zielDa = true;
         EXPECT_EQ(planVorhanden(t.plan.data(), t.table.count), c.vorhanden) << c.alle;
         planErsetzen(t.plan.data(), t.table.count, true);
         for (size_t i = 0; i < teile.size(); ++i)
-            EXPECT_EQ(t.plan[i].ersetzen, t.plan[i].lauf == 1 && t.plan[i].codeDoppelt == 0)
+            EXPECT_EQ(t.plan[i].ersetzen, t.plan[i].lauf == LAUF_LAEUFT && !t.plan[i].codeDoppelt)
                 << teile[i].name << (c.alle ? " alle" : "");
     }
 }
@@ -198,8 +202,9 @@ TEST(Teilplan, TheFileOfPiecesWithOneCodeGoesOutOfTheWayByTheFirst) {
     t.planen(true);
     struct {
         int index; // 1-based
-        int umweg, codeErster, besitzer;
-    } cases[] = {{1, 1, 1, 1}, {2, 1, 1, 1}};
+        bool umweg;
+        int codeErster, besitzer;
+    } cases[] = {{1, true, 1, 1}, {2, true, 1, 1}};
     for (const auto &c : cases) {
         const TeilPlan &p = t.plan[size_t(c.index - 1)];
         EXPECT_EQ(p.umweg, c.umweg) << c.index;
@@ -211,41 +216,43 @@ TEST(Teilplan, TheFileOfPiecesWithOneCodeGoesOutOfTheWayByTheFirst) {
 TEST(Teilplan, WhyAPieceDoesNotEndUnderItsName) {
     TeilPlan base;
     std::memset(&base, 0, sizeof base);
-    base.lauf = 1;
-    base.nameOk = 1;
-    base.codeOk = 1;
-    base.neu = 1;
+    base.lauf = LAUF_LAEUFT;
+    base.nameOk = true;
+    base.codeOk = true;
+    base.neu = true;
     struct {
         const char *what;
         void (*change)(TeilPlan &);
         TeilGrund grund;
     } cases[] = {
         {"renamed", [](TeilPlan &) {}, TEIL_OK},
-        {"not in the run", [](TeilPlan &p) { p.lauf = 0, p.grund = TEIL_CODE_ABGELEHNT; },
+        {"not in the run", [](TeilPlan &p) { p.lauf = LAUF_NICHT, p.grund = TEIL_CODE_ABGELEHNT; },
          TEIL_CODE_ABGELEHNT},
-        {"no file", [](TeilPlan &p) { p.neu = 0; }, TEIL_KEINE_DATEI},
-        {"an old file only", [](TeilPlan &p) { p.neu = 0, p.vorherDa = true; },
+        {"no file", [](TeilPlan &p) { p.neu = false; }, TEIL_KEINE_DATEI},
+        {"an old file only", [](TeilPlan &p) { p.neu = false, p.vorherDa = true; },
          TEIL_KEINE_NEUE_DATEI},
-        {"ended", [](TeilPlan &p) { p.abgebrochen = 1; }, TEIL_ABGEBROCHEN},
-        {"ended before its file", [](TeilPlan &p) { p.abgebrochen = 1, p.neu = 0; },
+        {"ended", [](TeilPlan &p) { p.abgebrochen = true; }, TEIL_ABGEBROCHEN},
+        {"ended before its file", [](TeilPlan &p) { p.abgebrochen = true, p.neu = false; },
          TEIL_ABGEBROCHEN_LEER},
         {"ended before its file, an old one there",
-         [](TeilPlan &p) { p.abgebrochen = 1, p.neu = 0, p.vorherDa = true; },
+         [](TeilPlan &p) { p.abgebrochen = true, p.neu = false, p.vorherDa = true; },
          TEIL_ABGEBROCHEN_LEER},
-        {"code no file name", [](TeilPlan &p) { p.codeOk = 0; }, TEIL_CODE_ABGELEHNT},
-        {"name no file name", [](TeilPlan &p) { p.nameOk = 0; }, TEIL_NAME_ABGELEHNT},
-        {"name twice", [](TeilPlan &p) { p.doppelt = 1; }, TEIL_NAME_DOPPELT},
-        {"no file and no name", [](TeilPlan &p) { p.neu = 0, p.nameOk = 0; }, TEIL_KEINE_DATEI},
+        {"code no file name", [](TeilPlan &p) { p.codeOk = false; }, TEIL_CODE_ABGELEHNT},
+        {"name no file name", [](TeilPlan &p) { p.nameOk = false; }, TEIL_NAME_ABGELEHNT},
+        {"name twice", [](TeilPlan &p) { p.doppelt = true; }, TEIL_NAME_DOPPELT},
+        {"no file and no name", [](TeilPlan &p) { p.neu = false, p.nameOk = false; },
+         TEIL_KEINE_DATEI},
         {"empty, its name free", [](TeilPlan &p) { p.leer = true; }, TEIL_LEER_UMBENANNT},
-        {"empty, its file there", [](TeilPlan &p) { p.leer = true, p.zielDa = 1; }, TEIL_LEER},
+        {"empty, its file there", [](TeilPlan &p) { p.leer = true, p.zielDa = true; }, TEIL_LEER},
         {"empty, a file from before", [](TeilPlan &p) { p.leer = true, p.vorherDa = true; },
          TEIL_LEER_WEG},
-        {"empty, no file name", [](TeilPlan &p) { p.leer = true, p.nameOk = 0; }, TEIL_LEER},
-        {"empty, named like its code", [](TeilPlan &p) { p.leer = true, p.gleich = 1; }, TEIL_LEER},
+        {"empty, no file name", [](TeilPlan &p) { p.leer = true, p.nameOk = false; }, TEIL_LEER},
+        {"empty, named like its code", [](TeilPlan &p) { p.leer = true, p.gleich = true; },
+         TEIL_LEER},
         {"empty, its name another's short name", [](TeilPlan &p) { p.leer = true, p.fremd = true; },
          TEIL_LEER},
         {"its name another's short name", [](TeilPlan &p) { p.fremd = true; }, TEIL_NAME_KURZ},
-        {"ended on an empty file", [](TeilPlan &p) { p.leer = true, p.abgebrochen = 1; },
+        {"ended on an empty file", [](TeilPlan &p) { p.leer = true, p.abgebrochen = true; },
          TEIL_ABGEBROCHEN},
     };
     for (const auto &c : cases) {
@@ -279,7 +286,7 @@ TEST(Teilplan, NurNeueLeavesThePiecesWithAFileOutOfTheRun) {
             e.selected = c.alle ? 1 : e.selected;
         t.planen(c.alle);
         for (const int i : {0, 2})
-            t.plan[size_t(i)].zielDa = 1;
+            t.plan[size_t(i)].zielDa = true;
         EXPECT_EQ(planNeue(t.plan.data(), t.table.count), c.neue) << c.alle;
         EXPECT_EQ(planNurNeue(t.table, t.plan.data()), c.chosen) << c.alle;
         for (size_t i = 0; i < t.entries.size(); ++i)
@@ -288,8 +295,8 @@ TEST(Teilplan, NurNeueLeavesThePiecesWithAFileOutOfTheRun) {
         // with files are not in the run.
         t.planen(false);
         for (const int i : {0, 2})
-            EXPECT_EQ(t.plan[size_t(i)].lauf, 0) << c.alle << ", piece " << i + 1;
-        EXPECT_EQ(t.plan[1].lauf, 1) << c.alle;
-        EXPECT_EQ(t.plan[3].lauf, 1) << c.alle;
+            EXPECT_EQ(t.plan[size_t(i)].lauf, LAUF_NICHT) << c.alle << ", piece " << i + 1;
+        EXPECT_EQ(t.plan[1].lauf, LAUF_LAEUFT) << c.alle;
+        EXPECT_EQ(t.plan[3].lauf, LAUF_LAEUFT) << c.alle;
     }
 }

@@ -2,6 +2,7 @@
 #include "Dateidienste.h"
 
 #include "Busy.h"
+#include "Konvert.h"
 #include "Taskbar.h"
 
 namespace {
@@ -34,11 +35,18 @@ bool systemLoeschen(void *, const char *path) {
     return DeleteFileA(path) != FALSE;
 }
 
-// "zuvXXXX.tmp", made by the system.
+// "zuvXXXX.tmp", made by the system. Wine gives a name also when it could not
+// make the file (a folder that takes no file): that is no name either.
 bool systemHilfsname(void *, const char *folder, TextField<12> &name, int32_t &fehler) {
     char temp[MAX_PATH];
+    SetLastError(0);
     if (GetTempFileNameA(folder, "zuv", 0, temp) == 0) {
         fehler = static_cast<int32_t>(GetLastError());
+        return false;
+    }
+    const DWORD made = GetLastError();
+    if (GetFileAttributesA(temp) == INVALID_FILE_ATTRIBUTES) {
+        fehler = made != 0 ? static_cast<int32_t>(made) : ERROR_ACCESS_DENIED;
         return false;
     }
     const int32_t n = lstrlenA(temp);
@@ -132,12 +140,51 @@ bool dialogWeiter(void *kontext, const DateiSchritt &schritt, const int32_t &erl
     return !cancelRequested();
 }
 
+bool systemOrdnerDa(void *, const char *path) {
+    const DWORD attributes = GetFileAttributesA(path);
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+// The data area AreaSpec names: "X:\data\" and "X:\" as they stand, a named
+// one under X:\userroot\storage or X:\storage, where the drive's read found
+// it. A drive that is gone fails quietly, without the system's box.
+bool systemBereichDa(void *) {
+    const int16_t d = nlaenge(AreaSpec.text(), AREA_LENGTH);
+    if (d < 3)
+        return true;
+    const DWORD before = GetThreadErrorMode();
+    SetThreadErrorMode(before | SEM_FAILCRITICALERRORS, nullptr);
+    bool there = false;
+    TempText path;
+    if (AreaSpec.pos(3) == '\\') {
+        concatTemp(path, {AreaSpec.text(1, d), litz("")});
+        there = path.len > 0 && systemOrdnerDa(nullptr, path.ch);
+    } else {
+        for (const Text &root : {lit("\\userroot\\storage\\"), lit("\\storage\\")}) {
+            concatTemp(path, {AreaSpec.text(1, 2), root, AreaSpec.text(3, d), litz("")});
+            there = there || (path.len > 0 && systemOrdnerDa(nullptr, path.ch));
+        }
+    }
+    SetThreadErrorMode(before, nullptr);
+    return there;
+}
+
+bool dialogBeenden(void *) {
+    return cancelRequested();
+}
+
+FrageAntwort dialogFragen(void *kontext, const Meldung &frage, const bool &nurNeue) {
+    const DateiKontext &k = *static_cast<DateiKontext *>(kontext);
+    return frageErsetzenStellen(k.dialog, frage, nurNeue);
+}
+
 } // namespace
 
 DateiDienste systemDienste(DateiKontext &k, HWND dialog) {
     k.dialog = dialog;
     k.served = GetTickCount();
     k.shown = k.served;
+    k.werkzeug = nullptr;
     DateiDienste d = {&k,
                       systemStand,
                       systemVerschieben,
@@ -147,7 +194,12 @@ DateiDienste systemDienste(DateiKontext &k, HWND dialog) {
                       systemLesen,
                       systemAuflisten,
                       systemFrei,
-                      dialogWeiter};
+                      dialogWeiter,
+                      dialogBeenden,
+                      dialogFragen,
+                      nullptr,
+                      systemOrdnerDa,
+                      systemBereichDa};
     return d;
 }
 

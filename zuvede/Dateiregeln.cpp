@@ -7,6 +7,7 @@
 #include "CharCase.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <new>
 
@@ -55,6 +56,15 @@ bool exists(const DateiDienste &d, const TempText &path) {
     DateiStand s;
     d.stand(d.kontext, path.ch, s);
     return s.da;
+}
+
+// A file of no bytes answers to the path.
+bool emptyFile(const DateiDienste &d, const TempText &path) {
+    if (path.len == 0)
+        return false;
+    DateiStand s;
+    d.stand(d.kontext, path.ch, s);
+    return s.da && s.bytes == 0;
 }
 
 // The file at NAME.epn as the system answers: none, the piece's own (its
@@ -224,7 +234,7 @@ bool goOn(const DateiDienste &d, const DateiSchritt &schritt, const int32_t &don
 int32_t piecesOfTheRun(const PieceTable &table, const TeilPlan *plan) {
     int32_t n = 0;
     for (int32_t i = 1; i <= table.count; ++i)
-        n += plan[i - 1].lauf == 1 ? 1 : 0;
+        n += plan[i - 1].lauf == LAUF_LAEUFT ? 1 : 0;
     return n;
 }
 
@@ -233,7 +243,7 @@ int32_t piecesOfTheRun(const PieceTable &table, const TeilPlan *plan) {
 // else, or where it cannot be deleted, to a name of the folder's own. Either
 // is told. False when it is still there.
 bool outOfTheWay(const DateiDienste &d, const DateiOrdner &o, const TempText &file, TeilPlan &p) {
-    if (p.abgebrochen == 1 && d.loeschen(d.kontext, file.ch)) {
+    if (p.abgebrochen && d.loeschen(d.kontext, file.ch)) {
         p.grund = TEIL_ABGEBROCHEN_WEG;
         return true;
     }
@@ -253,17 +263,17 @@ bool dateienVorhanden(const DateiDienste &d, const DateiOrdner &o, PieceTable &t
     int32_t done = 0;
     for (int32_t i = 1; i <= table.count; ++i) {
         TeilPlan &p = plan[i - 1];
-        if (p.lauf != 1)
+        if (p.lauf != LAUF_LAEUFT)
             continue;
         done += 1;
         if (!goOn(d, DATEI_PRUEFEN, done, total))
             return false;
-        if (p.nameOk != 1)
+        if (!p.nameOk)
             continue;
         const PieceEntry &entry = pieceEntry(table, i);
         nameFile(name, o, entry);
         const NamensDatei found = nameAnswers(d, name, entry);
-        p.zielDa = found == NAME_EIGEN ? 1 : 0;
+        p.zielDa = found == NAME_EIGEN;
         p.fremd = found == NAME_FREMD;
     }
     return true;
@@ -276,7 +286,7 @@ SchutzErgebnis nummernSchuetzen(const DateiDienste &d, const DateiOrdner &o, Pie
     int32_t done = 0;
     for (int32_t i = 1; i <= table.count; ++i) {
         TeilPlan &p = plan[i - 1];
-        if (p.lauf != 1)
+        if (p.lauf != LAUF_LAEUFT)
             continue;
         done += 1;
         if (!goOn(d, DATEI_PRUEFEN, done, total)) {
@@ -284,7 +294,7 @@ SchutzErgebnis nummernSchuetzen(const DateiDienste &d, const DateiOrdner &o, Pie
             return SCHUTZ_BEENDET;
         }
         // Pieces with one code share its file: the first of them moves it.
-        if (p.codeOk != 1 || (p.codeErster != 0 && p.codeErster != i))
+        if (!p.codeOk || (p.codeErster != 0 && p.codeErster != i))
             continue;
         codeFile(name, o, pieceEntry(table, i));
         if (!exists(d, name))
@@ -299,8 +309,12 @@ SchutzErgebnis nummernSchuetzen(const DateiDienste &d, const DateiOrdner &o, Pie
             moved = setAside(d, o, name, owner.alt, error);
             if (moved) {
                 owner.ausloeser = i;
-                p.schuetzen = 1;
+                p.schuetzen = true;
             }
+        } else if (emptyFile(d, name) && d.loeschen(d.kontext, name.ch)) {
+            // An empty numbered file left from earlier holds nothing: it
+            // goes, and needs neither a line of the journal nor room.
+            continue;
         } else {
             // A numbered file left from earlier: whatever stands there after
             // the run is the run's.
@@ -322,7 +336,7 @@ void ergebnisseBeurteilen(const DateiDienste &d, const DateiOrdner &o, PieceTabl
     int32_t last = 0;
     for (int32_t i = 1; i <= table.count; ++i) {
         TeilPlan &p = plan[i - 1];
-        if (p.lauf != 1 || p.codeOk != 1)
+        if (p.lauf != LAUF_LAEUFT || !p.codeOk)
             continue;
         codeFile(name, o, pieceEntry(table, i));
         DateiStand after;
@@ -331,9 +345,9 @@ void ergebnisseBeurteilen(const DateiDienste &d, const DateiOrdner &o, PieceTabl
         if (name.len > 0)
             d.stand(d.kontext, name.ch, after);
         goOn(d, DATEI_WEITER, i, table.count);
-        p.neu = after.da ? 1 : 0;
+        p.neu = after.da;
         p.leer = after.da && after.bytes == 0;
-        if (p.neu == 1)
+        if (p.neu)
             last = i;
         // The one who set a numbered file from before aside tells of it for
         // every piece of that code.
@@ -345,14 +359,14 @@ void ergebnisseBeurteilen(const DateiDienste &d, const DateiOrdner &o, PieceTabl
         // last, and the pieces without a file were never reached.
         if (last != 0) {
             const int32_t first = plan[last - 1].codeErster;
-            plan[(first != 0 ? first : last) - 1].abgebrochen = 1;
+            plan[(first != 0 ? first : last) - 1].abgebrochen = true;
         }
         for (int32_t i = 1; i <= table.count; ++i)
-            if (plan[i - 1].lauf == 1 && plan[i - 1].codeOk == 1 && plan[i - 1].neu == 0)
-                plan[i - 1].lauf = 2;
+            if (plan[i - 1].lauf == LAUF_LAEUFT && plan[i - 1].codeOk && !plan[i - 1].neu)
+                plan[i - 1].lauf = LAUF_NICHT_ERREICHT;
     }
     for (int32_t i = 1; i <= table.count; ++i)
-        if (plan[i - 1].lauf == 1)
+        if (plan[i - 1].lauf == LAUF_LAEUFT)
             plan[i - 1].grund = endGrund(plan[i - 1]);
 }
 
@@ -366,7 +380,7 @@ void clearTheWay(const DateiDienste &d, const DateiOrdner &o, PieceTable &table,
     TempText from;
     for (int32_t i = 1; i <= table.count; ++i) {
         TeilPlan &p = plan[i - 1];
-        if (p.lauf != 1 || p.umweg != 1 || p.neu != 1 || p.codeErster != i)
+        if (p.lauf != LAUF_LAEUFT || !p.umweg || !p.neu || p.codeErster != i)
             continue;
         codeFile(from, o, pieceEntry(table, i));
         if (outOfTheWay(d, o, from, p))
@@ -375,14 +389,14 @@ void clearTheWay(const DateiDienste &d, const DateiOrdner &o, PieceTable &table,
             p.grund = TEIL_UMBENENNEN_FEHLER;
         // The file stays on the other piece's name: that piece is not renamed
         // onto it.
-        if (p.besitzer != 0 && plan[p.besitzer - 1].lauf == 1 &&
+        if (p.besitzer != 0 && plan[p.besitzer - 1].lauf == LAUF_LAEUFT &&
             plan[p.besitzer - 1].grund == TEIL_OK)
             plan[p.besitzer - 1].grund = TEIL_NAME_BELEGT;
     }
 }
 
 bool toBeRenamed(const TeilPlan &p) {
-    return p.lauf == 1 && (p.grund == TEIL_OK || p.grund == TEIL_LEER_UMBENANNT);
+    return p.lauf == LAUF_LAEUFT && (p.grund == TEIL_OK || p.grund == TEIL_LEER_UMBENANNT);
 }
 
 } // namespace
@@ -405,16 +419,16 @@ void umbenennen(const DateiDienste &d, const DateiOrdner &o, PieceTable &table, 
         // under its code would be lost for its piece.
         goOn(d, DATEI_UMBENENNEN, done, total);
         // A piece named like its code is where it belongs already.
-        if (p.gleich == 1 && p.umweg != 1) {
-            plan[p.erster - 1].ersetzt = 1;
+        if (p.gleich && !p.umweg) {
+            plan[p.erster - 1].ersetzt = true;
             continue;
         }
-        if (p.umweg == 1)
+        if (p.umweg)
             keptFile(from, o, p.ablage);
         else
             codeFile(from, o, entry);
         nameFile(to, o, entry);
-        const bool replace = p.ersetzen == 1 && p.grund == TEIL_OK;
+        const bool replace = p.ersetzen && p.grund == TEIL_OK;
         // Only the piece's own file is replaced, never one that its name
         // reaches as that file's short name. Without replacing, the move
         // itself refuses any file there.
@@ -425,7 +439,7 @@ void umbenennen(const DateiDienste &d, const DateiOrdner &o, PieceTable &table, 
         }
         int32_t error = 0;
         if (d.verschieben(d.kontext, from.ch, to.ch, replace, error)) {
-            plan[p.erster - 1].ersetzt = 1;
+            plan[p.erster - 1].ersetzt = true;
             forget(p.ablage);
             continue;
         }
@@ -436,6 +450,32 @@ void umbenennen(const DateiDienste &d, const DateiOrdner &o, PieceTable &table, 
             p.grund = TEIL_LEER;
         else
             p.grund = !replace && exists(d, to) ? TEIL_NAME_BELEGT : TEIL_UMBENENNEN_FEHLER;
+    }
+}
+
+void leereEntfernen(const DateiDienste &d, const DateiOrdner &o, PieceTable &table,
+                    TeilPlan *plan) {
+    TempText name;
+    for (int32_t i = 1; i <= table.count; ++i) {
+        TeilPlan &p = plan[i - 1];
+        // Only where the file is known to stand under its code still: not
+        // moved out of another piece's way, not renamed, not the one of a
+        // numbered file from before (that one comes back in its place), and
+        // once for pieces with one code.
+        if (p.lauf != LAUF_LAEUFT || !p.neu || !p.leer || p.vorherDa || p.umweg ||
+            (p.codeErster != 0 && p.codeErster != i))
+            continue;
+        if (p.grund != TEIL_LEER && p.grund != TEIL_CODE_DOPPELT && p.grund != TEIL_ABGEBROCHEN)
+            continue;
+        goOn(d, DATEI_WEITER, i, table.count);
+        codeFile(name, o, pieceEntry(table, i));
+        if (!emptyFile(d, name) || !d.loeschen(d.kontext, name.ch))
+            continue;
+        p.neu = false;
+        if (p.grund == TEIL_LEER)
+            p.grund = TEIL_LEER_WEG;
+        else if (p.grund == TEIL_ABGEBROCHEN)
+            p.grund = TEIL_ABGEBROCHEN_LEER;
     }
 }
 
@@ -454,15 +494,15 @@ void zurueckLegen(const DateiDienste &d, const DateiOrdner &o, PieceTable &table
         // finish.
         keptFile(kept, o, p.frueher);
         codeFile(name, o, pieceEntry(table, q));
-        if (p.neu == 1 && !p.leer && p.abgebrochen != 1) {
+        if (p.neu && !p.leer && !p.abgebrochen) {
             d.loeschen(d.kontext, kept.ch);
             forget(p.frueher);
             continue;
         }
-        if (p.neu == 1 && d.loeschen(d.kontext, name.ch)) {
+        if (p.neu && d.loeschen(d.kontext, name.ch)) {
             if (p.grund == TEIL_ABGEBROCHEN)
                 p.grund = TEIL_ABGEBROCHEN_LEER;
-            p.neu = 0;
+            p.neu = false;
         }
         if (d.verschieben(d.kontext, kept.ch, name.ch, false, error)) {
             forget(p.frueher);
@@ -477,7 +517,7 @@ void zurueckLegen(const DateiDienste &d, const DateiOrdner &o, PieceTable &table
             continue;
         goOn(d, DATEI_WEITER, q, table.count);
         keptFile(kept, o, owner.alt);
-        if (owner.ersetzt == 1) {
+        if (owner.ersetzt) {
             d.loeschen(d.kontext, kept.ch);
             forget(owner.alt);
             continue;
@@ -526,6 +566,16 @@ void tell(JournalBericht &b, const JournalFolge &folge, const Text &name, const 
     copyName(e.jetzt, sizeof e.jetzt, now);
 }
 
+// The killed run had made the name of the folder's own (an empty file) but
+// not moved the file into it: the file is still at its name, and the empty
+// name goes. True when that was so.
+bool madeButNotMoved(const DateiDienste &d, const TempText &helper, const TempText &name) {
+    if (!emptyFile(d, helper) || !exists(d, name))
+        return false;
+    d.loeschen(d.kontext, helper.ch);
+    return true;
+}
+
 // One line of the journal: HELPER back to NAME.
 void undoLine(const DateiDienste &d, const DateiOrdner &o, const Text &helper, const Text &name,
               JournalBericht &b) {
@@ -535,6 +585,8 @@ void undoLine(const DateiDienste &d, const DateiOrdner &o, const Text &helper, c
     concatTemp(to, {lit(".\\"), o.folder.text(1, o.e), lit("\\"), name, litz("")});
     // Gone: put back, or deleted as replaced, before the run was killed.
     if (!exists(d, from) || to.len == 0)
+        return;
+    if (madeButNotMoved(d, from, to))
         return;
     int32_t error = 0;
     TextField<12> moved;
@@ -730,18 +782,144 @@ void journalNachholen(const DateiDienste &d, const DateiOrdner &o, JournalBerich
     d.loeschen(d.kontext, path.ch);
 }
 
+namespace {
+
+// A name the program gives a file of the folder's own: "zuv", one to four
+// hexadecimal digits, ".tmp", in any case.
+bool helperName(const char *name) {
+    const size_t n = std::strlen(name);
+    if (n < 8 || n > 11)
+        return false;
+    char text[12];
+    std::memcpy(text, name, n + 1);
+    charUpper(text[0]);
+    if (std::memcmp(text, "ZUV", 3) != 0 || std::memcmp(text + n - 4, ".TMP", 4) != 0)
+        return false;
+    for (size_t i = 3; i < n - 4; ++i)
+        if (std::strchr("0123456789ABCDEF", text[i]) == nullptr)
+            return false;
+    return true;
+}
+
+// The helper names of the folder, each in a field of 16, NUL-ended.
+struct Hilfsnamen {
+    char (*name)[16];
+    int32_t anzahl;
+    int32_t platz;
+    bool voll; // the memory ran out
+};
+
+void collectHelper(void *arg, const char *name) {
+    Hilfsnamen &h = *static_cast<Hilfsnamen *>(arg);
+    if (h.voll || !helperName(name))
+        return;
+    if (h.anzahl == h.platz) {
+        const int32_t more = h.platz > 0 ? 2 * h.platz : 16;
+        char(*grown)[16] = new (std::nothrow) char[static_cast<size_t>(more)][16];
+        if (grown == nullptr) {
+            h.voll = true;
+            return;
+        }
+        if (h.anzahl > 0)
+            std::memcpy(grown, h.name, sizeof h.name[0] * static_cast<size_t>(h.anzahl));
+        delete[] h.name;
+        h.name = grown;
+        h.platz = more;
+    }
+    std::memcpy(h.name[h.anzahl], name, std::strlen(name) + 1);
+    h.anzahl += 1;
+}
+
+// Two names of up to 15 characters, as Windows compares file names.
+bool sameName(const char *a, const char *b) {
+    char x[16];
+    char y[16];
+    std::snprintf(x, sizeof x, "%s", a);
+    std::snprintf(y, sizeof y, "%s", b);
+    charUpper(x[0]);
+    charUpper(y[0]);
+    return std::strcmp(x, y) == 0;
+}
+
+// The journal's message names the file under this name.
+bool toldIn(const JournalBericht &b, const char *name) {
+    for (int32_t i = 0; i < b.gemeldet && i < JOURNAL_GEMELDET_MAX; ++i)
+        if (sameName(b.eintrag[i].hilfsname, name) || sameName(b.eintrag[i].jetzt, name))
+            return true;
+    return false;
+}
+
+} // namespace
+
+void hilfsresteAufraeumen(const DateiDienste &d, const DateiOrdner &o, const JournalBericht &b,
+                          Hilfsreste &rest) {
+    rest.anzahl = 0;
+    std::memset(rest.erste, 0, sizeof rest.erste);
+    TempText folder;
+    concatTemp(folder, {o.folderPath.text(1, o.pathLength), litz("")});
+    if (folder.len == 0)
+        return;
+    Hilfsnamen h = {nullptr, 0, 0, false};
+    d.auflisten(d.kontext, folder.ch, "zuv*.tmp", collectHelper, &h);
+    TempText path;
+    for (int32_t i = 0; i < h.anzahl; ++i) {
+        const Text name = Text{h.name[i], static_cast<int32_t>(std::strlen(h.name[i]))};
+        concatTemp(path, {lit(".\\"), o.folder.text(1, o.e), lit("\\"), name, litz("")});
+        if (toldIn(b, h.name[i]) || !emptyFile(d, path) || d.loeschen(d.kontext, path.ch))
+            continue;
+        if (rest.anzahl == 0)
+            std::memcpy(rest.erste, h.name[i], sizeof rest.erste);
+        rest.anzahl += 1;
+    }
+    delete[] h.name;
+}
+
 bool platzKnapp(const DateiDienste &d, const DateiOrdner &o, const PieceTable &table,
                 const TeilPlan *plan, uint64_t &bytes) {
     bool empty = false;
     for (int32_t i = 1; i <= table.count && !empty; ++i)
-        empty = plan[i - 1].lauf == 1 && plan[i - 1].leer;
+        empty = plan[i - 1].lauf == LAUF_LAEUFT && plan[i - 1].leer;
     if (!empty)
         return false;
+    return ordnerFrei(d, o, bytes) && bytes < DATEI_PLATZ_KNAPP;
+}
+
+bool ordnerFrei(const DateiDienste &d, const DateiOrdner &o, uint64_t &bytes) {
     TempText folder;
     concatTemp(folder, {o.folderPath.text(1, o.pathLength), litz("")});
-    if (folder.len == 0 || !d.frei(d.kontext, folder.ch, bytes))
-        return false;
-    return bytes < DATEI_PLATZ_KNAPP;
+    return folder.len > 0 && d.frei(d.kontext, folder.ch, bytes);
+}
+
+void umfeldPruefen(const DateiDienste &d, const DateiOrdner &o, Umfeld &u) {
+    u.grund = UMFELD_OK;
+    u.fehler = 0;
+    u.freiKnapp = false;
+    u.frei = 0;
+    TempText folder;
+    concatTemp(folder, {o.folderPath.text(1, o.pathLength), litz("")});
+    if (folder.len == 0)
+        return;
+    if (!d.ordnerDa(d.kontext, folder.ch)) {
+        u.grund = UMFELD_ORDNER_WEG;
+        return;
+    }
+    u.freiKnapp = d.frei(d.kontext, folder.ch, u.frei) && u.frei < DATEI_PLATZ_KNAPP;
+    const bool full = u.freiKnapp;
+    TextField<12> probe;
+    int32_t error = 0;
+    if (!d.hilfsname(d.kontext, folder.ch, probe, error)) {
+        // ERROR_HANDLE_DISK_FULL and ERROR_DISK_FULL: a full drive too.
+        u.fehler = error;
+        u.grund = full || error == 39 || error == 112 ? UMFELD_VOLL : UMFELD_GESPERRT;
+        return;
+    }
+    TempText made;
+    keptFile(made, o, probe);
+    d.loeschen(d.kontext, made.ch);
+    if (full)
+        u.grund = UMFELD_VOLL;
+    else if (!d.bereichDa(d.kontext))
+        u.grund = UMFELD_BEREICH_WEG;
 }
 
 namespace {

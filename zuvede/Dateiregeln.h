@@ -8,6 +8,7 @@
 #pragma once
 
 #include "Befehl.h"
+#include "Meldungen.h"
 #include "PieceTable.h"
 #include "Teilplan.h"
 
@@ -32,8 +33,20 @@ enum DateiSchritt {
     DATEI_WEITER        // other work: the caption stays as it is
 };
 
-// The file operations of the rules; each routine gets `kontext` first.
-// Paths are NUL-ended, relative to the program's current directory.
+// The user's answer to the question before converting again: FrageAntwort
+// (Meldungen.h, beside the question's text).
+
+// How one run of the converter ended.
+enum KonverterErgebnis {
+    KONVERTER_FERTIG,         // it ran to its end
+    KONVERTER_BEENDET,        // the program ended it on the user's request
+    KONVERTER_NICHT_GESTARTET // it could be started on no road: the reason is told
+};
+
+// The file operations of the rules, and what else of a conversion is the
+// system's or the user's: the question, the converter, the request to end.
+// Each routine gets `kontext` first. Paths are NUL-ended, relative to the
+// program's current directory.
 struct DateiDienste {
     void *kontext;
     void (*stand)(void *kontext, const char *path, DateiStand &s);
@@ -62,6 +75,21 @@ struct DateiDienste {
     // dialog answers meanwhile; false when the user asked to end the program.
     bool (*weiter)(void *kontext, const DateiSchritt &schritt, const int32_t &erledigt,
                    const int32_t &gesamt);
+    // True once the user asked to end the program.
+    bool (*beenden)(void *kontext);
+    // Asks the question in `frage` before converting again ("Nur neue"
+    // offered with `nurNeue`) and gives the answer.
+    FrageAntwort (*fragen)(void *kontext, const Meldung &frage, const bool &nurNeue);
+    // Runs the converter once and waits for its end, the dialog answering
+    // meanwhile: for the whole area (`teil` nullptr), or for the piece
+    // `teil`, the `nr`th of the `von` pieces of the run. When it could not be
+    // started, the reason is in m.
+    KonverterErgebnis (*konverter)(void *kontext, const PieceEntry *teil, const int32_t &nr,
+                                   const int32_t &von, Meldung &m);
+    // True when a folder (not a file) answers to path, such as ".\FOLDER".
+    bool (*ordnerDa)(void *kontext, const char *path);
+    // True when the data area of the run still answers.
+    bool (*bereichDa)(void *kontext);
 };
 
 // The output folder: FOLDER of significant length e, its path ".\FOLDER" of
@@ -92,8 +120,8 @@ enum SchutzErgebnis {
 
 // Before the run: every file at the numbered name of a piece of the run goes
 // aside, another piece's file (a piece named like a code) and one left from
-// an earlier run alike. Unless it ends in SCHUTZ_OK, everything set aside
-// so far is back.
+// an earlier run alike; an empty one left from an earlier run is removed. Unless it ends in
+// SCHUTZ_OK, everything set aside so far is back.
 SchutzErgebnis nummernSchuetzen(const DateiDienste &d, const DateiOrdner &o, PieceTable &table,
                                 TeilPlan *plan, int32_t &failed);
 
@@ -110,6 +138,12 @@ void ergebnisseBeurteilen(const DateiDienste &d, const DateiOrdner &o, PieceTabl
 // piece whose new file is to be renamed; replaces only where `ersetzen`,
 // and only a file whose own name is NAME.epn.
 void umbenennen(const DateiDienste &d, const DateiOrdner &o, PieceTable &table, TeilPlan *plan);
+
+// After the renames: every empty file the converter gave the run that still
+// stands under its code is removed, so that it misleads no later run; its
+// piece is told so (TEIL_LEER_WEG; for one the converter was ended on,
+// TEIL_ABGEBROCHEN_LEER).
+void leereEntfernen(const DateiDienste &d, const DateiOrdner &o, PieceTable &table, TeilPlan *plan);
 
 // Puts every file set aside for the run back under its name, unless a piece
 // of the run replaced it there with the user's consent (or, for a numbered
@@ -146,7 +180,8 @@ bool journalZeilePasst(const Text &zeile);
 
 // Puts back what a killed run set aside, the latest first: a file that
 // stands at its name meanwhile is the killed run's and goes to a name of the
-// folder's own first. Then the journal goes. `b` says what was done;
+// folder's own first; where the name aside is still empty, the file never
+// left its name, and the empty one goes. Then the journal goes. `b` says what was done;
 // b.gefunden is false when there was no journal.
 //
 // Only lines that journalZeilePasst are followed, each helper file once (by
@@ -157,6 +192,18 @@ bool journalZeilePasst(const Text &zeile);
 // a line whose helper is not there costs no file operation. The caption
 // counts the lines (DATEI_ZURUECKLEGEN).
 void journalNachholen(const DateiDienste &d, const DateiOrdner &o, JournalBericht &b);
+
+// What a killed run may leave besides its journal: empty files under names
+// of the folder's own ("zuvXXXX.tmp"), made for a file it had not yet set
+// aside. After the journal is read (`b`, what it told), each such empty file
+// that the journal's message does not name is removed; `anzahl` could not
+// be, the first of them `erste`.
+struct Hilfsreste {
+    int32_t anzahl;
+    char erste[16];
+};
+void hilfsresteAufraeumen(const DateiDienste &d, const DateiOrdner &o, const JournalBericht &b,
+                          Hilfsreste &rest);
 
 // The numbered names of the folder (four characters and ".epn"), each as
 // its four characters in upper case, sorted.
@@ -174,6 +221,15 @@ void nummernFreigeben(NummernListe &liste);
 // code or its name; -1 when that cannot be known.
 int32_t fremdeNummern(const DateiDienste &d, const DateiOrdner &o, const PieceTable &table,
                       const NummernListe &vorher);
+
+// The bytes free on the output folder's drive; false when not known.
+bool ordnerFrei(const DateiDienste &d, const DateiOrdner &o, uint64_t &bytes);
+
+// After a run in which pieces got no file: is the output folder there, can a
+// file be made in it (one of the folder's own is made and removed again),
+// has its drive room left, does the data area answer? The first that fails
+// is the cause; UMFELD_OK when none does.
+void umfeldPruefen(const DateiDienste &d, const DateiOrdner &o, Umfeld &u);
 
 // The least free space of the run's drive when a piece got an empty file and
 // it is below DATEI_PLATZ_KNAPP: true, and the bytes in `bytes`.

@@ -4,6 +4,7 @@
 #include "Befehl.h"
 #include "BerichtModell.h"
 #include "Busy.h"
+#include "Dateiregeln.h"
 #include "Meldungen.h"
 #include "PieceTable.h"
 #include "TestHooks.h"

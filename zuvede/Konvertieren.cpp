@@ -3,9 +3,10 @@
 //
 // Converting again is the daily round. Before the converter runs, the user is
 // asked once what to do with the pieces whose files are in the folder
-// already: replace them, convert only the new pieces, or nothing at all. What happens to the
-// folder's files around the run is the file rules' (Dateiregeln); this side gives them the system's
-// file operations and keeps the dialog answering meanwhile.
+// already: replace them, convert only the new pieces, or nothing at all. The click's sequence is
+// the core's (Umwandlung), what happens to the folder's files around the run the file rules'
+// (Dateiregeln); this side gives them the system's file operations and the converter's runs, and
+// keeps the dialog answering meanwhile.
 #include "Konvert.h"
 
 #include "Dateidienste.h"
@@ -13,6 +14,7 @@
 #include "DirOper.h"
 #include "Taskbar.h"
 #include "Teilplan.h"
+#include "Umwandlung.h"
 #include "resource.h"
 
 #include <cstring>
@@ -66,50 +68,6 @@ bool makeFolder(Ausgabe &a, Meldung &m) {
     return false;
 }
 
-// "Nur neue": the run becomes one of "Konvertieren" for the chosen pieces
-// without a file there, planned again; false when the memory for it cannot
-// be had (nothing runs then).
-bool onlyNewPieces(const DateiDienste &dienste, const Ausgabe &a, TeilPlan *plan, bool &all,
-                   int32_t &gesamt, Meldung &m) {
-    gesamt = planNurNeue(pieceTable, plan);
-    all = false;
-    planAuswahl(pieceTable, plan, false);
-    if (!planNamen(pieceTable, plan, false)) {
-        meldeSpeicherFehler(m);
-        return false;
-    }
-    return dateienVorhanden(dienste, a.ordner, pieceTable, plan);
-}
-
-// Asks before converting again; true when the run may go on. After "Nur
-// neue" the run is one of the new pieces (`all` false, `gesamt` theirs).
-bool askToReplace(HWND dialog, const DateiDienste &dienste, const Ausgabe &a, TeilPlan *plan,
-                  int32_t &gesamt, bool &all, Meldung &m) {
-    const int32_t vorhanden = planVorhanden(plan, pieceTable.count);
-    if (vorhanden == 0) {
-        planErsetzen(plan, pieceTable.count, false);
-        return true;
-    }
-    const int32_t neue = planNeue(plan, pieceTable.count);
-    Meldung frage;
-    meldungLeeren(frage);
-    frageDreiAntworten(frage, a.voll.text(), vorhanden, gesamt, neue, all);
-    switch (frageErsetzenStellen(dialog, frage, neue > 0)) {
-    case FRAGE_ERSETZEN:
-        planErsetzen(plan, pieceTable.count, true);
-        return true;
-    case FRAGE_NUR_NEUE:
-        if (!onlyNewPieces(dienste, a, plan, all, gesamt, m))
-            return false;
-        // A file that came meanwhile is not replaced.
-        planErsetzen(plan, pieceTable.count, false);
-        return true;
-    case FRAGE_ABBRECHEN:
-        break;
-    }
-    return false;
-}
-
 // The converter's runs of one click, shown: the interpreter's line, or
 // where there is none the converter's own line in the same field.
 WerkzeugAufruf converterRuns(CommandField &command, const bool &all) {
@@ -125,166 +83,52 @@ WerkzeugAufruf converterRuns(CommandField &command, const bool &all) {
     return aufruf;
 }
 
-// The pieces whose turn did not come: after a close request, or when the
-// converter could not be started. They are neither renamed nor reported.
-void notReached(TeilPlan *plan, const int32_t &from) {
-    for (int32_t i = from; i <= pieceTable.count; ++i)
-        if (plan[i - 1].lauf == 1)
-            plan[i - 1].lauf = 2;
-}
-
-// The converter for the whole area, once.
-void convertAll(HWND dialog, const int32_t &d, const Ausgabe &a, TeilPlan *plan, Meldung &m,
-                bool &beendet) {
+// The converter's runs of one click: its line, made at the first run, and
+// what the runs keep between them.
+struct Konverterlauf {
+    int32_t d;
+    const Ausgabe *a;
+    bool gemacht;
     CommandField command;
-    buildConvertAllCommand(command, AreaSpec, a.ordner.folder, d);
-    WerkzeugAufruf aufruf = converterRuns(command, true);
+    int32_t p; // where a piece's arguments stand in the line
+    WerkzeugAufruf aufruf;
+};
+
+// The converter's run for the click's sequence (DateiDienste::konverter):
+// for the whole area once, or for one piece, its arguments put in the line,
+// the caption telling which.
+KonverterErgebnis runConverter(void *kontext, const PieceEntry *teil, const int32_t &nr,
+                               const int32_t &von, Meldung &m) {
+    const DateiKontext &k = *static_cast<DateiKontext *>(kontext);
+    Konverterlauf &c = *static_cast<Konverterlauf *>(k.werkzeug);
+    if (!c.gemacht) {
+        if (teil == nullptr)
+            buildConvertAllCommand(c.command, AreaSpec, c.a->ordner.folder, c.d);
+        else
+            c.p = buildConvertPieceCommand(c.command, AreaSpec, c.a->ordner.folder, c.d);
+        c.aufruf = converterRuns(c.command, teil == nullptr);
+        c.gemacht = true;
+    }
     Zeile was;
     zeileLeeren(was);
-    zeileAlleKonvertieren(was);
-    busyCaption(dialog, was);
-    taskbarWorking();
-    if (!runTool(dialog, aufruf, m))
-        notReached(plan, 1);
-    beendet = aufruf.beendet;
-}
-
-// The converter once per piece of the run, in table order. A Cancel id in
-// the meantime, or a converter that could not be started, ends the runs
-// before the next piece.
-void convertEach(HWND dialog, const int32_t &d, const Ausgabe &a, TeilPlan *plan, Meldung &m) {
-    CommandField command;
-    const int32_t p = buildConvertPieceCommand(command, AreaSpec, a.ordner.folder, d);
-    WerkzeugAufruf aufruf = converterRuns(command, false);
-    int32_t total = 0;
-    for (int32_t i = 1; i <= pieceTable.count; ++i)
-        total += plan[i - 1].lauf == 1 ? 1 : 0;
-    TextField<5> arguments;
-    int32_t done = 0;
-    for (int32_t i = 1; i <= pieceTable.count; ++i) {
-        if (plan[i - 1].lauf != 1)
-            continue;
-        if (cancelRequested()) {
-            notReached(plan, i);
-            return;
-        }
-        const PieceEntry &entry = pieceEntry(pieceTable, i);
-        done += 1;
-        pieceArguments(arguments, entry.pieceCode);
-        putPieceArguments(command, p, arguments);
-        Zeile was;
-        zeileLeeren(was);
-        zeileKonvertieren(was, done, total);
-        busyCaption(dialog, was);
-        taskbarProgress(done - 1, total);
-        aufruf.teil = entry.pieceName.text();
-        aufruf.h = nlaenge(entry.pieceName.text(), 20);
-        if (!runTool(dialog, aufruf, m)) {
-            notReached(plan, i);
-            return;
-        }
-        if (aufruf.beendet) {
-            plan[i - 1].abgebrochen = 1;
-            notReached(plan, i + 1);
-            return;
-        }
-    }
-}
-
-// Reports every piece that did not end as FOLDER\NAME.epn, in the report's
-// window (`bericht`, when it holds room) or in the message m; returns how
-// many of the selected did.
-int32_t reportPieces(const Ausgabe &a, const TeilPlan *plan, const int32_t &gesamt, Meldung &m,
-                     Bericht &bericht) {
-    const bool window = bericht.platz > 0;
-    int32_t konvertiert = 0;
-    for (int32_t i = 1; i <= pieceTable.count; ++i) {
-        const TeilPlan &p = plan[i - 1];
-        const PieceEntry &entry = pieceEntry(pieceTable, i);
-        if (entry.selected == 1 && p.lauf == 1 && p.grund == TEIL_OK)
-            konvertiert += 1;
-        const bool told =
-            p.grund == TEIL_ABGELEGT || (entry.selected == 1 && p.lauf != 2 && p.grund != TEIL_OK);
-        if (!told)
-            continue;
-        const int32_t h = nlaenge(entry.pieceName.text(), 20);
-        if (window)
-            berichtTeil(bericht, i, entry.pieceName.text(), h, entry.pieceCode, p.grund, p.fehler,
-                        p.ablage.text(), p.zielDa == 1);
-        else
-            meldeTeil(m, entry.pieceName.text(), h, entry.pieceCode, p.grund, p.fehler,
-                      p.ablage.text());
-    }
-    if (window) {
-        bericht.platzKnapp = m.platzKnapp;
-        bericht.freiBytes = m.freiBytes;
-        berichtAbschliessen(bericht, a.voll.text(), konvertiert, gesamt);
+    if (teil == nullptr) {
+        zeileAlleKonvertieren(was);
     } else {
-        meldeTeileEnde(m, a.voll.text(), konvertiert, gesamt);
+        TextField<5> arguments;
+        pieceArguments(arguments, teil->pieceCode);
+        putPieceArguments(c.command, c.p, arguments);
+        zeileKonvertieren(was, nr, von);
+        c.aufruf.teil = teil->pieceName.text();
+        c.aufruf.h = nlaenge(teil->pieceName.text(), 20);
     }
-    return konvertiert;
-}
-
-int32_t selectedCount() {
-    int32_t n = 0;
-    for (int32_t i = 1; i <= pieceTable.count; ++i)
-        n += pieceEntry(pieceTable, i).selected == 1 ? 1 : 0;
-    return n;
-}
-
-// A run killed in the folder left files aside: they come back, and m says
-// what was done.
-void putBackKilled(const DateiDienste &dienste, const Ausgabe &a, Meldung &m) {
-    JournalBericht killed;
-    journalNachholen(dienste, a.ordner, killed);
-    if (killed.gefunden)
-        meldeJournal(m, a.voll.text(), killed);
-}
-
-// The run itself, once the folder is there and the plan made: the question,
-// the guard of the numbered files, the converter, the renames. False when
-// nothing was run. After "Nur neue", `all` and `gesamt` are the new run's.
-bool convertPlanned(HWND dialog, bool &all, const int32_t &d, const Ausgabe &a, TeilPlan *plan,
-                    int32_t &gesamt, Meldung &m) {
-    DateiKontext kontext;
-    const DateiDienste dienste = systemDienste(kontext, dialog);
-    putBackKilled(dienste, a, m);
-    // Closed before the converter's turn came: nothing runs, nothing is told.
-    if (!dateienVorhanden(dienste, a.ordner, pieceTable, plan) ||
-        !askToReplace(dialog, dienste, a, plan, gesamt, all, m) || cancelRequested())
-        return false;
-    int32_t failed = 0;
-    switch (nummernSchuetzen(dienste, a.ordner, pieceTable, plan, failed)) {
-    case SCHUTZ_FEHLER:
-        meldeSchutzFehler(m, a.voll.text(), pieceEntry(pieceTable, failed).pieceCode);
-        return false;
-    case SCHUTZ_BEENDET:
-        return false;
-    case SCHUTZ_OK:
-        break;
-    }
-    // "Alle Konvertieren" writes the numbered files of the area's pieces,
-    // listed or not: those the list lacks are told.
-    NummernListe vorher = {nullptr, 0, 0};
-    const bool numbersKnown = all && nummernAuflisten(dienste, a.ordner, vorher);
-    bool ended = false;
-    if (all)
-        convertAll(dialog, d, a, plan, m, ended);
+    busyCaption(k.dialog, was);
+    if (teil == nullptr)
+        taskbarWorking();
     else
-        convertEach(dialog, d, a, plan, m);
-    ergebnisseBeurteilen(dienste, a.ordner, pieceTable, plan, all && ended);
-    umbenennen(dienste, a.ordner, pieceTable, plan);
-    zurueckLegen(dienste, a.ordner, pieceTable, plan);
-    if (numbersKnown) {
-        const int32_t fremde = fremdeNummern(dienste, a.ordner, pieceTable, vorher);
-        if (fremde > 0)
-            meldeFremdeNummern(m, a.voll.text(), fremde);
-    }
-    nummernFreigeben(vorher);
-    uint64_t frei = 0;
-    if (platzKnapp(dienste, a.ordner, pieceTable, plan, frei))
-        meldePlatzKnapp(m, frei);
-    return true;
+        taskbarProgress(nr - 1, von);
+    if (!runTool(k.dialog, c.aufruf, m))
+        return KONVERTER_NICHT_GESTARTET;
+    return c.aufruf.beendet ? KONVERTER_BEENDET : KONVERTER_FERTIG;
 }
 
 // The output folder of the area AreaSpec names.
@@ -322,7 +166,7 @@ void putBackAfterKilledRun(HWND dialog, Meldung &m) {
         return;
     }
     DateiKontext kontext;
-    putBackKilled(systemDienste(kontext, dialog), a, m);
+    putBackKilledRun(systemDienste(kontext, dialog), a.ordner, a.voll.text(), m);
     releaseFolder(hold);
 }
 
@@ -358,49 +202,48 @@ void convertPieces(HWND dialog, bool all) {
         meldungZeigen(dialog, m);
         return;
     }
-    planAuswahl(pieceTable, plan, all);
-    if (!planNamen(pieceTable, plan, all)) {
-        releasePlan(plan);
-        meldeSpeicherFehler(m);
-        meldungZeigen(dialog, m);
-        return;
-    }
-    int32_t gesamt = selectedCount();
     // The report's window, when it can be had; else it is told in m.
     Bericht bericht;
     berichtAnlegen(bericht, berichtFensterMoeglich() ? pieceTable.count : 0);
     busyShownBegin(dialog);
     taskbarRunBegin(dialog);
+    DateiKontext kontext;
+    DateiDienste dienste = systemDienste(kontext, dialog);
+    Konverterlauf konverter = {};
+    konverter.d = d;
+    konverter.a = &a;
+    kontext.werkzeug = &konverter;
+    dienste.konverter = runConverter;
+    const ConversionPlace place = {a.ordner, a.voll.text(), AreaSpec, d};
+    ConversionRun run = {};
     // The folder is the run's alone, from putting back what a killed run
     // left to putting back what it set aside itself. When another copy
     // works there, nothing is done.
     FolderHold hold;
-    bool ran = false;
     if (holdFolder(a.ordner, hold) == HOLD_ELSEWHERE)
         meldeOrdnerBelegt(m, a.voll.text(), true);
     else
-        ran = convertPlanned(dialog, all, d, a, plan, gesamt, m);
+        runConversion(dienste, place, pieceTable, plan, all, m, bericht, run);
     releaseFolder(hold);
-    const int32_t konvertiert = ran ? reportPieces(a, plan, gesamt, m, bericht) : 0;
     releasePlan(plan);
     // The caption tells the result until the next action: with nothing
     // selected, that nothing was.
-    if (ran && !cancelRequested()) {
+    if (run.ran && !cancelRequested()) {
         Zeile ergebnis;
         zeileLeeren(ergebnis);
-        if (!all && gesamt == 0)
+        if (!run.all && run.chosen == 0)
             zeileKeinTeilGewaehlt(ergebnis);
         else
-            zeileErgebnis(ergebnis, konvertiert, gesamt);
+            zeileErgebnis(ergebnis, run.converted, run.chosen);
         busyResult(ergebnis);
     }
     busyShownEnd(dialog);
     // The taskbar button is red while the report or the message stands.
-    taskbarRunEnd(!meldungLeer(m) || (ran && bericht.anzahl > 0));
-    if (ran)
+    taskbarRunEnd(!meldungLeer(m) || (run.ran && bericht.anzahl > 0));
+    if (run.ran)
         aufmerksamMachen(dialog);
     meldungZeigen(dialog, m);
-    if (ran)
+    if (run.ran)
         berichtZeigen(dialog, bericht);
     taskbarClear();
     berichtFreigeben(bericht);

@@ -301,16 +301,21 @@ void addPieceDetail(Meldung &m, const TeilGrund &grund, const TeilEintrag &t) {
     }
 }
 
+// "0 Byte", "512 KB": the free space of a nearly full drive.
+void addFreeBytes(Meldung &m, const uint64_t &bytes) {
+    if (bytes < 1024) {
+        addNumber(m, static_cast<int32_t>(bytes));
+        add(m, lit(" Byte"));
+    } else {
+        addNumber(m, static_cast<int32_t>(bytes / 1024));
+        add(m, lit(" KB"));
+    }
+}
+
 // The heading of the empty files when the drive is nearly full.
 void addFullDrive(Meldung &m) {
     add(m, lit("pce2epn.exe hat eine leere Datei geschrieben, auf dem Laufwerk sind nur noch "));
-    if (m.freiBytes < 1024) {
-        addNumber(m, static_cast<int32_t>(m.freiBytes));
-        add(m, lit(" Byte"));
-    } else {
-        addNumber(m, static_cast<int32_t>(m.freiBytes / 1024));
-        add(m, lit(" KB"));
-    }
+    addFreeBytes(m, m.freiBytes);
     add(m, lit(" frei (Platz schaffen, noch einmal konvertieren):"));
 }
 
@@ -688,6 +693,22 @@ bool journalBleibt(const JournalBericht &b) {
 
 } // namespace
 
+void meldeSchutzFehlerVoll(Meldung &m, const Text &ordner, const TextField<4> &code,
+                           const uint64_t &freiBytes) {
+    startParagraph(m);
+    add(m, lit("Im Ordner "));
+    add(m, ordner);
+    add(m, lit(" liegt die Datei "));
+    add(m, code.text());
+    add(m, lit(".epn, die pce2epn.exe \xfc"
+               "berschreiben w\xfcrde; zuvede.exe kann sie nicht vor\xfc"
+               "bergehend umbenennen, um sie zu sch\xfctzen, weil auf dem Laufwerk nur noch "));
+    addFreeBytes(m, freiBytes);
+    add(m, lit(" frei sind. Es wurde nichts konvertiert.\n"));
+    addMakeRoom(m, ordner);
+    addAgain(m, WERKZEUG_KONVERTER);
+}
+
 void meldeJournal(Meldung &m, const Text &ordner, const JournalBericht &b) {
     startParagraph(m);
     if (b.abgelehnt) {
@@ -782,6 +803,27 @@ void meldeJournal(Meldung &m, const Text &ordner, const JournalBericht &b) {
         add(m, lit(" Danach k\xf6nnen Sie die Dateien der beendeten Konvertierung l\xf6schen."));
 }
 
+void meldeHilfsreste(Meldung &m, const Text &ordner, const Text &erste, const int32_t &anzahl) {
+    startParagraph(m);
+    add(m, lit("Im Ordner "));
+    add(m, ordner);
+    if (anzahl == 1) {
+        add(m, lit(" liegt von einer beendeten Konvertierung noch die leere Datei "));
+        add(m, erste);
+        add(m, lit(", die sich nicht l\xf6schen l\xe4sst.\nSie enth\xe4lt nichts: L\xf6schen "
+                   "Sie sie von Hand, sobald kein Programm sie mehr ge\xf6"
+                   "ffnet hat."));
+        return;
+    }
+    add(m, lit(" liegen von einer beendeten Konvertierung noch "));
+    addNumber(m, anzahl);
+    add(m, lit(" leere Dateien (etwa "));
+    add(m, erste);
+    add(m, lit("), die sich nicht l\xf6schen lassen.\nSie enthalten "
+               "nichts: L\xf6schen Sie sie von Hand, sobald kein Programm sie mehr ge\xf6"
+               "ffnet hat."));
+}
+
 void meldeFremdeNummern(Meldung &m, const Text &ordner, const int32_t &anzahl) {
     startParagraph(m);
     add(m, lit("Im Ordner "));
@@ -846,6 +888,74 @@ void meldeTeil(Meldung &m, const Text &name, const int32_t &h, const TextField<4
 void meldePlatzKnapp(Meldung &m, const uint64_t &freiBytes) {
     m.platzKnapp = true;
     m.freiBytes = freiBytes;
+}
+
+void meldeUmfeld(Meldung &m, const Text &ordner, const AreaField &area, const int32_t &k,
+                 const Umfeld &u, const int32_t &anzahl) {
+    if (u.grund == UMFELD_OK)
+        return;
+    startParagraph(m);
+    switch (u.grund) {
+    case UMFELD_ORDNER_WEG:
+        add(m, lit("Der Ausgabeordner "));
+        add(m, ordner);
+        add(m, lit(" ist w\xe4hrend der Konvertierung verschwunden"));
+        break;
+    case UMFELD_GESPERRT:
+        add(m, lit("Im Ausgabeordner "));
+        add(m, ordner);
+        add(m, lit(" lassen sich keine Dateien anlegen"));
+        addSystemCause(m, lit(""), u.fehler, false);
+        break;
+    case UMFELD_VOLL:
+        add(m, lit("Das Laufwerk des Ausgabeordners "));
+        add(m, ordner);
+        if (u.freiKnapp) {
+            add(m, lit(" hat nur noch "));
+            addFreeBytes(m, u.frei);
+            add(m, lit(" frei"));
+        } else {
+            add(m, lit(" ist voll"));
+        }
+        break;
+    default:
+        add(m, lit("Der Datenbereich "));
+        addArea(m, area, k);
+        add(m, lit(" ist nicht mehr erreichbar"));
+        break;
+    }
+    add(m, lit(", deshalb "));
+    add(m, anzahl == 1 ? lit("hat 1 Teil") : lit("haben "));
+    if (anzahl != 1)
+        addParts(m, anzahl);
+    add(m, lit(" keine Datei erhalten.\n"));
+    switch (u.grund) {
+    case UMFELD_ORDNER_WEG:
+        add(m, lit("Pr\xfc"
+                   "fen Sie, ob ein anderes Programm oder ein anderer Benutzer den Ordner "
+                   "gel\xf6scht oder verschoben hat,"));
+        addAgain(m, WERKZEUG_KONVERTER);
+        add(m, lit(" Der Ordner wird dabei neu angelegt."));
+        return;
+    case UMFELD_GESPERRT:
+        add(m, lit("Bitten Sie Ihren Systembetreuer um Schreibrechte f\xfcr den Ordner "));
+        add(m, ordner);
+        add(m, lit(" (ist er oder sein Laufwerk schreibgesch\xfctzt, heben Sie den Schutz auf),"));
+        addAgain(m, WERKZEUG_KONVERTER);
+        return;
+    case UMFELD_VOLL:
+        addMakeRoom(m, ordner);
+        addAgain(m, WERKZEUG_KONVERTER);
+        return;
+    default:
+        add(m, lit("Pr\xfc"
+                   "fen Sie, ob das Laufwerk "));
+        add(m, area.text(1, 2));
+        add(m, lit(" noch verbunden ist (bei einem Netzlaufwerk: die Verbindung zum Server), "
+                   "w\xe4hlen Sie den Datenbereich dann noch einmal und konvertieren Sie die "
+                   "Teile."));
+        return;
+    }
 }
 
 void meldeTeileEnde(Meldung &m, const Text &ordner, const int32_t &konvertiert,

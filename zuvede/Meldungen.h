@@ -14,6 +14,7 @@
 #pragma once
 
 #include "Befehl.h"
+#include "TeilGrund.h"
 #include "TextField.h"
 
 #include <cstdint>
@@ -30,29 +31,6 @@ enum {
 // The caption of every message box and question of the program, the fatal
 // error's included.
 extern const char meldungTitel[];
-
-// Why a piece did not end as FOLDER\NAME.epn. TEIL_OK: it did, or will.
-enum TeilGrund {
-    TEIL_OK = 0,
-    TEIL_CODE_BEFEHLSZEILE, // the code may not stand on the converter's line: not converted
-    TEIL_CODE_ABGELEHNT,    // the code is no file name in the folder
-    TEIL_CODE_DOPPELT,      // another piece of the run has the same code: the file is not its own
-    TEIL_KEINE_DATEI,       // the converter made no numbered file
-    TEIL_KEINE_NEUE_DATEI,  // the numbered file there is one from before, not of this run
-    TEIL_ABGEBROCHEN,       // the converter was ended while it made this piece
-    TEIL_NAME_ABGELEHNT,    // the name is no file name in the folder
-    TEIL_NAME_DOPPELT,      // an earlier piece of the run has the same name
-    TEIL_NAME_BELEGT,       // NAME.epn is there and may not be replaced
-    TEIL_UMBENENNEN_FEHLER, // the system refused the rename
-    TEIL_ABGELEGT,          // its file could not go back to its name: it lies under another
-    TEIL_ABGEBROCHEN_WEG,  // ended while it made this piece; the file was in another's way: deleted
-    TEIL_ABGEBROCHEN_LEER, // ended on this piece before it wrote a new file
-    TEIL_LEER,             // the new file is empty: it stays under its code (or aside)
-    TEIL_LEER_UMBENANNT,   // the new file is empty; its name had no file: renamed all the same
-    TEIL_LEER_WEG,         // the new file is empty: deleted (a file from before is back)
-    TEIL_NAME_KURZ,        // NAME.epn is another file's short name: not the piece's file
-    TEIL_GRUENDE           // the number of reasons, TEIL_OK included
-};
 
 // One reported piece: its name[1..h], code, and what the reason needs: the
 // system's number, or the file name it lies under now (where its file had
@@ -142,6 +120,10 @@ void meldeOrdnerFehler(Meldung &m, const Text &ordner, const bool &istDatei, con
 // converter would write over, cannot be set aside for the run: nothing was
 // converted.
 void meldeSchutzFehler(Meldung &m, const Text &ordner, const TextField<4> &code);
+// The same on a drive with only freiBytes free (below the bound of a full
+// drive): the full drive is the cause.
+void meldeSchutzFehlerVoll(Meldung &m, const Text &ordner, const TextField<4> &code,
+                           const uint64_t &freiBytes);
 
 // Another copy of the program converts into `ordner` right now, on this
 // computer or on another one: nothing was put back there when the area was
@@ -195,6 +177,9 @@ struct JournalBericht {
 // not followed, and what the user does: rename by hand what is not back, and
 // convert again. A journal longer than the program writes is told apart.
 void meldeJournal(Meldung &m, const Text &ordner, const JournalBericht &b);
+// A killed run left `anzahl` empty files under names of the folder's own in
+// `ordner` that cannot be removed, the first of them `erste`.
+void meldeHilfsreste(Meldung &m, const Text &ordner, const Text &erste, const int32_t &anzahl);
 
 // After "Alle Konvertieren": `anzahl` new numbered files in `ordner` belong
 // to no piece of the list; they keep their numbers.
@@ -216,6 +201,12 @@ void meldeTeil(Meldung &m, const Text &name, const int32_t &h, const TextField<4
 // The output folder's drive has only freiBytes free: told with the pieces
 // whose files are empty.
 void meldePlatzKnapp(Meldung &m, const uint64_t &freiBytes);
+// `anzahl` pieces got no file, and the look around the run found why
+// (u.grund is not UMFELD_OK): the output folder `ordner` is gone, takes no
+// file, or its drive is full, or the data area area[1..k] answers no more.
+// The cause and its step, once for all of them.
+void meldeUmfeld(Meldung &m, const Text &ordner, const AreaField &area, const int32_t &k,
+                 const Umfeld &u, const int32_t &anzahl);
 // Writes the report, when there is a piece in it: the folder and how many of
 // `gesamt` pieces were converted, then the pieces grouped by reason, at most
 // MELDUNG_TEILE_MAX named, then how many more there were.

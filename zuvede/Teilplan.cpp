@@ -70,18 +70,18 @@ void planAuswahl(PieceTable &table, TeilPlan *plan, const bool &alle) {
         p.vorherDa = false;
         p.leer = false;
         p.fremd = false;
-        p.nameOk = fileNamePartSafe(e.pieceName.text(), nameLength(e)) ? 1 : 0;
-        p.codeOk = fileNamePartSafe(e.pieceCode.text(), 4) ? 1 : 0;
+        p.nameOk = fileNamePartSafe(e.pieceName.text(), nameLength(e));
+        p.codeOk = fileNamePartSafe(e.pieceCode.text(), 4);
         if (e.selected != 1)
             continue;
         if (alle) {
-            p.lauf = 1;
+            p.lauf = LAUF_LAEUFT;
         } else if (!codeArgumentsSafe(e.pieceCode)) {
             p.grund = TEIL_CODE_BEFEHLSZEILE;
-        } else if (p.codeOk == 0) {
+        } else if (!p.codeOk) {
             p.grund = TEIL_CODE_ABGELEHNT;
         } else {
-            p.lauf = 1;
+            p.lauf = LAUF_LAEUFT;
         }
     }
 }
@@ -100,7 +100,7 @@ bool markDoubleCodes(PieceTable &table, TeilPlan *plan, const bool &alle) {
         return false;
     int32_t n = 0;
     for (int32_t i = 1; i <= count; ++i)
-        if (plan[i - 1].lauf == 1 && plan[i - 1].codeOk == 1)
+        if (plan[i - 1].lauf == LAUF_LAEUFT && plan[i - 1].codeOk)
             schluessel(codes[n++], pieceEntry(table, i).pieceCode.text(), 4, i);
     std::sort(codes, codes + n, vor);
     int32_t first = 0;
@@ -112,11 +112,11 @@ bool markDoubleCodes(PieceTable &table, TeilPlan *plan, const bool &alle) {
         if (another)
             continue;
         if (alle)
-            plan[codes[k - 1].index - 1].codeDoppelt = 1;
+            plan[codes[k - 1].index - 1].codeDoppelt = true;
         TeilPlan &p = plan[codes[k].index - 1];
-        p.codeDoppelt = 1;
+        p.codeDoppelt = true;
         if (!alle) {
-            p.lauf = 0;
+            p.lauf = LAUF_NICHT;
             p.grund = TEIL_CODE_DOPPELT;
         }
     }
@@ -136,7 +136,7 @@ bool planNamen(PieceTable &table, TeilPlan *plan, const bool &alle) {
     int32_t n = 0;
     for (int32_t i = 1; i <= count; ++i) {
         const PieceEntry &e = pieceEntry(table, i);
-        if (plan[i - 1].nameOk == 1)
+        if (plan[i - 1].nameOk)
             schluessel(namen[n++], e.pieceName.text(), nameLength(e), i);
     }
     std::sort(namen, namen + n, vor);
@@ -144,40 +144,40 @@ bool planNamen(PieceTable &table, TeilPlan *plan, const bool &alle) {
     Schluessel name;
     for (int32_t i = 1; i <= count; ++i) {
         TeilPlan &p = plan[i - 1];
-        if (p.lauf != 1)
+        if (p.lauf != LAUF_LAEUFT)
             continue;
         const PieceEntry &e = pieceEntry(table, i);
-        if (p.nameOk == 1) {
+        if (p.nameOk) {
             // The first piece of the run with this name keeps it.
             schluessel(name, e.pieceName.text(), nameLength(e), 0);
             const Schluessel *first = std::lower_bound(namen, namen + n, name, vor);
             p.erster = first < namen + n && gleicherName(*first, name) ? first->index : i;
             for (const Schluessel *at = std::lower_bound(namen, namen + n, name, vor);
                  at < namen + n && gleicherName(*at, name) && at->index < i; ++at)
-                if (plan[at->index - 1].lauf == 1) {
-                    p.doppelt = 1;
+                if (plan[at->index - 1].lauf == LAUF_LAEUFT) {
+                    p.doppelt = true;
                     break;
                 }
         }
-        if (p.codeOk != 1)
+        if (!p.codeOk)
             continue;
         schluessel(code, e.pieceCode.text(), 4, 0);
-        if (p.nameOk == 1) {
+        if (p.nameOk) {
             schluessel(name, e.pieceName.text(), nameLength(e), 0);
-            p.gleich = gleicherName(code, name) ? 1 : 0;
+            p.gleich = gleicherName(code, name);
         }
         const Schluessel *at = std::lower_bound(namen, namen + n, code, vor);
         if (at < namen + n && gleicherName(*at, code))
             p.besitzer = at->index;
         for (; at < namen + n && gleicherName(*at, code); ++at)
-            if (at->index != i && plan[at->index - 1].lauf == 1)
-                p.umweg = 1;
+            if (at->index != i && plan[at->index - 1].lauf == LAUF_LAEUFT)
+                p.umweg = true;
     }
     // Pieces with one code share its file, which the first of them moves:
     // where it is in another piece's way for one of them, it is for that one.
     for (int32_t i = 1; i <= count; ++i)
-        if (plan[i - 1].lauf == 1 && plan[i - 1].umweg == 1 && plan[i - 1].codeErster > 0)
-            plan[plan[i - 1].codeErster - 1].umweg = 1;
+        if (plan[i - 1].lauf == LAUF_LAEUFT && plan[i - 1].umweg && plan[i - 1].codeErster > 0)
+            plan[plan[i - 1].codeErster - 1].umweg = true;
     delete[] namen;
     return true;
 }
@@ -187,7 +187,7 @@ namespace {
 // A piece of the run whose new file would go to its NAME.epn: not one whose
 // name an earlier piece of the run has, nor one whose file is in doubt.
 bool takesItsName(const TeilPlan &p) {
-    return p.lauf == 1 && p.nameOk == 1 && p.doppelt == 0 && p.codeDoppelt == 0;
+    return p.lauf == LAUF_LAEUFT && p.nameOk && !p.doppelt && !p.codeDoppelt;
 }
 
 } // namespace
@@ -195,14 +195,14 @@ bool takesItsName(const TeilPlan &p) {
 int32_t planVorhanden(const TeilPlan *plan, const int32_t &count) {
     int32_t n = 0;
     for (int32_t i = 0; i < count; ++i)
-        n += takesItsName(plan[i]) && plan[i].zielDa == 1 ? 1 : 0;
+        n += takesItsName(plan[i]) && plan[i].zielDa ? 1 : 0;
     return n;
 }
 
 int32_t planNeue(const TeilPlan *plan, const int32_t &count) {
     int32_t n = 0;
     for (int32_t i = 0; i < count; ++i)
-        n += plan[i].lauf == 1 && plan[i].zielDa != 1 ? 1 : 0;
+        n += plan[i].lauf == LAUF_LAEUFT && !plan[i].zielDa ? 1 : 0;
     return n;
 }
 
@@ -210,7 +210,7 @@ int32_t planNurNeue(PieceTable &table, const TeilPlan *plan) {
     int32_t chosen = 0;
     for (int32_t i = 1; i <= table.count; ++i) {
         PieceEntry &e = pieceEntry(table, i);
-        if (plan[i - 1].lauf == 1 && plan[i - 1].zielDa == 1)
+        if (plan[i - 1].lauf == LAUF_LAEUFT && plan[i - 1].zielDa)
             e.selected = 0;
         chosen += e.selected == 1 ? 1 : 0;
     }
@@ -220,32 +220,32 @@ int32_t planNurNeue(PieceTable &table, const TeilPlan *plan) {
 void planErsetzen(TeilPlan *plan, const int32_t &count, const bool &ja) {
     for (int32_t i = 0; i < count; ++i) {
         TeilPlan &p = plan[i];
-        p.ersetzen = ja && takesItsName(p) && p.zielDa == 1 ? 1 : 0;
+        p.ersetzen = ja && takesItsName(p) && p.zielDa;
     }
 }
 
 TeilGrund endGrund(const TeilPlan &p) {
-    if (p.lauf != 1)
+    if (p.lauf != LAUF_LAEUFT)
         return p.grund;
-    if (p.abgebrochen == 1)
-        return p.neu == 1 ? TEIL_ABGEBROCHEN : TEIL_ABGEBROCHEN_LEER;
-    if (p.codeOk != 1)
+    if (p.abgebrochen)
+        return p.neu ? TEIL_ABGEBROCHEN : TEIL_ABGEBROCHEN_LEER;
+    if (!p.codeOk)
         return TEIL_CODE_ABGELEHNT;
-    if (p.codeDoppelt == 1)
+    if (p.codeDoppelt)
         return TEIL_CODE_DOPPELT;
-    if (p.neu != 1)
+    if (!p.neu)
         return p.vorherDa ? TEIL_KEINE_NEUE_DATEI : TEIL_KEINE_DATEI;
     if (p.leer) {
         // An empty file replaces nothing: the file from before comes back,
         // a piece file stays as it is.
         if (p.vorherDa)
             return TEIL_LEER_WEG;
-        return takesItsName(p) && p.zielDa != 1 && !p.fremd && p.gleich != 1 ? TEIL_LEER_UMBENANNT
-                                                                             : TEIL_LEER;
+        return takesItsName(p) && !p.zielDa && !p.fremd && !p.gleich ? TEIL_LEER_UMBENANNT
+                                                                     : TEIL_LEER;
     }
-    if (p.nameOk != 1)
+    if (!p.nameOk)
         return TEIL_NAME_ABGELEHNT;
-    if (p.doppelt == 1)
+    if (p.doppelt)
         return TEIL_NAME_DOPPELT;
     if (p.fremd)
         return TEIL_NAME_KURZ;

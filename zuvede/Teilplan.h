@@ -5,44 +5,51 @@
 // without regard to case.
 #pragma once
 
-#include "Meldungen.h"
 #include "PieceTable.h"
+#include "TeilGrund.h"
 
 #include <cstdint>
 
+// Whether the converter makes a piece's file this run.
+enum TeilLauf {
+    LAUF_NICHT = 0,     // not in the run: not selected, or refused with its reason
+    LAUF_LAEUFT,        // selected, and the converter makes its file this run
+    LAUF_NICHT_ERREICHT // in the run, but its turn did not come (a close request, no converter)
+};
+
 struct TeilPlan {
-    uint8_t lauf;        // selected, and the converter makes its file this run
-    uint8_t nameOk;      // NAME.epn is a file name in the folder
-    uint8_t codeOk;      // CODE.epn is a file name in the folder
-    uint8_t gleich;      // NAME.epn and CODE.epn are one file name
-    uint8_t doppelt;     // an earlier piece of the run has the same NAME.epn
-    uint8_t codeDoppelt; // another piece of the run has this CODE.epn: this one takes no file
-                         // (after "Konvertieren" the first of them does, and is not marked)
-    int32_t codeErster;  // the first piece of the run with this CODE.epn (itself, often), or 0
-    uint8_t umweg;       // CODE.epn is the NAME.epn of another piece of the run (for the
-                         // first of pieces with one code: for any of them)
-    int32_t besitzer;    // the first piece of the table whose NAME.epn is this CODE.epn, or 0
-    int32_t erster;      // the first piece of the table with this NAME.epn (itself, often)
-    uint8_t zielDa;      // NAME.epn was there before the run
-    uint8_t ersetzen;    // the new file may replace NAME.epn
-    uint8_t schuetzen;   // CODE.epn, the file of `besitzer`, is there: set aside for the run
+    TeilLauf lauf;
+    bool nameOk;        // NAME.epn is a file name in the folder
+    bool codeOk;        // CODE.epn is a file name in the folder
+    bool gleich;        // NAME.epn and CODE.epn are one file name
+    bool doppelt;       // an earlier piece of the run has the same NAME.epn
+    bool codeDoppelt;   // another piece of the run has this CODE.epn: this one takes no file
+                        // (after "Konvertieren" the first of them does, and is not marked)
+    int32_t codeErster; // the first piece of the run with this CODE.epn (itself, often), or 0
+    bool umweg;         // CODE.epn is the NAME.epn of another piece of the run (for the
+                        // first of pieces with one code: for any of them)
+    int32_t besitzer;   // the first piece of the table whose NAME.epn is this CODE.epn, or 0
+    int32_t erster;     // the first piece of the table with this NAME.epn (itself, often)
+    bool zielDa;        // NAME.epn was there before the run
+    bool ersetzen;      // the new file may replace NAME.epn
+    bool schuetzen;     // CODE.epn, the file of `besitzer`, is there: set aside for the run
     // CODE.epn was there before the run and is no piece's name: a numbered
     // file left from earlier, set aside for the run under the name `frueher`
     // (for the first piece of the run with this code).
     bool vorherDa;
     TextField<12> frueher;
-    uint8_t neu;         // after the run: the converter wrote CODE.epn
-    bool leer;           // ... and it is empty: no result
-    bool fremd;          // NAME.epn answers as another file's short name: not the piece's
-    uint8_t abgebrochen; // the converter was ended while it made this piece
-    TeilGrund grund;     // TEIL_OK, or why the piece does not end as NAME.epn
-    int32_t fehler;      // the system's number, for TEIL_UMBENENNEN_FEHLER
+    bool neu;         // after the run: the converter wrote CODE.epn
+    bool leer;        // ... and it is empty: no result
+    bool fremd;       // NAME.epn answers as another file's short name: not the piece's
+    bool abgebrochen; // the converter was ended while it made this piece
+    TeilGrund grund;  // TEIL_OK, or why the piece does not end as NAME.epn
+    int32_t fehler;   // the system's number, for TEIL_UMBENENNEN_FEHLER
     // For the first piece of a name: its NAME.epn was set aside for the run
     // under the name `alt` (the CODE.epn of piece `ausloeser`); a piece of the
     // run has replaced it (`ersetzt`).
     TextField<12> alt;
     int32_t ausloeser;
-    uint8_t ersetzt;
+    bool ersetzt;
     // Where the piece's file lies when it is not under its name nor its code.
     TextField<12> ablage;
 };
