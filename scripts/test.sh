@@ -52,7 +52,7 @@ if ! $serve; then
     cppcheck --quiet --error-exitcode=1 --std=c++17 --language=c++ \
         --enable=warning,performance,portability --inline-suppr \
         --suppress=ctuuninitvar \
-        -I textfields -I winlib -I zuvede textfields winlib zuvede fixtures
+        -I textfields -I winlib -I zuvede -I tests textfields winlib zuvede fixtures tests bench
 
     echo "== core, natively with AddressSanitizer and UBSan"
     zuvede_build native
