@@ -68,8 +68,8 @@ fi
 
 # The native core: its build, its tests with the sanitizers, and the fuzzer
 # over the listing reader. Its builds yield the processor to the Windows
-# build and the Wine tests; the tests and the fuzzer do not, so that the
-# fuzzer's time is all its own as before.
+# build and the Wine tests; its tests and the fuzzer do not, so that the
+# fuzzer's time is its own.
 # shellcheck disable=SC2317 # run by beside
 native_steps() {
     echo "== core, natively with AddressSanitizer and UBSan"
