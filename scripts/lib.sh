@@ -121,7 +121,8 @@ zuvede_german_locale() {
 
 # Configures (once, with Ninja when there is one) and builds a preset. A
 # warning fails the build of the project's own code (ZUVEDE_WERROR=OFF
-# before a script lets it pass).
+# before a script lets it pass). ZUVEDE_NICE (0 unless given) is the build's
+# niceness, for one that yields the processor to others.
 zuvede_build() {
     local preset=$1
     local dir=$ZUVEDE_TOP/build/$preset
@@ -135,7 +136,7 @@ zuvede_build() {
     elif ! grep -qx "ZUVEDE_WERROR:BOOL=${ZUVEDE_WERROR:-ON}" "$dir/CMakeCache.txt"; then
         cmake "$werror" "$dir" >/dev/null
     fi
-    (cd "$ZUVEDE_TOP" && cmake --build --preset "$preset" -j "$(nproc)")
+    (cd "$ZUVEDE_TOP" && nice -n "${ZUVEDE_NICE:-0}" cmake --build --preset "$preset" -j "$(nproc)")
 }
 
 # The fixture drives of the tests and the demo, each a folder mapped to a letter.
@@ -185,24 +186,65 @@ zuvede_display() {
     export DISPLAY=":$display"
 }
 
-# A Wine prefix at $1, made anew unless $2 is "keep", with the drives
-# "letter:dir" that follow mapped into it before its wineserver starts. It is
-# a 64-bit prefix, where the 32-bit program runs as on 64-bit Windows, unless
-# ZUVEDE_WINEARCH=win32 asks for a 32-bit one; a kept prefix of the other
-# kind is made anew.
-zuvede_wine_start() {
-    local prefix=$1 keep=$2
-    shift 2
+# The environment of Wine prefix $1: WINEPREFIX, and WINEARCH from
+# ZUVEDE_WINEARCH (win64 unless given), exported with the quiet debug
+# channels and no Mono or Gecko installer dialogs.
+zuvede_wine_env() {
     local arch=${ZUVEDE_WINEARCH:-win64}
     if [ "$arch" != win64 ] && [ "$arch" != win32 ]; then
         echo "ZUVEDE_WINEARCH is win64 or win32, not $arch" >&2
         return 1
     fi
     export WINEARCH=$arch
-    export WINEPREFIX=$prefix
+    export WINEPREFIX=$1
     export WINEDEBUG=${WINEDEBUG:-fixme-all,err-all}
     # No Mono or Gecko installer dialogs in a fresh prefix.
     export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
+}
+
+# A Wine prefix at $1, made anew, its server ended: the one that
+# zuvede_wine_start copies where ZUVEDE_WINE_TEMPLATE names it. Making a
+# prefix takes wineboot some seconds of the processor; a copy takes none.
+zuvede_wine_template() {
+    zuvede_wine_env "$1" || return 1
+    wineserver -k 2>/dev/null || true
+    rm -rf "$1"
+    mkdir -p "$1"
+    wineboot -i >/dev/null 2>&1
+    wineserver -w
+    [ -d "$1/dosdevices" ]
+}
+
+# Copies the Wine prefix $1 (one with no server running) to $2: the system's
+# programs and libraries (a gigabyte, which Wine only reads) as hard links,
+# everything else, the registry and the settings among it, as files of its own.
+zuvede_wine_copy() {
+    local from=$1 to=$2 file
+    mkdir -p "$to"
+    cp -al "$from/." "$to/"
+    # Debian's Wine keeps the name of the prefix's server folder in it: the
+    # copy makes its own.
+    rm -f "$to/wineserver"
+    find "$to" -type f ! \( -name '*.dll' -o -name '*.exe' -o -name '*.drv' -o -name '*.sys' \
+        -o -name '*.nls' -o -name '*.ocx' -o -name '*.cpl' -o -name '*.acm' -o -name '*.tlb' \
+        -o -name '*.vxd' -o -name '*.ax' -o -name '*.com' \) -print0 |
+        while IFS= read -r -d '' file; do
+            cp -p "$file" "$file.copy"
+            mv -f "$file.copy" "$file"
+        done
+}
+
+# A Wine prefix at $1, made anew unless $2 is "keep" (a copy of
+# ZUVEDE_WINE_TEMPLATE where that is set), with the drives "letter:dir" that
+# follow mapped into it before its wineserver starts. It is a 64-bit prefix,
+# where the 32-bit program runs as on 64-bit Windows, unless
+# ZUVEDE_WINEARCH=win32 asks for a 32-bit one; a kept prefix of the other
+# kind is made anew.
+zuvede_wine_start() {
+    local prefix=$1 keep=$2
+    shift 2
+    zuvede_wine_env "$prefix" || return 1
+    local arch=$WINEARCH
     _zuvede_wine_prefix=$prefix
     # A server still running for this prefix (ours) would not see new drives.
     wineserver -k 2>/dev/null || true
@@ -210,7 +252,9 @@ zuvede_wine_start() {
         { [ -f "$prefix/system.reg" ] && ! grep -qx "#arch=$arch" "$prefix/system.reg"; }; then
         rm -rf "$prefix"
     fi
-    if [ ! -d "$prefix/dosdevices" ]; then
+    if [ ! -d "$prefix/dosdevices" ] && [ -n "${ZUVEDE_WINE_TEMPLATE:-}" ]; then
+        zuvede_wine_copy "$ZUVEDE_WINE_TEMPLATE" "$prefix"
+    elif [ ! -d "$prefix/dosdevices" ]; then
         mkdir -p "$prefix"
         wineboot -i >/dev/null 2>&1
     fi
@@ -273,9 +317,11 @@ zuvede_wine_keep_alive() {
 # (scripts/wine-run.sh). A prefix holds one test at a time, since its tests
 # share its drives.
 
-# How many: ZUVEDE_PREFIXES when set; else one per two cores, at least 2 and
-# at most 8 (past that the tests wait on one another's Wine starts more than
-# on the machine).
+# How many: ZUVEDE_PREFIXES when set. Else as many as the waiting tests
+# fill: a Wine test mostly waits (for Wine's process starts, the program's
+# windows, the slow drive) and takes about a quarter of a core: four a core,
+# at most 12 (past that the longest tests alone set the time) and as many as
+# the free memory holds at 512 MB each, but at least 4.
 zuvede_prefix_count() {
     local n=${ZUVEDE_PREFIXES:-}
     # Two prefixes on one display would take the focus from each other.
@@ -283,9 +329,13 @@ zuvede_prefix_count() {
         n=1
     fi
     if [ -z "$n" ]; then
-        n=$(($(nproc) / 2))
-        [ "$n" -lt 2 ] && n=2
-        [ "$n" -gt 8 ] && n=8
+        n=$(($(nproc) * 4))
+        [ "$n" -gt 12 ] && n=12
+        local memory
+        memory=$(awk '/^MemAvailable:/ { print int($2 / 524288) }' /proc/meminfo 2>/dev/null) ||
+            memory=""
+        [ -n "$memory" ] && [ "$n" -gt "$memory" ] && n=$memory
+        [ "$n" -lt 4 ] && n=4
     fi
     echo "$n"
 }

@@ -11,6 +11,11 @@
 # 32-bit. CTEST_ARGS narrows both test runs; ZUVEDE_FUZZ_SECONDS sets the
 # fuzzing time.
 #
+# What does not wait on another step runs beside the others: the Wine prefix
+# that the test prefixes are copied from is made while the checks and the
+# builds run, and the native core's build, tests and fuzzing run beside the
+# Windows build and the Wine tests; their output follows the Wine tests'.
+#
 #   scripts/test.sh --serve   builds the program, sets the prefixes up and
 #                             keeps them until Enter, for ctest --preset win32
 set -euo pipefail
@@ -22,19 +27,83 @@ zuvede_install
 serve=false
 [ "${1:-}" = --serve ] && serve=true
 
-fuzz_pid=""
-# The fuzzer runs beside the Wine tests; its verdict is awaited at the end.
-fuzz_verdict() {
-    [ -n "$fuzz_pid" ] || return 0
+prefixes=$ZUVEDE_TOP/build/win32/prefixes
+prefix_dirs=()
+# A step that runs beside the others, in a process group of its own that
+# stop_all ends with whatever the step started; its pid in beside_pid.
+beside() {
+    set -m
+    "$@" &
+    beside_pid=$!
+    set +m
+}
+template_pid=""
+native_pid=""
+# shellcheck disable=SC2317 # run by the trap
+stop_all() {
+    local pid dir
+    for pid in $template_pid $native_pid; do
+        kill -- "-$pid" 2>/dev/null || true
+    done
+    [ -z "$template_pid" ] || WINEPREFIX=$prefixes/template wineserver -k 2>/dev/null || true
+    for dir in "${prefix_dirs[@]}"; do
+        zuvede_prefix_down "$dir" &
+    done
+    wait
+}
+trap stop_all EXIT
+# Ended from outside (Ctrl-C, a time-out), it still stops what it started.
+trap 'exit 130' INT TERM
+
+wine=true
+why=""
+if why=$(zuvede_no_32bit); then
+    wine=false
+fi
+if $wine; then
+    mkdir -p "$prefixes"
+    beside zuvede_wine_template "$prefixes/template" >"$prefixes/template.log" 2>&1
+    template_pid=$beside_pid
+fi
+
+# The native core: its build, its tests with the sanitizers, and the fuzzer
+# over the listing reader. Its builds yield the processor to the Windows
+# build and the Wine tests; its tests and the fuzzer do not, so that the
+# fuzzer's time is its own.
+# shellcheck disable=SC2317 # run by beside
+native_steps() {
+    echo "== core, natively with AddressSanitizer and UBSan"
+    ZUVEDE_NICE=10 zuvede_build native
+    # CTEST_ARGS (for example '-R ReadListing') narrows both runs to some tests.
+    # shellcheck disable=SC2086 # CTEST_ARGS are words
+    ctest --preset native -j "$(nproc)" ${CTEST_ARGS:-}
+
+    echo "== fuzzing the listing reader for ${ZUVEDE_FUZZ_SECONDS:-30} s"
+    ZUVEDE_NICE=10 zuvede_build fuzz
+    mkdir -p build/fuzz/corpus
     local rc=0
-    wait "$fuzz_pid" || rc=$?
-    fuzz_pid=""
+    build/fuzz/listing_fuzz -max_total_time="${ZUVEDE_FUZZ_SECONDS:-30}" -rss_limit_mb=2048 \
+        -artifact_prefix=build/fuzz/ -print_final_stats=0 \
+        build/fuzz/corpus tests/fuzz/corpus </dev/null >/dev/null 2>build/fuzz/fuzz.log || rc=$?
     if [ "$rc" -ne 0 ]; then
         tail -40 build/fuzz/fuzz.log
         echo "fuzzing the listing reader failed ($rc): a fault, or see build/fuzz/fuzz.log" >&2
         return 1
     fi
     echo "== fuzzing the listing reader: $(tail -1 build/fuzz/fuzz.log)"
+}
+
+# The native steps' verdict, their output first.
+native_verdict() {
+    [ -n "$native_pid" ] || return 0
+    local rc=0
+    wait "$native_pid" || rc=$?
+    native_pid=""
+    cat build/native-steps.log
+    if [ "$rc" -ne 0 ]; then
+        echo "the native core's build, tests or fuzzing failed ($rc): see above" >&2
+        return 1
+    fi
 }
 
 if ! $serve; then
@@ -52,57 +121,44 @@ if ! $serve; then
     cppcheck --quiet --error-exitcode=1 --std=c++17 --language=c++ \
         --enable=warning,performance,portability --inline-suppr \
         --suppress=ctuuninitvar \
-        -I textfields -I winlib -I zuvede textfields winlib zuvede fixtures
+        -I textfields -I winlib -I zuvede -I tests textfields winlib zuvede fixtures tests bench
 
-    echo "== core, natively with AddressSanitizer and UBSan"
-    zuvede_build native
-    # CTEST_ARGS (for example '-R ReadListing') narrows both runs to some tests.
-    # shellcheck disable=SC2086 # CTEST_ARGS are words
-    ctest --preset native -j "$(nproc)" ${CTEST_ARGS:-}
-
-    echo "== fuzzing the listing reader for ${ZUVEDE_FUZZ_SECONDS:-30} s, beside what follows"
-    zuvede_build fuzz
-    mkdir -p build/fuzz/corpus
-    build/fuzz/listing_fuzz -max_total_time="${ZUVEDE_FUZZ_SECONDS:-30}" -rss_limit_mb=2048 \
-        -artifact_prefix=build/fuzz/ -print_final_stats=0 \
-        build/fuzz/corpus tests/fuzz/corpus </dev/null >/dev/null 2>build/fuzz/fuzz.log &
-    fuzz_pid=$!
+    echo "== core natively and the fuzzer, beside what follows (build/native-steps.log)"
+    mkdir -p build
+    beside native_steps >build/native-steps.log 2>&1
+    native_pid=$beside_pid
 fi
 
 echo "== Windows program and tests under Wine"
 zuvede_build win32
-if why=$(zuvede_no_32bit); then
+if ! $wine; then
     # What needs no Wine still runs: the package's check.
     cmake -DBUILD_DIR="$ZUVEDE_TOP/build/win32" -P tests/check_package.cmake
     echo "== NOT RUN: the Windows program's tests under Wine: $why." >&2
     echo "   The program and its tests are built and the package is checked; run this" >&2
     echo "   script on a machine that runs 32-bit programs to test the program itself." >&2
-    fuzz_verdict
+    native_verdict
     exit 0
 fi
 
 # The Wine tests run side by side, each in one of several prefixes of its
-# own (lib.sh, zuvede_prefix_up); CTest hands them out (scripts/wine-run.sh).
+# own (lib.sh, zuvede_prefix_up), copies of one made beside the builds; CTest
+# hands them out (scripts/wine-run.sh).
 count=$(zuvede_prefix_count)
-prefixes=$ZUVEDE_TOP/build/win32/prefixes
-prefix_dirs=()
 for ((i = 0; i < count; i++)); do
     prefix_dirs+=("$prefixes/$i")
 done
-# shellcheck disable=SC2317 # run by the trap
-stop_all() {
-    local dir
-    [ -n "$fuzz_pid" ] && kill "$fuzz_pid" 2>/dev/null
-    for dir in "${prefix_dirs[@]}"; do
-        zuvede_prefix_down "$dir" &
-    done
-    wait
-}
-trap stop_all EXIT
-# Ended from outside (Ctrl-C, a time-out), it still stops what it started.
-trap 'exit 130' INT TERM
 echo "== setting up $count Wine prefixes"
 zuvede_slowfs_build
+template_rc=0
+wait "$template_pid" || template_rc=$?
+template_pid=""
+if [ "$template_rc" -ne 0 ]; then
+    echo "The Wine prefix to copy did not come up:" >&2
+    sed 's/^/  /' "$prefixes/template.log" >&2
+    exit 1
+fi
+export ZUVEDE_WINE_TEMPLATE=$prefixes/template
 pids=()
 for dir in "${prefix_dirs[@]}"; do
     zuvede_prefix_up "$dir" &
@@ -135,5 +191,5 @@ echo "== Wine tests in $count prefixes side by side"
 rc=0
 # shellcheck disable=SC2086 # CTEST_ARGS are words
 ctest --preset win32 -j "$((count + 1))" ${CTEST_ARGS:-} || rc=$?
-fuzz_verdict || rc=1
+native_verdict || rc=1
 exit "$rc"

@@ -6,7 +6,6 @@
 #include "resource.h"
 
 #include <gtest/gtest.h>
-#include <psapi.h>
 #include <windows.h>
 
 #include <algorithm>
@@ -26,6 +25,69 @@ void stillUsable(HWND dialog, const char *drive = "M:") {
     click(dialog, IDC_KONVERTIEREN);
     EXPECT_TRUE(fileExists(std::string(1, drive[0]) + "_GUT\\GUT-2.epn"));
     DeleteFileA((std::string(1, drive[0]) + "_GUT\\GUT-2.epn").c_str());
+}
+
+// The private memory the process has committed, in bytes: every committed
+// page of its own, whichever allocator took it. GetProcessMemoryInfo's
+// PrivateUsage would say as much on Windows, but Wine leaves it 0.
+SIZE_T committedPrivateBytes() {
+    SIZE_T bytes = 0;
+    MEMORY_BASIC_INFORMATION region;
+    const char *at = nullptr;
+    while (VirtualQuery(at, &region, sizeof region) == sizeof region) {
+        if (region.State == MEM_COMMIT && region.Type == MEM_PRIVATE)
+            bytes += region.RegionSize;
+        const char *next = static_cast<const char *>(region.BaseAddress) + region.RegionSize;
+        if (next <= at)
+            break;
+        at = next;
+    }
+    return bytes;
+}
+
+// Rounds of one process that list an area and convert its piece again,
+// areas GUT and ZWEI (150 pieces) in turn from `first`, replacing the file of
+// the round before: after 20 rounds of warm-up the process's handles stay as
+// they are, and its private memory grows by less than 512 KB in 480 rounds.
+// The 480 rounds are measured in two processes side by side, each starting
+// with another area.
+void soakRounds(const char *first) {
+    const int warmUp = 20, measured = 240;
+    clearDrives();
+    makeArea('M', "userroot\\storage", "GUT", listingOf(kGood));
+    makeArea('M', "userroot\\storage", "ZWEI", listingOf(numberedPieces(150, "Z")));
+    WorkDir work;
+    HWND dialog = openDialog();
+    ASSERT_NE(dialog, nullptr);
+    chooseDirect(dialog, IDC_LAUFWERK, "M:");
+    const char *second = std::string(first) == "GUT" ? "ZWEI" : "GUT";
+    // Every round converts again and replaces the file of the round before.
+    testHooks.replaceAnswer = FRAGE_ERSETZEN;
+    unsigned long handlesAfterWarmUp = 0;
+    SIZE_T memoryAfterWarmUp = 0;
+    for (int round = 1; round <= warmUp + measured; ++round) {
+        chooseDirect(dialog, IDC_DATENBEREICH, round % 2 ? first : second);
+        selectLines(dialog, {1});
+        click(dialog, IDC_KONVERTIEREN);
+        if (round == warmUp) {
+            handlesAfterWarmUp = openHandles();
+            ASSERT_GT(handlesAfterWarmUp, 0u) << "the process's handles cannot be counted";
+            memoryAfterWarmUp = committedPrivateBytes();
+            ASSERT_GT(memoryAfterWarmUp, 0u) << "the process's memory cannot be measured";
+        }
+    }
+    const unsigned long handles = openHandles();
+    const SIZE_T memory = committedPrivateBytes();
+    EXPECT_EQ(handles, handlesAfterWarmUp);
+    // As much a round as 512 KB in 480 rounds.
+    EXPECT_LT(memory, memoryAfterWarmUp + SIZE_T(512 * 1024) * measured / 480)
+        << "private bytes grew from " << memoryAfterWarmUp << " to " << memory << " in " << measured
+        << " rounds";
+    EXPECT_EQ(filesIn("M_GUT"), (std::vector<std::string>{"GUT-2.epn"}));
+    EXPECT_EQ(testHooks.questionsAsked, warmUp + measured - 2)
+        << "asked in every round but the first of each area";
+    testHooks.replaceAnswer = FRAGE_ABBRECHEN;
+    DestroyWindow(dialog);
 }
 
 } // namespace
@@ -184,40 +246,10 @@ TEST(Hostile, DriveThatIsNotReady) {
     DestroyWindow(dialog);
 }
 
-TEST(Soak, FiveHundredRoundsLeaveHandlesAndMemoryAsTheyWere) {
-    clearDrives();
-    makeArea('M', "userroot\\storage", "GUT", listingOf(kGood));
-    makeArea('M', "userroot\\storage", "ZWEI", listingOf(numberedPieces(150, "Z")));
-    WorkDir work;
-    HWND dialog = openDialog();
-    ASSERT_NE(dialog, nullptr);
-    chooseDirect(dialog, IDC_LAUFWERK, "M:");
-    // Every round converts again and replaces the file of the round before.
-    testHooks.replaceAnswer = FRAGE_ERSETZEN;
-    unsigned long handlesAfterWarmUp = 0;
-    SIZE_T memoryAfterWarmUp = 0;
-    for (int round = 1; round <= 500; ++round) {
-        chooseDirect(dialog, IDC_DATENBEREICH, round % 2 ? "GUT" : "ZWEI");
-        selectLines(dialog, {1});
-        click(dialog, IDC_KONVERTIEREN);
-        if (round == 20) {
-            handlesAfterWarmUp = openHandles();
-            ASSERT_GT(handlesAfterWarmUp, 0u) << "the process's handles cannot be counted";
-            PROCESS_MEMORY_COUNTERS_EX m = {};
-            GetProcessMemoryInfo(GetCurrentProcess(),
-                                 reinterpret_cast<PROCESS_MEMORY_COUNTERS *>(&m), sizeof m);
-            memoryAfterWarmUp = m.PrivateUsage;
-        }
-    }
-    const unsigned long handles = openHandles();
-    PROCESS_MEMORY_COUNTERS_EX m = {};
-    GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS *>(&m),
-                         sizeof m);
-    EXPECT_EQ(handles, handlesAfterWarmUp);
-    EXPECT_LT(m.PrivateUsage, memoryAfterWarmUp + 512 * 1024)
-        << "private bytes grew from " << memoryAfterWarmUp << " to " << m.PrivateUsage;
-    EXPECT_EQ(filesIn("M_GUT"), (std::vector<std::string>{"GUT-2.epn"}));
-    EXPECT_EQ(testHooks.questionsAsked, 498) << "asked in every round but the first of each area";
-    testHooks.replaceAnswer = FRAGE_ABBRECHEN;
-    DestroyWindow(dialog);
+TEST(Soak, RoundsFromTheSmallAreaLeaveHandlesAndMemoryAsTheyWere) {
+    soakRounds("GUT");
+}
+
+TEST(Soak, RoundsFromTheLargeAreaLeaveHandlesAndMemoryAsTheyWere) {
+    soakRounds("ZWEI");
 }

@@ -31,8 +31,7 @@ struct Scratch {
     Scratch()
         : Scratch(std::string("ws_") +
                   ::testing::UnitTest::GetInstance()->current_test_info()->name()) {}
-    explicit Scratch(const std::string &name) {
-        root = name;
+    explicit Scratch(const std::string &name) : root(name) {
         removeTree(root);
         CreateDirectoryA(root.c_str(), nullptr);
     }
@@ -45,8 +44,8 @@ struct Scratch {
     void file(const std::string &rel) const { std::ofstream(path(rel)) << "x"; }
     int16_t status = 0, length = 0, attributes = 0;
     const int16_t mode3 = 3;
-    TextField<4> dummy;
-    DirEntryInfo info;
+    TextField<4> dummy{};
+    DirEntryInfo info{};
 };
 
 struct Search {
