@@ -97,17 +97,18 @@ TEST(Teilplan, NamesAndCodesThatMeet) {
     t.planen(false);
     struct {
         int index; // 1-based
-        int doppelt, umweg, gleich, besitzer, erster;
+        int doppelt, doppeltMit, umweg, gleich, besitzer, erster;
     } cases[] = {
-        {1, 0, 1, 0, 2, 1}, // its numbered file is B's name: B's file, and B needs the name
-        {2, 0, 0, 0, 0, 2}, {3, 1, 0, 0, 0, 2}, // B came first with the name
-        {4, 0, 0, 1, 4, 4},                     // one file name, whatever the case
-        {5, 0, 0, 0, 0, 0},                     // not in the run
-        {6, 0, 0, 0, 5, 6}, // E's file stands at F's numbered name; E does not run
+        {1, 0, 0, 1, 0, 2, 1}, // its numbered file is B's name: B's file, and B needs the name
+        {2, 0, 0, 0, 0, 0, 2}, {3, 1, 2, 0, 0, 0, 2}, // B came first with the name
+        {4, 0, 0, 0, 1, 4, 4},                        // one file name, whatever the case
+        {5, 0, 0, 0, 0, 0, 0},                        // not in the run
+        {6, 0, 0, 0, 0, 5, 6}, // E's file stands at F's numbered name; E does not run
     };
     for (const auto &c : cases) {
         const TeilPlan &p = t.plan[size_t(c.index - 1)];
         EXPECT_EQ(p.doppelt, c.doppelt) << c.index;
+        EXPECT_EQ(p.doppeltMit, c.doppeltMit) << c.index;
         EXPECT_EQ(p.umweg, c.umweg) << c.index;
         EXPECT_EQ(p.gleich, c.gleich) << c.index;
         EXPECT_EQ(p.besitzer, c.besitzer) << c.index;

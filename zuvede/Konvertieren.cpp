@@ -188,6 +188,20 @@ void convertEach(HWND dialog, const int32_t &d, const Ausgabe &a, TeilPlan *plan
     }
 }
 
+// The other piece of the run that has the name or the code of piece i,
+// told with it.
+void reportOtherPiece(Bericht &bericht, const TeilPlan &p, const int32_t &i) {
+    int32_t other = 0;
+    if (p.grund == TEIL_NAME_DOPPELT)
+        other = p.doppeltMit;
+    else if (p.grund == TEIL_CODE_DOPPELT)
+        other = p.codeErster;
+    if (other < 1 || other > pieceTable.count || other == i)
+        return;
+    const PieceEntry &e = pieceEntry(pieceTable, other);
+    berichtAnderesTeil(bericht, e.pieceName.text(), nlaenge(e.pieceName.text(), 20), e.pieceCode);
+}
+
 // Reports every piece that did not end as FOLDER\NAME.epn, in the report's
 // window (`bericht`, when it holds room) or in the message m; returns how
 // many of the selected did.
@@ -205,10 +219,13 @@ int32_t reportPieces(const Ausgabe &a, const TeilPlan *plan, const int32_t &gesa
         if (!told)
             continue;
         const int32_t h = nlaenge(entry.pieceName.text(), 20);
-        if (window)
+        if (window) {
             berichtTeil(bericht, i, entry.pieceName.text(), h, entry.pieceCode, p.grund, p.fehler,
                         p.ablage.text(), p.zielDa == 1);
-        else
+            reportOtherPiece(bericht, p, i);
+            if (p.grund == TEIL_NAME_KURZ)
+                berichtBelegtVon(bericht, p.fremdName.text());
+        } else
             meldeTeil(m, entry.pieceName.text(), h, entry.pieceCode, p.grund, p.fehler,
                       p.ablage.text());
     }

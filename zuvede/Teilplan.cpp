@@ -70,6 +70,7 @@ void planAuswahl(PieceTable &table, TeilPlan *plan, const bool &alle) {
         p.vorherDa = false;
         p.leer = false;
         p.fremd = false;
+        std::memset(p.fremdName.ch, 0, sizeof p.fremdName.ch);
         p.nameOk = fileNamePartSafe(e.pieceName.text(), nameLength(e)) ? 1 : 0;
         p.codeOk = fileNamePartSafe(e.pieceCode.text(), 4) ? 1 : 0;
         if (e.selected != 1)
@@ -156,6 +157,7 @@ bool planNamen(PieceTable &table, TeilPlan *plan, const bool &alle) {
                  at < namen + n && gleicherName(*at, name) && at->index < i; ++at)
                 if (plan[at->index - 1].lauf == 1) {
                     p.doppelt = 1;
+                    p.doppeltMit = at->index;
                     break;
                 }
         }
