@@ -225,12 +225,13 @@ TEST(Again, ANumberedFileFromBeforeIsNeverThisRunsResult) {
         HWND box = messageBox(program);
         ASSERT_NE(box, nullptr) << c.how << ": nothing was told";
         const std::string text = boxText(box);
-        EXPECT_NE(text.find("Keine neue Datei erhalten: "), std::string::npos)
+        EXPECT_NE(text.find("Keine Datei von pce2epn.exe: "), std::string::npos)
             << c.how << ": " << text;
-        EXPECT_NE(text.find(std::string("VORDERTEIL\t0123\tkeine neue Datei erhalten") +
-                            (c.pieceFileThere ? ", die bisherige bleibt" : "") +
-                            " (0123.epn ist von fr\xfcher)\t\r\n"),
-                  std::string::npos)
+        EXPECT_NE(
+            text.find(std::string("VORDERTEIL\t0123\tpce2epn.exe hat keine neue Datei erzeugt") +
+                      (c.pieceFileThere ? ", die bisherige bleibt" : "") +
+                      " (0123.epn ist von fr\xfcher)\t\r\n"),
+            std::string::npos)
             << c.how << text;
         closeBox(box);
         waitIdle(dialog);
@@ -366,7 +367,9 @@ TEST(Again, AFileThatComesDuringTheRunIsNeverReplaced) {
         EXPECT_NE(box, nullptr) << c.how << ": the piece that was not renamed was not told";
         if (box != nullptr) {
             const std::string text = boxText(box);
-            EXPECT_NE(text.find("2 von 3 Teilen konvertiert."), std::string::npos) << c.how << text;
+            EXPECT_NE(text.find("2 von 3 Teilen wurden konvertiert, 1 nicht (Liste unten)."),
+                      std::string::npos)
+                << c.how << text;
             EXPECT_NE(
                 text.find("RUECKENTEIL\t0459\tName schon von einer anderen Datei belegt\t0459.epn"),
                 std::string::npos)
@@ -398,15 +401,20 @@ TEST(Again, APieceThatGetsNoFileIsToldWithoutTheOtherPiecesFile) {
         int button;
         std::vector<int> lines;
         bool asked;
-        const char *heading; // the report's first line, after the folder
+        const char *heading; // the report's first line, before the folder
         const char *other;   // 0011.epn afterwards
     } cases[] = {
-        {"Konvertieren A", IDC_KONVERTIEREN, {0}, false, "0 von 1 Teil konvertiert.", "Teil 0011"},
+        {"Konvertieren A",
+         IDC_KONVERTIEREN,
+         {0},
+         false,
+         "Das Teil wurde nicht konvertiert (Liste unten).",
+         "Teil 0011"},
         {"Alle Konvertieren, Ersetzen",
          IDC_ALLE_KONVERTIEREN,
          {},
          true,
-         "1 von 2 Teilen konvertiert.",
+         "1 von 2 Teilen wurde konvertiert, 1 nicht (Liste unten).",
          "EPN M:DATA 0022\r\n"},
     };
     for (const auto &c : cases) {
@@ -430,11 +438,14 @@ TEST(Again, APieceThatGetsNoFileIsToldWithoutTheOtherPiecesFile) {
         HWND box = messageBox(program);
         ASSERT_NE(box, nullptr) << c.how << ": nothing was told";
         const std::string text = boxText(box);
-        EXPECT_NE(text.find("M_DATA: " + std::string(c.heading)), std::string::npos)
+        EXPECT_NE(text.find(std::string(c.heading) + " Die Dateien liegen im Ordner " + work.path +
+                            "\\M_DATA."),
+                  std::string::npos)
             << c.how << ": " << text;
-        EXPECT_NE(text.find("Keine neue Datei erhalten: "), std::string::npos)
+        EXPECT_NE(text.find("Keine Datei von pce2epn.exe: "), std::string::npos)
             << c.how << ": " << text;
-        EXPECT_NE(text.find("\r\nA\t0011\tkeine neue Datei erhalten\t\r\n"), std::string::npos)
+        EXPECT_NE(text.find("\r\nA\t0011\tpce2epn.exe hat keine Datei erzeugt\t\r\n"),
+                  std::string::npos)
             << c.how << ": " << text;
         closeBox(box);
         waitIdle(dialog);
@@ -497,14 +508,16 @@ TEST(Again, PiecesWithOneCodeTakeNoFileThatIsNotTheirs) {
         {"Konvertieren",
          IDC_KONVERTIEREN,
          {"pce2epn.exe M:DATA 001 2 .\\M_DATA\\", "pce2epn.exe M:DATA 002 3 .\\M_DATA\\"},
-         "M_DATA: 2 von 3 Teilen konvertiert.",
-         {"\r\nB\t0011\tCode doppelt\t\r\n"},
+         "2 von 3 Teilen wurden konvertiert, 1 nicht (Liste unten).",
+         {"\r\nB\t0011\tCode doppelt (auch Teil \x84"
+          "A\x93)\t\r\n"},
          {"A.epn", "C.epn"}},
         {"Alle Konvertieren",
          IDC_ALLE_KONVERTIEREN,
          {"pce2epn.exe M:DATA -a -a .\\M_DATA\\"},
-         "M_DATA: 1 von 3 Teilen konvertiert.",
-         {"\r\nA\t0011\tCode doppelt\t\r\n", "\r\nB\t0011\tCode doppelt\t\r\n"},
+         "1 von 3 Teilen wurde konvertiert, 2 nicht (Liste unten).",
+         {"\r\nA\t0011\tCode doppelt\t\r\n", "\r\nB\t0011\tCode doppelt (auch Teil \x84"
+                                             "A\x93)\t\r\n"},
          {"0011.epn", "C.epn"}},
     };
     for (const auto &c : cases) {
@@ -520,7 +533,8 @@ TEST(Again, PiecesWithOneCodeTakeNoFileThatIsNotTheirs) {
         work.clearLog();
         const BoxSeen told = clickAnswering(dialog, c.button, IDOK);
         EXPECT_NE(told.report.find(c.result), std::string::npos) << c.how << told.report;
-        EXPECT_NE(told.text.find("Code ung\xfcltig oder doppelt: den Code in der Gerber-Software"),
+        EXPECT_NE(told.text.find("Code ung\xfcltig oder doppelt: \xc4ndern Sie den Code in der "
+                                 "Gerber-Software"),
                   std::string::npos)
             << c.how << told.text;
         for (const std::string &line : c.told)
@@ -588,10 +602,14 @@ TEST(Again, AFileWithARefusedNameIsNotLeftOnAnotherPiecesName) {
                     added = f;
             EXPECT_EQ(readFile("M_DATA\\" + added), "EPN M:DATA 0011\r\n") << what;
             EXPECT_EQ(filesIn("M_DATA").size(), aside.size() + 1) << what;
-            EXPECT_NE(text.find("1 von 2 Teilen konvertiert."), std::string::npos) << what << text;
-            EXPECT_NE(text.find("Name ung\xfcltig oder doppelt: "), std::string::npos)
+            EXPECT_NE(text.find("1 von 2 Teilen wurde konvertiert, 1 nicht (Liste unten)."),
+                      std::string::npos)
                 << what << text;
-            EXPECT_NE(text.find("\r\nA/B\t0011\tName als Dateiname ung\xfcltig\t" + added + "\r\n"),
+            EXPECT_NE(text.find("Name ung\xfcltig oder belegt: "), std::string::npos)
+                << what << text;
+            EXPECT_NE(text.find("\r\nA/B\t0011\tName enth\xe4lt \x84/\x93, das in Dateinamen nicht "
+                                "erlaubt ist\t" +
+                                added + "\r\n"),
                       std::string::npos)
                 << what << text;
             for (const std::string &f : before)
@@ -633,13 +651,15 @@ TEST(Again, AFileSetAsideThatCannotTakeItsNameStaysAside) {
         EXPECT_EQ(readFile("M_DATA\\" + aside[0]), "EPN M:DATA 0011\r\n") << how;
         EXPECT_EQ(readFile("M_DATA\\0011.epn"), "EPN M:DATA 0022\r\n") << how;
         EXPECT_EQ(filesIn("M_DATA"), (std::vector<std::string>{"0011.epn", aside[0]})) << how;
-        EXPECT_NE(text.find("1 von 2 Teilen konvertiert."), std::string::npos) << how << text;
+        EXPECT_NE(text.find("1 von 2 Teilen wurde konvertiert, 1 nicht (Liste unten)."),
+                  std::string::npos)
+            << how << text;
         EXPECT_NE(text.find("Datei in einem anderen Programm ge\xf6"
                             "ffnet oder Name belegt: "),
                   std::string::npos)
             << how << text;
         EXPECT_NE(text.find("\r\nA\t0011\t"), std::string::npos) << how << text;
-        EXPECT_NE(text.find(" (Fehler "), std::string::npos) << how << text;
+        EXPECT_NE(text.find(" (Windows-Fehler "), std::string::npos) << how << text;
         EXPECT_NE(text.find("\t" + aside[0] + "\r\n"), std::string::npos) << how << text;
         PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
         DWORD code = 99;

@@ -248,6 +248,37 @@ TEST(SafeText, FileNameParts) {
             << "'" << c.text << "'";
 }
 
+TEST(SafeText, WhatAFileNamePartHoldsThatIsNoFileName) {
+    // The report names what is wrong: the character and where it stands,
+    // a control character, dots alone, a device's name.
+    struct {
+        std::string text;
+        NamensFehler fehler;
+        int32_t at;
+    } cases[] = {
+        {"VORDERTEIL", NAMENSFEHLER_KEINER, 0},
+        {"A/B", NAMENSFEHLER_ZEICHEN, 2},
+        {"Teil 1:2", NAMENSFEHLER_ZEICHEN, 7},
+        {"a?b*c", NAMENSFEHLER_ZEICHEN, 2},
+        {"\"zitat\"", NAMENSFEHLER_ZEICHEN, 1},
+        {"Tab\there", NAMENSFEHLER_STEUERZEICHEN, 4},
+        {"Zeile\r\n", NAMENSFEHLER_STEUERZEICHEN, 6},
+        {"a\x01/", NAMENSFEHLER_STEUERZEICHEN, 2},
+        {".", NAMENSFEHLER_PUNKTE, 0},
+        {"..  ", NAMENSFEHLER_PUNKTE, 0},
+        {"CON", NAMENSFEHLER_GERAET, 0},
+        {"Con.txt", NAMENSFEHLER_GERAET, 0},
+        {"lpt1", NAMENSFEHLER_GERAET, 0},
+    };
+    for (const auto &c : cases) {
+        int32_t at = -1;
+        const Text t{c.text.data(), int32_t(c.text.size())};
+        EXPECT_EQ(fileNamePartFault(t, t.len, at), c.fehler) << "'" << c.text << "'";
+        EXPECT_EQ(at, c.at) << "'" << c.text << "'";
+        EXPECT_EQ(fileNamePartSafe(t, t.len), c.fehler == NAMENSFEHLER_KEINER) << c.text;
+    }
+}
+
 TEST(AliasRule, LongOrShortName) {
     struct {
         const char *longName;

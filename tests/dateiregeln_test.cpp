@@ -630,9 +630,37 @@ TEST(Dateiregeln, FilesBeforeWritesAnswerAndFilesAfter) {
         EXPECT_EQ(l.ordner.listing(), c.nachher) << c.how;
         if (!a.lief)
             continue;
-        for (size_t i = 0; i < c.gruende.size(); ++i)
+        for (size_t i = 0; i < c.gruende.size(); ++i) {
             EXPECT_EQ(l.plan[i].lauf == LAUF_LAEUFT ? l.plan[i].grund : TEIL_OK, c.gruende[i])
                 << c.how << ", piece " << c.teile[i].name;
+            // The file that holds a piece's name is named for the report.
+            if (c.gruende[i] == TEIL_NAME_KURZ) {
+                const TextField<64> &f = l.plan[i].fremdName;
+                EXPECT_EQ(std::string(f.ch, strnlen(f.ch, sizeof f.ch)), "VORDERTEIL-LINKS.epn")
+                    << c.how;
+            }
+        }
+    }
+}
+
+TEST(Dateiregeln, TheFileThatHoldsAPiecesNameIsKeptByItsOwnName) {
+    // Its name as the system keeps it, not in capitals; one too long for
+    // the report is cut and ends in "...".
+    const std::string longName = "Vorderteil links mit einem sehr langen Namen fuer das Modell "
+                                 "Sommer.epn";
+    struct {
+        std::string file;
+        std::string kept;
+    } cases[] = {
+        {"Vorderteil-Links.epn", "Vorderteil-Links.epn"},
+        {longName, longName.substr(0, 61) + "..."},
+    };
+    for (const auto &c : cases) {
+        Lauf l({{"VORD~00F", "2003", true}}, {{c.file, "VORD~00F.EPN", "links"}});
+        klicken(l, false, false, {{"2003.epn", "neu"}});
+        EXPECT_EQ(l.plan[0].grund, TEIL_NAME_KURZ) << c.file;
+        const TextField<64> &f = l.plan[0].fremdName;
+        EXPECT_EQ(std::string(f.ch, strnlen(f.ch, sizeof f.ch)), c.kept) << c.file;
     }
 }
 

@@ -502,57 +502,82 @@ std::vector<std::pair<TeilGrund, int>> c_all() {
 TEST(Meldung, ReportGroupsThePiecesByReasonOneLineEach) {
     const std::string t =
         report({{TEIL_KEINE_DATEI, 2}, {TEIL_NAME_ABGELEHNT, 1}, {TEIL_NAME_DOPPELT, 1}}, 20, 24);
-    EXPECT_EQ(t, "Ordner C:\\Konvert\\M_DATA: 20 von 24 Teilen konvertiert.\n\n"
-                 "pce2epn.exe hat keine neue Datei erzeugt (Teil pr\xfc"
-                 "fen, noch einmal konvertieren):\n"
+    EXPECT_EQ(t, "20 von 24 Teilen wurden konvertiert, 4 nicht (Liste unten). Die Dateien liegen "
+                 "im Ordner C:\\Konvert\\M_DATA.\n\n"
+                 "Keine Datei von pce2epn.exe: Pr\xfc"
+                 "fen Sie das Teil in der Gerber-Software und konvertieren Sie dann noch "
+                 "einmal.\n"
                  "    T-4-0 (Code \x84"
                  "0100\x93)\n"
                  "    T-4-1 (Code \x84"
                  "0101\x93)\n"
-                 "Der Name eignet sich nicht als Dateiname oder ist doppelt (Teil in der "
-                 "Gerber-Software umbenennen):\n"
+                 "Name ung\xfcltig oder belegt: Benennen Sie das Teil in der Gerber-Software um "
+                 "und konvertieren Sie dann noch einmal.\n"
                  "    T-7-0 (0102.epn)\n"
                  "    T-8-0 (0103.epn, Name doppelt)");
-    // What each reason's line names besides the piece, and under which heading.
+    // What each reason's line names besides the piece, and under which
+    // step: every group has its own, spoken to the user.
     struct {
         TeilGrund grund;
         const char *heading;
         const char *line;
     } cases[] = {
-        {TEIL_CODE_BEFEHLSZEILE, "Nicht konvertiert, weil der Code",
+        {TEIL_CODE_BEFEHLSZEILE, "Code ung\xfcltig oder doppelt: \xc4ndern Sie den Code",
          "    T-1-0 (Code \x84"
          "0100\x93)"},
-        {TEIL_CODE_ABGELEHNT, "Nicht konvertiert, weil der Code",
+        {TEIL_CODE_ABGELEHNT, "Code ung\xfcltig oder doppelt: \xc4ndern Sie den Code",
          "    T-2-0 (Code \x84"
          "0100\x93)"},
-        {TEIL_CODE_DOPPELT, "Nicht konvertiert, weil der Code",
+        {TEIL_CODE_DOPPELT, "Code ung\xfcltig oder doppelt: \xc4ndern Sie den Code",
          "    T-3-0 (Code \x84"
          "0100\x93 doppelt)"},
-        {TEIL_KEINE_NEUE_DATEI, "pce2epn.exe hat keine neue Datei erzeugt",
+        {TEIL_KEINE_NEUE_DATEI,
+         "Keine Datei von pce2epn.exe: Pr\xfc"
+         "fen Sie das Teil",
          "    T-5-0 (0100.epn von fr\xfcher)"},
-        {TEIL_ABGEBROCHEN, "Beim Abbruch nicht fertig geworden; die Datei kann unvollst\xe4ndig",
+        {TEIL_ABGEBROCHEN, "Beim Abbrechen unfertig: Konvertieren Sie das Teil noch einmal.",
          "    T-6-0 (0100.epn)"},
-        {TEIL_ABGEBROCHEN_WEG, "Beim Abbruch nicht fertig geworden",
+        {TEIL_ABGEBROCHEN_WEG, "Beim Abbrechen unfertig: Konvertieren Sie",
          "    T-12-0 (0100.epn gel\xf6scht)"},
-        {TEIL_ABGEBROCHEN_LEER, "Beim Abbruch nicht fertig geworden",
+        {TEIL_ABGEBROCHEN_LEER, "Beim Abbrechen unfertig: Konvertieren Sie",
          "    T-13-0 (keine neue Datei)"},
-        {TEIL_NAME_BELEGT, "Umbenennen nicht m\xf6glich",
-         "    T-9-0 (0100.epn, Name schon vergeben)"},
-        {TEIL_UMBENENNEN_FEHLER, "Umbenennen nicht m\xf6glich",
-         "    T-10-0 (0100.epn, Windows-Fehler 32)"},
-        {TEIL_ABGELEGT, "Die Datei liegt unter einem Hilfsnamen", "    T-11-0 (jetzt zuv1A2B.tmp)"},
-        {TEIL_LEER, "pce2epn.exe hat eine leere Datei geschrieben:", "    T-14-0 (0100.epn leer)"},
-        {TEIL_LEER_UMBENANNT, "pce2epn.exe hat eine leere Datei geschrieben:", "    T-15-0 (leer)"},
-        {TEIL_LEER_WEG, "pce2epn.exe hat eine leere Datei geschrieben:",
+        {TEIL_NAME_BELEGT,
+         "Datei in einem anderen Programm ge\xf6"
+         "ffnet oder Name belegt: Schlie\xdf"
+         "en Sie die Datei dort",
+         "    T-9-0 (0100.epn, Name belegt)"},
+        {TEIL_UMBENENNEN_FEHLER,
+         "Datei in einem anderen Programm ge\xf6"
+         "ffnet oder Name belegt: Schlie\xdf"
+         "en Sie",
+         "    T-10-0 (0100.epn, in einem anderen Programm ge\xf6"
+         "ffnet, Windows-Fehler 32)"},
+        {TEIL_ABGELEGT,
+         "Unter einem anderen Namen abgelegt: Benennen Sie die Datei von Hand in den Namen des "
+         "Teils mit .epn um.",
+         "    T-11-0 (jetzt zuv1A2B.tmp)"},
+        {TEIL_LEER,
+         "Leere Datei von pce2epn.exe: Konvertieren Sie das Teil noch einmal; bleibt die Datei "
+         "leer, pr\xfc"
+         "fen Sie das Teil in der Gerber-Software.",
+         "    T-14-0 (0100.epn leer)"},
+        {TEIL_LEER_UMBENANNT, "Leere Datei von pce2epn.exe: Konvertieren Sie", "    T-15-0 (leer)"},
+        {TEIL_LEER_WEG, "Leere Datei von pce2epn.exe: Konvertieren Sie",
          "    T-16-0 (0100.epn leer, gel\xf6scht)"},
-        {TEIL_NAME_KURZ, "Der Name eignet sich nicht als Dateiname",
-         "    T-17-0 (0100.epn, Kurzname einer anderen Datei)"},
+        {TEIL_NAME_KURZ, "Name ung\xfcltig oder belegt: Benennen Sie das Teil",
+         "    T-17-0 (0100.epn, Name belegt)"},
     };
     for (const auto &c : cases) {
         const std::string one = report({{c.grund, 1}}, 0, 1);
-        EXPECT_EQ(one.find("Ordner C:\\Konvert\\M_DATA: Kein Teil konvertiert.\n\n"), 0u) << one;
-        EXPECT_NE(one.find(std::string("\n") + c.heading), std::string::npos) << one;
+        EXPECT_EQ(one.find("Das Teil wurde nicht konvertiert (Liste unten). Die Dateien liegen im "
+                           "Ordner C:\\Konvert\\M_DATA.\n\n"),
+                  0u)
+            << one;
+        EXPECT_NE(one.find(std::string("\n\n") + c.heading), std::string::npos) << one;
         EXPECT_EQ(one.substr(one.size() - std::strlen(c.line)), c.line) << c.grund;
+        EXPECT_EQ(jargonIn(one), "") << one;
+        for (const char *word : {"Kurzname", "beiseite", "Hilfsname"})
+            EXPECT_EQ(one.find(word), std::string::npos) << c.grund << ": " << word;
     }
     // A file that had to go out of another piece's way is named where it
     // lies now, whatever the reason it is told for.
@@ -561,7 +586,7 @@ TEST(Meldung, ReportGroupsThePiecesByReasonOneLineEach) {
         const char *line;
     } aside[] = {
         {TEIL_NAME_ABGELEHNT, "    CON (jetzt zuv1a2b.tmp)"},
-        {TEIL_NAME_BELEGT, "    CON (jetzt zuv1a2b.tmp, Name schon vergeben)"},
+        {TEIL_NAME_BELEGT, "    CON (jetzt zuv1a2b.tmp, Name belegt)"},
         {TEIL_ABGEBROCHEN, "    CON (jetzt zuv1a2b.tmp)"},
         {TEIL_CODE_DOPPELT, "    CON (Code \x84"
                             "0100\x93 doppelt, jetzt zuv1a2b.tmp)"},
@@ -621,10 +646,11 @@ TEST(Meldung, ReportNamesFifteenPiecesThenCounts) {
         {{{TEIL_KEINE_DATEI, 15}}, 15, nullptr},
         {{{TEIL_KEINE_DATEI, 16}}, 15, "\n... und 1 weiteres Teil."},
         {{{TEIL_NAME_BELEGT, 40}}, 15, "\n... und 25 weitere Teile."},
-        // Every group gets at least one line; the rest go in order.
+        // Every group gets at least one line; the rest go in order. Each
+        // group's step takes the line of a piece more.
         {{{TEIL_KEINE_DATEI, 20}, {TEIL_NAME_ABGELEHNT, 20}, {TEIL_ABGELEGT, 1}},
-         15,
-         "\n... und 26 weitere Teile."},
+         13,
+         "\n... und 28 weitere Teile."},
         // Every reason at once: the longest report there is.
         {{{TEIL_CODE_BEFEHLSZEILE, 30},
           {TEIL_CODE_ABGELEHNT, 30},
@@ -639,8 +665,8 @@ TEST(Meldung, ReportNamesFifteenPiecesThenCounts) {
           {TEIL_ABGELEGT, 30},
           {TEIL_ABGEBROCHEN_WEG, 1},
           {TEIL_ABGEBROCHEN_LEER, 1}},
-         15,
-         "\n... und 288 weitere Teile."},
+         10,
+         "\n... und 293 weitere Teile."},
     };
     for (const auto &c : cases) {
         int total = 0;
@@ -664,21 +690,22 @@ TEST(Meldung, ReportNamesFifteenPiecesThenCounts) {
     for (int g = 1; g < TEIL_GRUENDE; ++g)
         worst.push_back({TeilGrund(g), 30});
     const std::string w = report(worst, 0, 30 * (TEIL_GRUENDE - 1), true);
-    EXPECT_EQ(count(w, "\n    T-"), 15u) << w;
+    EXPECT_EQ(count(w, "\n    T-"), 9u) << w;
     EXPECT_LE(boxLines(w, 50), 36u) << boxLines(w, 50) << " lines:\n" << w;
     // A small group is named whole; the large one gets the lines left.
     const std::string fair = report({{TEIL_KEINE_DATEI, 20}, {TEIL_NAME_ABGELEHNT, 3}}, 0, 23);
     EXPECT_EQ(count(fair, "\n    T-7-"), 3u) << fair;
-    EXPECT_EQ(count(fair, "\n    T-4-"), 12u) << fair;
+    EXPECT_EQ(count(fair, "\n    T-4-"), 11u) << fair;
     // Every group has a line in the longest report.
     const std::string longest = report(c_all(), 0, 303);
     // The box knows nothing of earlier files: it never says there is one.
     EXPECT_EQ(longest.find("bisherige"), std::string::npos) << longest;
     for (const char *heading :
-         {"\nNicht konvertiert, weil der Code", "\npce2epn.exe hat keine neue Datei erzeugt",
-          "\nBeim Abbruch nicht fertig geworden", "\npce2epn.exe hat eine leere Datei",
-          "\nDer Name eignet sich nicht", "\nUmbenennen nicht m\xf6glich",
-          "\nDie Datei liegt unter einem Hilfsnamen"}) {
+         {"\nCode ung\xfcltig oder doppelt: ", "\nKeine Datei von pce2epn.exe: ",
+          "\nBeim Abbrechen unfertig: ", "\nName ung\xfcltig oder belegt: ",
+          "\nDatei in einem anderen Programm ge\xf6"
+          "ffnet oder Name belegt: ",
+          "\nUnter einem anderen Namen abgelegt: ", "\nLeere Datei von pce2epn.exe: "}) {
         const size_t at = longest.find(heading);
         ASSERT_NE(at, std::string::npos) << heading << "\n" << longest;
         EXPECT_EQ(longest.find("\n    T-", at), longest.find('\n', at + 1)) << heading;
@@ -1198,22 +1225,28 @@ TEST(Meldung, NumberedFilesOfNoListedPiece) {
 }
 
 TEST(Meldung, EmptyFilesOnANearlyFullDriveTellItsFreeSpace) {
+    // The step names the room left and the drive where to make room.
     struct {
         uint64_t frei;
+        std::string folder;
         const char *heading;
     } cases[] = {
-        {512, "\npce2epn.exe hat eine leere Datei geschrieben, auf dem Laufwerk sind nur noch 512 "
-              "Byte frei (Platz schaffen, noch einmal konvertieren):\n    T-14-0 (0100.epn leer)"},
-        {300 * 1024, "\npce2epn.exe hat eine leere Datei geschrieben, auf dem Laufwerk sind nur "
-                     "noch 300 KB frei (Platz schaffen, noch einmal konvertieren):\n"
-                     "    T-14-0 (0100.epn leer)"},
+        {512, kFolder,
+         "\nLeere Datei von pce2epn.exe, nur noch 512 Byte frei: Schaffen Sie auf Laufwerk C: "
+         "Platz (l\xf6schen oder verschieben Sie nicht mehr ben\xf6tigte Dateien), und "
+         "konvertieren Sie die Teile dann noch einmal.\n    T-14-0 (0100.epn leer)"},
+        {300 * 1024, "\\\\server\\daten\\M_DATA",
+         "\nLeere Datei von pce2epn.exe, nur noch 300 KB frei: Schaffen Sie auf "
+         "\\\\server\\daten Platz (l\xf6schen oder verschieben Sie nicht mehr ben\xf6tigte "
+         "Dateien), und konvertieren Sie die Teile dann noch einmal.\n"
+         "    T-14-0 (0100.epn leer)"},
     };
     for (const auto &c : cases) {
         Meldung m;
         meldungLeeren(m);
         meldePlatzKnapp(m, c.frei);
         meldeTeil(m, lit("T-14-0"), 6, code("0100"), TEIL_LEER, 0, lit(""));
-        meldeTeileEnde(m, text(kFolder), 0, 1);
+        meldeTeileEnde(m, text(c.folder), 0, 1);
         const std::string t = textOf(m);
         EXPECT_NE(t.find(c.heading), std::string::npos) << c.frei << "\n" << t;
     }

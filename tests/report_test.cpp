@@ -37,6 +37,11 @@ std::vector<std::string> linesOf(const std::string &text) {
     return lines;
 }
 
+// The first line of such a text, "" when it has none.
+std::string firstLine(const std::string &text) {
+    return text.substr(0, text.find("\r\n"));
+}
+
 // True once the window is gone, within ms.
 bool closedWithin(HWND w, DWORD ms) {
     const DWORD start = GetTickCount();
@@ -164,17 +169,30 @@ TEST(Report, FortyPiecesWithoutAFileAreAllListedAndCopied) {
         << "the report at " << at.left << "," << at.top << " to " << at.right << "," << at.bottom
         << " leaves the work area " << area.right << " x " << area.bottom;
 
-    const std::vector<std::string> lines = linesOf(reportText(report));
-    ASSERT_EQ(lines.size(), 41u) << "the heading and 40 pieces";
-    EXPECT_EQ(lines[0], "Ordner " + work.path + "\\M_DATA: 0 von 40 Teilen konvertiert.");
-    for (size_t i = 0; i < pieces.size(); ++i)
-        EXPECT_EQ(lines[i + 1],
-                  pieces[i].name + "\t" + pieces[i].code + "\tkeine neue Datei erhalten\t")
-            << "piece " << pieces[i].name;
+    const std::string heading = "Keines der 40 Teile wurde konvertiert (Liste unten). Die Dateien "
+                                "liegen im Ordner " +
+                                work.path + "\\M_DATA.";
+    EXPECT_EQ(text(GetDlgItem(report, IDC_BERICHT_KOPF)), heading);
+    const std::string step = "Keine Datei von pce2epn.exe: Pr\xfc"
+                             "fen Sie das Teil in der Gerber-Software und konvertieren Sie dann "
+                             "noch einmal.";
     const std::string steps = text(GetDlgItem(report, IDC_BERICHT_SCHRITTE));
-    EXPECT_EQ(steps, "Keine neue Datei erhalten: das Teil in der Gerber-Software pr\xfc"
-                     "fen, dann noch einmal konvertieren.")
-        << "the next step once, not per piece";
+    EXPECT_EQ(steps, step) << "the next step once, not per piece";
+    // The copy: the heading, the columns' titles, every piece, the step.
+    const std::vector<std::string> lines = linesOf(reportText(report));
+    ASSERT_EQ(lines.size(), 45u) << "the heading, the titles, 40 pieces and the step";
+    EXPECT_EQ(lines[0], heading);
+    EXPECT_EQ(lines[1], "");
+    EXPECT_EQ(lines[2], "Teil\tCode\tGrund\tDatei");
+    for (size_t i = 0; i < pieces.size(); ++i)
+        EXPECT_EQ(lines[i + 3], pieces[i].name + "\t" + pieces[i].code +
+                                    "\tpce2epn.exe hat keine Datei erzeugt\t")
+            << "piece " << pieces[i].name;
+    EXPECT_EQ(lines[43], "");
+    EXPECT_EQ(lines[44], step);
+    EXPECT_EQ(text(GetDlgItem(report, IDC_BERICHT_KOPF)),
+              heading + "\nBericht in die Zwischenablage kopiert.")
+        << "the copy that worked is not told";
     EXPECT_EQ(staticTexts(report).find("bisherige"), std::string::npos)
         << "a first conversion has no earlier file";
 
@@ -336,7 +354,7 @@ TEST(Report, NichtKonvertierteAuswaehlenSelectsExactlyTheReportedPieces) {
     HWND report = reportWindow(program);
     ASSERT_NE(report, nullptr);
     const std::vector<std::string> lines = linesOf(reportText(report));
-    EXPECT_EQ(lines.size(), 3u) << reportText(report);
+    EXPECT_EQ(lines.size(), 7u) << reportText(report);
     work.clearLog();
     closeBy(report, CLOSE_BUTTON, IDC_BERICHT_AUSWAEHLEN);
     EXPECT_TRUE(closedWithin(report, kWaitMs)) << "the report stayed open";
@@ -374,9 +392,17 @@ TEST(Report, SaysBisherigeOnlyWhereThereWasAnEarlierFile) {
     HWND report = reportWindow(program);
     ASSERT_NE(report, nullptr);
     std::string copied = reportText(report);
-    EXPECT_EQ(copied, "Ordner " + work.path +
-                          "\\M_DATA: 1 von 2 Teilen konvertiert.\r\n"
-                          "VORDERTEIL\t0123\tkeine neue Datei erhalten\t\r\n");
+    EXPECT_EQ(copied, "1 von 2 Teilen wurde konvertiert, 1 nicht (Liste unten). Die Dateien "
+                      "liegen im Ordner " +
+                          work.path +
+                          "\\M_DATA.\r\n"
+                          "\r\n"
+                          "Teil\tCode\tGrund\tDatei\r\n"
+                          "VORDERTEIL\t0123\tpce2epn.exe hat keine Datei erzeugt\t\r\n"
+                          "\r\n"
+                          "Keine Datei von pce2epn.exe: Pr\xfc"
+                          "fen Sie das Teil in der Gerber-Software und konvertieren Sie dann "
+                          "noch einmal.\r\n");
     EXPECT_EQ(staticTexts(report).find("bisherige"), std::string::npos) << staticTexts(report);
     closeBox(report);
     waitIdle(dialog);
@@ -390,13 +416,257 @@ TEST(Report, SaysBisherigeOnlyWhereThereWasAnEarlierFile) {
     report = reportWindow(program);
     ASSERT_NE(report, nullptr);
     copied = reportText(report);
-    EXPECT_NE(copied.find("VORDERTEIL\t0123\tkeine neue Datei erhalten, die bisherige bleibt\t"),
+    EXPECT_NE(copied.find(
+                  "VORDERTEIL\t0123\tpce2epn.exe hat keine Datei erzeugt, die bisherige bleibt\t"),
               std::string::npos)
         << copied;
     closeBox(report);
     waitIdle(dialog);
     EXPECT_EQ(readFile("M_DATA\\VORDERTEIL.epn"), "alt");
     endProgram(program, dialog, "after the second run");
+}
+
+namespace {
+
+// The bytes the clipboard holds in `format`, without the NUL at their end;
+// "" when it holds none. Tried for a while, as the program may hold the
+// clipboard open a moment.
+std::string clipboardBytes(UINT format) {
+    if (!waitFor([]() { return OpenClipboard(nullptr) != FALSE; })) {
+        ADD_FAILURE() << "the clipboard stayed busy, error " << GetLastError();
+        return std::string();
+    }
+    std::string bytes;
+    HANDLE data = GetClipboardData(format);
+    const char *at = data != nullptr ? static_cast<const char *>(GlobalLock(data)) : nullptr;
+    if (at != nullptr) {
+        bytes.assign(at, GlobalSize(data));
+        GlobalUnlock(data);
+    }
+    CloseClipboard();
+    return bytes.substr(0, bytes.find('\0'));
+}
+
+// Empties the clipboard, so that what is read afterwards is new.
+void emptyClipboardNow() {
+    ASSERT_TRUE(waitFor([]() { return OpenClipboard(nullptr) != FALSE; }))
+        << "the clipboard stayed busy";
+    EmptyClipboard();
+    CloseClipboard();
+}
+
+// The clipboard's locale, 0 when it has none.
+LCID clipboardLocale() {
+    LCID locale = 0;
+    if (!waitFor([]() { return OpenClipboard(nullptr) != FALSE; }))
+        return 0;
+    HANDLE data = GetClipboardData(CF_LOCALE);
+    const LCID *at = data != nullptr ? static_cast<const LCID *>(GlobalLock(data)) : nullptr;
+    if (at != nullptr) {
+        locale = *at;
+        GlobalUnlock(data);
+    }
+    CloseClipboard();
+    return locale;
+}
+
+// The clipboard's text as a reader of Unicode gets it, in UTF-8.
+std::string clipboardUnicode() {
+    if (!waitFor([]() { return OpenClipboard(nullptr) != FALSE; }))
+        return std::string();
+    std::string text;
+    HANDLE data = GetClipboardData(CF_UNICODETEXT);
+    const wchar_t *at = data != nullptr ? static_cast<const wchar_t *>(GlobalLock(data)) : nullptr;
+    if (at != nullptr) {
+        char utf8[8192] = "";
+        WideCharToMultiByte(CP_UTF8, 0, at, -1, utf8, sizeof utf8, nullptr, nullptr);
+        text = utf8;
+        GlobalUnlock(data);
+    }
+    CloseClipboard();
+    return text;
+}
+
+// The number after `key` in the HTML Format's header, -1 when none.
+long htmlOffset(const std::string &html, const std::string &key) {
+    const size_t at = html.find(key + ":");
+    return at == std::string::npos ? -1 : std::atol(html.c_str() + at + key.size() + 1);
+}
+
+// Another program holds the clipboard for `ms` milliseconds from when it
+// has opened it (`opened` is set then).
+struct ClipboardHolder {
+    DWORD ms;
+    HANDLE opened;
+    bool held;
+    DWORD since;
+};
+
+DWORD WINAPI holdClipboard(LPVOID p) {
+    ClipboardHolder &h = *static_cast<ClipboardHolder *>(p);
+    h.held = OpenClipboard(nullptr) != FALSE;
+    h.since = GetTickCount();
+    SetEvent(h.opened);
+    if (!h.held)
+        return 0;
+    Sleep(h.ms);
+    CloseClipboard();
+    return 0;
+}
+
+// The report of a first conversion of pieces that get no file, shown.
+struct ShownReport {
+    Program program;
+    HWND dialog = nullptr;
+    HWND report = nullptr;
+};
+
+void showReport(ShownReport &r, const WorkDir &work, const std::vector<Piece> &pieces,
+                const char *skip) {
+    clearDrives();
+    makeArea('M', "userroot\\storage", "DATA", listingOf(pieces));
+    {
+        Env noFile("ZUVEDE_FIXTURE_SKIP", skip);
+        r.program.start(programIn(work));
+    }
+    r.dialog = dialogWithArea(r.program, kTitle);
+    ASSERT_NE(r.dialog, nullptr);
+    std::vector<int> all;
+    for (size_t i = 0; i < pieces.size(); ++i)
+        all.push_back(int(i));
+    selectLines(r.dialog, all);
+    postClick(r.dialog, IDC_KONVERTIEREN);
+    r.report = reportWindow(r.program);
+}
+
+} // namespace
+
+TEST(Report, TheClipboardHoldsTheTextItsLocaleAndAnHtmlTableOfTextCells) {
+    // Names a spreadsheet would read as a formula or a number, an umlaut, and
+    // characters that HTML reads: every cell as the report shows it.
+    WorkDir work;
+    ShownReport r;
+    showReport(r, work,
+               {{"=1+1", "0921"}, {"\xc4RMEL", "0100"}, {"A<B>&C", "0200"}, {"GUT", "0300"}},
+               "0921 0100");
+    ASSERT_NE(r.report, nullptr);
+    const std::string copied = reportText(r.report);
+    const std::vector<std::string> lines = linesOf(copied);
+    ASSERT_EQ(lines.size(), 9u) << copied;
+    EXPECT_EQ(lines[0], "1 von 4 Teilen wurde konvertiert, 3 nicht (Liste unten). Die Dateien "
+                        "liegen im Ordner " +
+                            work.path + "\\M_DATA.");
+    EXPECT_EQ(lines[2], "Teil\tCode\tGrund\tDatei");
+    EXPECT_EQ(lines[3], "=1+1\t0921\tpce2epn.exe hat keine Datei erzeugt\t");
+    EXPECT_EQ(lines[4], "\xc4RMEL\t0100\tpce2epn.exe hat keine Datei erzeugt\t");
+    EXPECT_EQ(lines[5], "A<B>&C\t0200\tName enth\xe4lt \x84<\x93, das in Dateinamen nicht erlaubt "
+                        "ist\t0200.epn");
+
+    // Beside the text, the user's locale: a reader of Unicode gets the
+    // umlauts right.
+    EXPECT_EQ(clipboardLocale(), GetUserDefaultLCID());
+    const std::string unicode = clipboardUnicode();
+    EXPECT_NE(unicode.find("\xc3\x84RMEL\t0100\t"), std::string::npos) << unicode;
+    EXPECT_NE(unicode.find("Pr\xc3\xbc"
+                           "fen Sie das Teil"),
+              std::string::npos)
+        << unicode;
+
+    // The HTML Format: its header's offsets, and a table of text cells in
+    // UTF-8, each name escaped.
+    const std::string html = clipboardBytes(RegisterClipboardFormatA("HTML Format"));
+    ASSERT_EQ(html.find("Version:0.9\r\n"), 0u) << html;
+    const long startHtml = htmlOffset(html, "StartHTML");
+    const long endHtml = htmlOffset(html, "EndHTML");
+    const long startFragment = htmlOffset(html, "StartFragment");
+    const long endFragment = htmlOffset(html, "EndFragment");
+    EXPECT_EQ(html.substr(size_t(startHtml), 6), "<html>") << html;
+    EXPECT_EQ(endHtml, long(html.size())) << html;
+    ASSERT_TRUE(startHtml < startFragment && startFragment < endFragment && endFragment <= endHtml)
+        << html;
+    const std::string fragment =
+        html.substr(size_t(startFragment), size_t(endFragment - startFragment));
+    EXPECT_EQ(html.substr(size_t(endFragment), 18), "<!--EndFragment-->");
+    const std::string cell = "<td style='mso-number-format:\"\\@\"' sdnum=\"1031;0;@\">";
+    for (const std::string &c :
+         {std::string("=1+1"), std::string("0921"), std::string("\xc3\x84RMEL"),
+          std::string("A&lt;B&gt;&amp;C"), std::string("Grund")})
+        EXPECT_NE(fragment.find(cell + c + "</td>"), std::string::npos) << c << " in\n" << fragment;
+    EXPECT_EQ(fragment.find("<B>"), std::string::npos) << fragment;
+    EXPECT_EQ(fragment.find('\xc4'), std::string::npos) << "a byte of the code page: " << fragment;
+    closeBox(r.report);
+    waitIdle(r.dialog);
+    endProgram(r.program, r.dialog, "after the report");
+}
+
+TEST(Report, KopierenWaitsWhileAnotherProgramHoldsTheClipboard) {
+    WorkDir work;
+    ShownReport r;
+    showReport(r, work, {{"VORDERTEIL", "0123"}, {"AERMEL", "0007"}}, "0123");
+    ASSERT_NE(r.report, nullptr);
+    const std::string heading = text(GetDlgItem(r.report, IDC_BERICHT_KOPF));
+
+    // Held for half a second: the copy waits, then works, and says so.
+    emptyClipboardNow();
+    ClipboardHolder brief = {500, CreateEventA(nullptr, TRUE, FALSE, nullptr), false, 0};
+    HANDLE holder = CreateThread(nullptr, 0, holdClipboard, &brief, 0, nullptr);
+    ASSERT_NE(holder, nullptr);
+    WaitForSingleObject(brief.opened, kWaitMs);
+    ASSERT_TRUE(brief.held) << "the test could not open the clipboard";
+    DWORD_PTR result = 0;
+    const LRESULT answered = SendMessageTimeoutA(
+        r.report, WM_COMMAND, MAKEWPARAM(IDC_BERICHT_KOPIEREN, BN_CLICKED),
+        LPARAM(GetDlgItem(r.report, IDC_BERICHT_KOPIEREN)), SMTO_ABORTIFHUNG, kWaitMs, &result);
+    const DWORD took = GetTickCount() - brief.since;
+    WaitForSingleObject(holder, kWaitMs);
+    CloseHandle(holder);
+    CloseHandle(brief.opened);
+    HWND early = boxAfter(r.program, r.report, 0);
+    ASSERT_NE(answered, 0) << "the report did not answer \"Kopieren\""
+                           << (early != nullptr ? ": " + staticTexts(early) : std::string());
+    EXPECT_GE(took, 450u) << "the copy came while the clipboard was held";
+    EXPECT_EQ(boxAfter(r.program, r.report, 300), nullptr) << "a box after a copy that worked";
+    EXPECT_EQ(firstLine(clipboardBytes(CF_TEXT)), heading);
+    EXPECT_EQ(text(GetDlgItem(r.report, IDC_BERICHT_KOPF)),
+              heading + "\nBericht in die Zwischenablage kopiert.");
+
+    // Held for three seconds: after about one the report says why not, and
+    // it answers the user all the while.
+    ClipboardHolder longer = {3000, CreateEventA(nullptr, TRUE, FALSE, nullptr), false, 0};
+    holder = CreateThread(nullptr, 0, holdClipboard, &longer, 0, nullptr);
+    ASSERT_NE(holder, nullptr);
+    WaitForSingleObject(longer.opened, kWaitMs);
+    ASSERT_TRUE(longer.held) << "the test could not open the clipboard";
+    PostMessageA(r.report, WM_COMMAND, MAKEWPARAM(IDC_BERICHT_KOPIEREN, BN_CLICKED),
+                 LPARAM(GetDlgItem(r.report, IDC_BERICHT_KOPIEREN)));
+    // Posted after the click, so handled while the copy waits, if it is
+    // handled at all before the copy ends.
+    PostMessageA(r.report, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+    const bool maximised = waitFor([&]() { return IsZoomed(r.report) != FALSE; });
+    const bool stillHeld = WaitForSingleObject(holder, 0) == WAIT_TIMEOUT;
+    EXPECT_TRUE(maximised) << "the report did not answer while the copy waited";
+    EXPECT_TRUE(stillHeld) << "the report answered only once the clipboard was free again";
+    HWND box = boxAfter(r.program, r.report);
+    const bool boxWhileHeld = WaitForSingleObject(holder, 0) == WAIT_TIMEOUT;
+    ASSERT_NE(box, nullptr) << "no box when the clipboard stayed held";
+    EXPECT_TRUE(boxWhileHeld) << "the box came only after the clipboard was free again";
+    EXPECT_EQ(GetWindow(box, GW_OWNER), r.report);
+    const std::string told = staticTexts(box);
+    EXPECT_NE(told.find("Der Bericht l\xe4sst sich nicht in die Zwischenablage kopieren."),
+              std::string::npos)
+        << told;
+    EXPECT_NE(told.find("(Windows-Fehler 5)."), std::string::npos) << told;
+    closeBox(box);
+    WaitForSingleObject(holder, kWaitMs);
+    CloseHandle(holder);
+    CloseHandle(longer.opened);
+    EXPECT_EQ(text(GetDlgItem(r.report, IDC_BERICHT_KOPF)), heading)
+        << "a copy that failed is told as done";
+    // Free again: "Kopieren" works.
+    EXPECT_EQ(firstLine(reportText(r.report)), heading);
+    closeBox(r.report);
+    waitIdle(r.dialog);
+    endProgram(r.program, r.dialog, "after the report");
 }
 
 namespace {
@@ -447,7 +717,7 @@ TEST(Report, NurNeueConvertsOnlyThePiecesWithoutAFile) {
         EXPECT_FALSE(isReport(question)) << c.how;
         EXPECT_EQ(text(question), kBoxCaption) << c.how;
         EXPECT_EQ(GetWindow(question, GW_OWNER), dialog) << c.how;
-        EXPECT_EQ(visibleButtons(question), "Ersetzen|Nur neue|Abbrechen|") << c.how;
+        EXPECT_EQ(visibleButtons(question), "&Ersetzen|Nur &neue|Abbrechen|") << c.how;
         EXPECT_EQ(focusedText(question), "Abbrechen") << c.how << ": not the default";
         const std::string asked = staticTexts(question);
         EXPECT_NE(asked.find(std::string("F\xfcr 2 der 3 ") +
@@ -571,7 +841,7 @@ TEST(Report, NoNurNeueWithoutANewPiece) {
         postClick(dialog, all ? IDC_ALLE_KONVERTIEREN : IDC_KONVERTIEREN);
         HWND question = messageBox(program);
         ASSERT_NE(question, nullptr) << how << ": no question";
-        EXPECT_EQ(visibleButtons(question), "Ersetzen|Abbrechen|") << how;
+        EXPECT_EQ(visibleButtons(question), "&Ersetzen|Abbrechen|") << how;
         EXPECT_EQ(staticTexts(question).find("Nur neue"), std::string::npos)
             << how << staticTexts(question);
         // Its id sent all the same does nothing: the question stays, and
@@ -591,5 +861,161 @@ TEST(Report, NoNurNeueWithoutANewPiece) {
             EXPECT_EQ(readFile("M_DATA\\" + p.name + ".epn"), "EPN M:DATA " + p.code + "\r\n")
                 << how << ": " << p.name << " not replaced";
         endProgram(program, dialog, how);
+    }
+}
+
+namespace {
+
+// Alt and `key` as the keyboard gives them, to the foreground window.
+void typeAlt(const WORD &key) {
+    INPUT keys[4] = {};
+    for (INPUT &k : keys)
+        k.type = INPUT_KEYBOARD;
+    keys[0].ki.wVk = VK_MENU;
+    keys[1].ki.wVk = key;
+    keys[2].ki.wVk = key;
+    keys[2].ki.dwFlags = KEYEVENTF_KEYUP;
+    keys[3].ki.wVk = VK_MENU;
+    keys[3].ki.dwFlags = KEYEVENTF_KEYUP;
+    SendInput(4, keys, sizeof(INPUT));
+}
+
+// A key alone, pressed and let go.
+void typeKey(const WORD &key) {
+    INPUT keys[2] = {};
+    keys[0].type = INPUT_KEYBOARD;
+    keys[0].ki.wVk = key;
+    keys[1] = keys[0];
+    keys[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    SendInput(2, keys, sizeof(INPUT));
+}
+
+// The window comes to the foreground, where the keyboard's keys go.
+bool inFront(HWND w) {
+    SetForegroundWindow(w);
+    return waitFor([w]() { return GetForegroundWindow() == w; });
+}
+
+} // namespace
+
+TEST(Report, AccessKeysAndTheKeyboardAloneAnswerTheQuestion) {
+    // Alt+E and Alt+N answer as their buttons do; Tab goes from button to
+    // button, and Enter presses the one that has the focus.
+    struct {
+        const char *how;
+        std::vector<WORD> keys; // each typed with Alt, or alone for Tab and Enter
+        bool alt;
+        size_t runs; // the converter's runs
+    } cases[] = {
+        {"Alt+N", {'N'}, true, 1},
+        {"Alt+E", {'E'}, true, 3},
+        {"Tab, Tab, Enter", {VK_TAB, VK_TAB, VK_RETURN}, false, 1},
+        {"Enter", {VK_RETURN}, false, 0},
+    };
+    for (const auto &c : cases) {
+        clearDrives();
+        makeArea('M', "userroot\\storage", "DATA", listingOf(kData));
+        WorkDir work;
+        makeDirs("M_DATA");
+        writeFile("M_DATA\\VORDERTEIL.epn", "alt VORDERTEIL");
+        writeFile("M_DATA\\AERMEL.epn", "alt AERMEL");
+        Program program;
+        program.start(programIn(work));
+        HWND dialog = dialogWithArea(program, kTitle);
+        ASSERT_NE(dialog, nullptr) << c.how;
+        selectLines(dialog, {0, 1, 2});
+        work.clearLog();
+        postClick(dialog, IDC_KONVERTIEREN);
+        HWND question = messageBox(program);
+        ASSERT_NE(question, nullptr) << c.how << ": no question";
+        ASSERT_FALSE(isReport(question)) << c.how;
+        ASSERT_EQ(focusedText(question), "Abbrechen") << c.how;
+        ASSERT_TRUE(inFront(question)) << c.how << ": the question did not come to the front";
+        for (const WORD key : c.keys) {
+            if (c.alt)
+                typeAlt(key);
+            else
+                typeKey(key);
+        }
+        EXPECT_TRUE(closedWithin(question, kWaitMs)) << c.how << " did not answer the question";
+        waitIdle(dialog);
+        EXPECT_EQ(work.logOf("pce2epn.exe").size(), c.runs) << c.how;
+        if (c.runs == 1) {
+            EXPECT_EQ(readFile("M_DATA\\VORDERTEIL.epn"), "alt VORDERTEIL") << c.how;
+            EXPECT_EQ(readFile("M_DATA\\RUECKENTEIL.epn"), "EPN M:DATA 0459\r\n") << c.how;
+        }
+        if (c.runs == 3) {
+            EXPECT_EQ(readFile("M_DATA\\VORDERTEIL.epn"), "EPN M:DATA 0123\r\n") << c.how;
+        }
+        endProgram(program, dialog, c.how);
+    }
+}
+
+TEST(Report, AccessKeysAndTheKeyboardAloneWorkTheReport) {
+    // Alt+K copies, also while the list has the focus; Alt+A closes the
+    // report and selects its pieces; Enter is OK.
+    const std::vector<Piece> pieces = numberedPieces(4, "T");
+    struct {
+        const char *how;
+        bool toList; // Tab to the list first
+        bool select; // Alt+A at the end, else Enter
+    } cases[] = {
+        {"Alt+K, then Alt+A", false, true},
+        {"Tab to the list, Alt+K, then Enter", true, false},
+    };
+    for (const auto &c : cases) {
+        clearDrives();
+        makeArea('M', "userroot\\storage", "DATA", listingOf(pieces));
+        WorkDir work;
+        Program program;
+        {
+            Env noFile("ZUVEDE_FIXTURE_SKIP", "0002 0004");
+            program.start(programIn(work));
+        }
+        HWND dialog = dialogWithArea(program, kTitle);
+        ASSERT_NE(dialog, nullptr) << c.how;
+        selectLines(dialog, {0, 1, 2, 3});
+        postClick(dialog, IDC_KONVERTIEREN);
+        HWND report = reportWindow(program);
+        ASSERT_NE(report, nullptr) << c.how;
+        ASSERT_EQ(focusedText(report), "OK") << c.how;
+        emptyClipboardNow();
+        ASSERT_TRUE(inFront(report)) << c.how << ": the report did not come to the front";
+        if (c.toList) {
+            // From OK the tab goes round to the list.
+            typeKey(VK_TAB);
+            HWND list = GetDlgItem(report, IDC_BERICHT_LISTE);
+            GUITHREADINFO gui = {};
+            gui.cbSize = sizeof gui;
+            EXPECT_TRUE(waitFor([&]() {
+                return GetGUIThreadInfo(GetWindowThreadProcessId(report, nullptr), &gui) &&
+                       gui.hwndFocus == list;
+            })) << c.how
+                << ": Tab did not reach the list";
+        }
+        typeAlt('K');
+        std::string copied;
+        EXPECT_TRUE(waitFor([&]() {
+            copied = clipboardBytes(CF_TEXT);
+            return !copied.empty();
+        })) << c.how
+            << ": Alt+K copied nothing";
+        EXPECT_NE(copied.find("\r\nT-0002\t0002\t"), std::string::npos) << c.how << copied;
+        EXPECT_TRUE(waitFor([&]() {
+            return text(GetDlgItem(report, IDC_BERICHT_KOPF)).find("Zwischenablage kopiert") !=
+                   std::string::npos;
+        })) << c.how;
+        work.clearLog();
+        if (c.select)
+            typeAlt('A');
+        else
+            typeKey(VK_RETURN);
+        EXPECT_TRUE(closedWithin(report, kWaitMs)) << c.how << ": the report stayed open";
+        waitIdle(dialog);
+        EXPECT_EQ(listSelection(dialog, IDC_TEILE),
+                  c.select ? (std::vector<int>{1, 3}) : (std::vector<int>{0, 1, 2, 3}))
+            << c.how;
+        EXPECT_TRUE(work.log().empty()) << c.how << ": a key started a run";
+        endProgram(program, dialog, c.how);
     }
 }

@@ -270,18 +270,21 @@ TEST(Messages, EachFailureIsToldOnceAndTheDialogWorksOn) {
          },
          nullptr,
          convertLines("VIELE"),
-         {"Ordner %WORK%\\M_VIELE: 1 von 24 Teilen konvertiert.",
-          "Code ung\xfcltig oder doppelt: den Code in der Gerber-Software \xe4ndern",
+         {"1 von 24 Teilen wurde konvertiert, 23 nicht (Liste unten). Die Dateien liegen im "
+          "Ordner %WORK%\\M_VIELE.",
+          "Code ung\xfcltig oder doppelt: \xc4ndern Sie den Code in der Gerber-Software",
           "\r\nCODE\t0&11\tCode ung\xfcltig\t\r\n",
-          "Keine neue Datei erhalten: das Teil in der Gerber-Software pr\xfc"
-          "fen",
-          "\r\nVORDERTEIL\t0123\tkeine neue Datei erhalten\t\r\n",
-          "\r\nFEHLT-0\t0900\tkeine neue Datei erhalten\t\r\n",
-          "Name ung\xfcltig oder doppelt: das Teil in der Gerber-Software umbenennen",
-          "\r\nA/B\t0003\tName als Dateiname ung\xfcltig\t0003.epn\r\n",
-          "\r\nVORDERTEIL\t0459\tName doppelt\t0459.epn\r\n",
+          "Keine Datei von pce2epn.exe: Pr\xfc"
+          "fen Sie das Teil in der Gerber-Software",
+          "\r\nVORDERTEIL\t0123\tpce2epn.exe hat keine Datei erzeugt\t\r\n",
+          "\r\nFEHLT-0\t0900\tpce2epn.exe hat keine Datei erzeugt\t\r\n",
+          "Name ung\xfcltig oder belegt: Benennen Sie das Teil in der Gerber-Software um",
+          "\r\nA/B\t0003\tName enth\xe4lt \x84/\x93, das in Dateinamen nicht erlaubt "
+          "ist\t0003.epn\r\n",
+          "\r\nVORDERTEIL\t0459\tName doppelt (auch Teil \x84VORDERTEIL\x93, Code \x84"
+          "0123\x93)\t0459.epn\r\n",
           // Every piece of the report, none left out.
-          "\r\nFEHLT-18\t0918\tkeine neue Datei erhalten\t\r\n"},
+          "\r\nFEHLT-18\t0918\tpce2epn.exe hat keine Datei erzeugt\t\r\n"},
          [](WorkDir &) {
              EXPECT_EQ(filesIn("M_VIELE"),
                        (std::vector<std::string>{"0003.epn", "0459.epn", "GUT.epn"}));

@@ -163,7 +163,7 @@ TEST(Hostile, Environment) {
         const char *told; // nullptr: no message
     } missing[] = {
         {"ctllist.exe", false, "Datenbereich GUT auf Laufwerk M: nichts ausgegeben"},
-        {"pce2epn.exe", false, "pce2epn.exe hat keine neue Datei erzeugt"},
+        {"pce2epn.exe", false, "Keine Datei von pce2epn.exe: "},
         {"command.com", true, nullptr},
     };
     for (const auto &c : missing) {

@@ -98,19 +98,19 @@ TEST(Safe, AnEmptyFileNeverReplacesAGoodOne) {
          IDC_KONVERTIEREN,
          true,
          {"AERMEL.epn", "RUECKENTEIL.epn", "VORDERTEIL.epn"},
-         {"VORDERTEIL\t0123\tleere Datei erhalten, gel\xf6scht\t\r\n",
-          "AERMEL\t0007\tleere Datei erhalten, gel\xf6scht\t\r\n"}},
+         {"VORDERTEIL\t0123\tpce2epn.exe hat eine leere Datei geschrieben, gel\xf6scht\t\r\n",
+          "AERMEL\t0007\tpce2epn.exe hat eine leere Datei geschrieben, gel\xf6scht\t\r\n"}},
         {"Alle Konvertieren again, Ersetzen",
          IDC_ALLE_KONVERTIEREN,
          true,
          {"AERMEL.epn", "RUECKENTEIL.epn", "VORDERTEIL.epn"},
-         {"RUECKENTEIL\t0459\tleere Datei erhalten, gel\xf6scht\t\r\n"}},
+         {"RUECKENTEIL\t0459\tpce2epn.exe hat eine leere Datei geschrieben, gel\xf6scht\t\r\n"}},
         {"Konvertieren, the first time",
          IDC_KONVERTIEREN,
          false,
          {"AERMEL.epn", "RUECKENTEIL.epn", "VORDERTEIL.epn"},
-         {"VORDERTEIL\t0123\tleere Datei erhalten\tVORDERTEIL.epn\r\n",
-          "RUECKENTEIL\t0459\tleere Datei erhalten\tRUECKENTEIL.epn\r\n"}},
+         {"VORDERTEIL\t0123\tpce2epn.exe hat eine leere Datei geschrieben\tVORDERTEIL.epn\r\n",
+          "RUECKENTEIL\t0459\tpce2epn.exe hat eine leere Datei geschrieben\tRUECKENTEIL.epn\r\n"}},
     };
     for (const auto &c : cases) {
         clearDrives();
@@ -138,9 +138,15 @@ TEST(Safe, AnEmptyFileNeverReplacesAGoodOne) {
         HWND box = boxAfter(program, question);
         ASSERT_NE(box, nullptr) << c.how << ": the empty files were not told";
         const std::string text = boxText(box);
-        EXPECT_NE(text.find("M_DATA: 0 von 3 Teilen konvertiert."), std::string::npos)
+        EXPECT_NE(text.find("Keines der 3 Teile wurde konvertiert (Liste unten). Die Dateien "
+                            "liegen im Ordner " +
+                            work.path + "\\M_DATA."),
+                  std::string::npos)
             << c.how << text;
-        EXPECT_NE(text.find("Leere Datei erhalten: noch einmal konvertieren."), std::string::npos)
+        EXPECT_NE(text.find("Leere Datei von pce2epn.exe: Konvertieren Sie das Teil noch einmal; "
+                            "bleibt die Datei leer, pr\xfc"
+                            "fen Sie das Teil in der Gerber-Software."),
+                  std::string::npos)
             << c.how << text;
         for (const std::string &line : c.lines)
             EXPECT_NE(text.find(line), std::string::npos) << c.how << ": " << line << " in\n"
@@ -200,9 +206,11 @@ TEST(Safe, AnEmptyFileIsNeverMovedOntoAFileThatCameDuringTheRun) {
         HWND box = boxAfter(program, question);
         ASSERT_NE(box, nullptr) << c.how << ": the empty file was not told";
         const std::string text = boxText(box);
-        EXPECT_NE(text.find("M_DATA: 2 von 3 Teilen konvertiert."), std::string::npos)
+        EXPECT_NE(text.find("2 von 3 Teilen wurden konvertiert, 1 nicht (Liste unten)."),
+                  std::string::npos)
             << c.how << text;
-        EXPECT_NE(text.find("RUECKENTEIL\t0459\tleere Datei erhalten, gel\xf6scht\t\r\n"),
+        EXPECT_NE(text.find("RUECKENTEIL\t0459\tpce2epn.exe hat eine leere Datei geschrieben, "
+                            "gel\xf6scht\t\r\n"),
                   std::string::npos)
             << c.how << text;
         closeBox(box);
@@ -245,9 +253,11 @@ TEST(Safe, APieceNamedLikeAnotherFilesShortNameLeavesThatFile) {
     const BoxSeen told = clickAnswering(dialog, IDC_KONVERTIEREN, IDOK);
     EXPECT_EQ(told.text.find("Sollen"), std::string::npos) << told.text;
     EXPECT_EQ(told.text.find("Soll "), std::string::npos) << told.text;
-    EXPECT_NE(told.report.find("M_DATA: 0 von 1 Teil konvertiert."), std::string::npos)
+    EXPECT_NE(told.report.find("Das Teil wurde nicht konvertiert (Liste unten)."),
+              std::string::npos)
         << told.report;
-    EXPECT_NE(told.report.find(piece + "\t2003\tName ist Kurzname einer anderen Datei\t2003.epn"),
+    EXPECT_NE(told.report.find(piece + "\t2003\tName schon von einer anderen Datei belegt "
+                                       "(\x84VORDERTEIL-LINKS.epn\x93)\t2003.epn"),
               std::string::npos)
         << told.report;
     waitIdle(dialog);
@@ -323,7 +333,8 @@ TEST(Safe, AnEndedAllRunHoldsBackTheFileItHadNotFinishedWhateverTheClock) {
     HWND box = boxAfter(program, question);
     ASSERT_NE(box, nullptr) << "the ended piece was not told";
     const std::string text = boxText(box);
-    EXPECT_NE(text.find("Beim Abbrechen unfertig: noch einmal konvertieren."), std::string::npos)
+    EXPECT_NE(text.find("Beim Abbrechen unfertig: Konvertieren Sie das Teil noch einmal."),
+              std::string::npos)
         << text;
     EXPECT_NE(text.find("\r\nAERMEL\t0007\tbeim Abbrechen unfertig\t0007.epn\r\n"),
               std::string::npos)
@@ -690,16 +701,22 @@ TEST(Safe, AFullDriveIsToldWithItsFreeSpace) {
                    << "\", files" << seen << ", " << free.QuadPart << " bytes free";
         }
         const std::string text = boxText(box);
-        EXPECT_NE(text.find("Ordner " + folder + "\\M_DATA: 0 von 3 Teilen konvertiert."),
+        EXPECT_NE(text.find("Keines der 3 Teile wurde konvertiert (Liste unten). Die Dateien "
+                            "liegen im Ordner " +
+                            folder + "\\M_DATA."),
                   std::string::npos)
             << run << text;
-        EXPECT_NE(text.find("Leere Datei erhalten, auf dem Laufwerk sind nur noch 0 Byte frei: "
-                            "Platz schaffen, dann noch einmal konvertieren."),
+        EXPECT_NE(text.find(std::string("Leere Datei von pce2epn.exe, nur noch 0 Byte frei: "
+                                        "Schaffen Sie auf Laufwerk ") +
+                            SLOW_DRIVE +
+                            ": Platz (l\xf6schen oder verschieben Sie nicht mehr ben\xf6tigte "
+                            "Dateien), und konvertieren Sie die Teile dann noch einmal."),
                   std::string::npos)
             << run << text;
-        for (const char *line : {"VORDERTEIL\t0123\tleere Datei erhalten, gel\xf6scht\t\r\n",
-                                 "RUECKENTEIL\t0459\tleere Datei erhalten, gel\xf6scht\t\r\n",
-                                 "AERMEL\t0007\tleere Datei erhalten, gel\xf6scht\t\r\n"})
+        for (const char *line :
+             {"VORDERTEIL\t0123\tpce2epn.exe hat eine leere Datei geschrieben, gel\xf6scht\t\r\n",
+              "RUECKENTEIL\t0459\tpce2epn.exe hat eine leere Datei geschrieben, gel\xf6scht\t\r\n",
+              "AERMEL\t0007\tpce2epn.exe hat eine leere Datei geschrieben, gel\xf6scht\t\r\n"})
             EXPECT_NE(text.find(line), std::string::npos) << run << ": " << line << " in\n" << text;
         closeBox(box);
         waitIdle(dialog);

@@ -193,7 +193,7 @@ TEST(Stuck, AHangingConverterAndTheTwoCloseRequests) {
         HWND box = boxAfter(program, question);
         ASSERT_NE(box, nullptr) << c.how << ": the ended piece was not told";
         const std::string text = boxText(box);
-        EXPECT_NE(text.find("Beim Abbrechen unfertig: noch einmal konvertieren."),
+        EXPECT_NE(text.find("Beim Abbrechen unfertig: Konvertieren Sie das Teil noch einmal."),
                   std::string::npos)
             << c.how << text;
         EXPECT_NE(text.find(c.incomplete), std::string::npos) << c.how << text;
@@ -235,7 +235,9 @@ TEST(Stuck, AnEndedPiecesFileIsNeverTakenForAnotherPiece) {
          true,
          {{"A", "0011"}, {"B", "0011"}, {"C", "0022"}},
          false,
-         {"\r\nA\t0011\tbeim Abbrechen unfertig\t0011.epn\r\n", "\r\nB\t0011\tCode doppelt\t\r\n"},
+         {"\r\nA\t0011\tbeim Abbrechen unfertig\t0011.epn\r\n",
+          "\r\nB\t0011\tCode doppelt (auch Teil \x84"
+          "A\x93)\t\r\n"},
          "EPN-ANFANG"},
     };
     for (const auto &c : cases) {
@@ -283,7 +285,7 @@ TEST(Stuck, AnEndedPiecesFileIsNeverTakenForAnotherPiece) {
         HWND box = boxAfter(program, question);
         ASSERT_NE(box, nullptr) << c.how << ": the ended piece was not told";
         const std::string text = boxText(box);
-        EXPECT_NE(text.find("Beim Abbrechen unfertig: noch einmal konvertieren."),
+        EXPECT_NE(text.find("Beim Abbrechen unfertig: Konvertieren Sie das Teil noch einmal."),
                   std::string::npos)
             << c.how << text;
         for (const std::string &line : c.told)
@@ -376,7 +378,8 @@ TEST(Stuck, CodesThatWouldChangeTheConvertersLineAreNotConverted) {
     ASSERT_NE(box, nullptr);
     const std::string text = boxText(box);
     for (const char *told :
-         {"1 von 5 Teilen konvertiert.", "Code ung\xfcltig oder doppelt: den Code in der Gerber",
+         {"1 von 5 Teilen wurde konvertiert, 4 nicht (Liste unten).",
+          "Code ung\xfcltig oder doppelt: \xc4ndern Sie den Code in der Gerber",
           "\r\nBLANK\t01 1\tCode ung\xfcltig\t\r\n", "\r\nOPTION\t -a1\tCode ung\xfcltig\t\r\n",
           "\r\nPFAD\t..\\1\tCode ung\xfcltig\t\r\n", "\r\nSTROM\tab:1\tCode ung\xfcltig\t\r\n"})
         EXPECT_NE(text.find(told), std::string::npos) << told << " in\n" << text;

@@ -97,19 +97,22 @@ TEST(Teilplan, NamesAndCodesThatMeet) {
     t.planen(false);
     struct {
         int index; // 1-based
-        bool doppelt, umweg, gleich;
+        bool doppelt;
+        int doppeltMit;
+        bool umweg, gleich;
         int besitzer, erster;
     } cases[] = {
-        {1, false, true, false, 2, 1},  // its numbered file is B's name, which B needs
-        {2, false, false, false, 0, 2}, // B has the name first
-        {3, true, false, false, 0, 2},  // B came first with the name
-        {4, false, false, true, 4, 4},  // one file name, whatever the case
-        {5, false, false, false, 0, 0}, // not in the run
-        {6, false, false, false, 5, 6}, // E's file stands at F's numbered name; E does not run
+        {1, false, 0, true, false, 2, 1},  // its numbered file is B's name, which B needs
+        {2, false, 0, false, false, 0, 2}, // B has the name first
+        {3, true, 2, false, false, 0, 2},  // B came first with the name
+        {4, false, 0, false, true, 4, 4},  // one file name, whatever the case
+        {5, false, 0, false, false, 0, 0}, // not in the run
+        {6, false, 0, false, false, 5, 6}, // E's file stands at F's numbered name; E does not run
     };
     for (const auto &c : cases) {
         const TeilPlan &p = t.plan[size_t(c.index - 1)];
         EXPECT_EQ(p.doppelt, c.doppelt) << c.index;
+        EXPECT_EQ(p.doppeltMit, c.doppeltMit) << c.index;
         EXPECT_EQ(p.umweg, c.umweg) << c.index;
         EXPECT_EQ(p.gleich, c.gleich) << c.index;
         EXPECT_EQ(p.besitzer, c.besitzer) << c.index;

@@ -85,10 +85,17 @@ bool commandTextSafe(const Text &t, const int32_t &n) {
 }
 
 bool fileNamePartSafe(const Text &t, const int32_t &n) {
+    int32_t at = 0;
+    return fileNamePartFault(t, n, at) == NAMENSFEHLER_KEINER;
+}
+
+NamensFehler fileNamePartFault(const Text &t, const int32_t &n, int32_t &at) {
+    at = 0;
     for (int32_t i = 0; i < n; ++i) {
         const unsigned char c = static_cast<unsigned char>(t.at[i]);
+        at = i + 1;
         if (isControl(c))
-            return false;
+            return NAMENSFEHLER_STEUERZEICHEN;
         switch (c) {
         case '\\':
         case '/':
@@ -99,14 +106,17 @@ bool fileNamePartSafe(const Text &t, const int32_t &n) {
         case '<':
         case '>':
         case '|':
-            return false;
+            return NAMENSFEHLER_ZEICHEN;
         default:
             break;
         }
     }
+    at = 0;
     const int16_t n16 = static_cast<int16_t>(n > 32767 ? 32767 : n);
     const int16_t h = nlaenge(t, n16);
-    return !textEquals(t, h, lit("."), 1) && !textEquals(t, h, lit(".."), 2) && !isDeviceName(t, h);
+    if (textEquals(t, h, lit("."), 1) || textEquals(t, h, lit(".."), 2))
+        return NAMENSFEHLER_PUNKTE;
+    return isDeviceName(t, h) ? NAMENSFEHLER_GERAET : NAMENSFEHLER_KEINER;
 }
 
 void buildListCommand(CommandField &command, const AreaField &area, const int32_t &k) {

@@ -30,6 +30,18 @@ bool commandTextSafe(const Text &t, const int32_t &n);
 // also with an extension or blanks after it: "nul ", "Con.txt", "COM1..").
 bool fileNamePartSafe(const Text &t, const int32_t &n);
 
+// What fileNamePartSafe refuses in T[1..n], for the words that tell it:
+// a character (at its position `at`), a control character among them, the
+// name "." or "..", or a device's name.
+enum NamensFehler {
+    NAMENSFEHLER_KEINER,
+    NAMENSFEHLER_ZEICHEN,       // one of \ / : * ? " < > |
+    NAMENSFEHLER_STEUERZEICHEN, // a tab, a line break or another control character
+    NAMENSFEHLER_PUNKTE,        // "." or ".."
+    NAMENSFEHLER_GERAET         // CON, PRN, NUL, COM1, ...
+};
+NamensFehler fileNamePartFault(const Text &t, const int32_t &n, int32_t &at);
+
 // The position of the first character of T[1..n] that commandTextSafe
 // refuses, 0 when there is none.
 int32_t commandTextUnsafeAt(const Text &t, const int32_t &n);

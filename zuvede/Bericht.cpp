@@ -19,17 +19,19 @@ struct ReportWindow {
     HWND owner;      // the conversion dialog
     POINT leastSize; // the window's, in pixels
     bool laidOut;    // the controls have their places
+    bool copying;    // "Kopieren" waits for the clipboard
+    bool closing;    // the window is being closed
 };
 
 ReportWindow *reportOf(HWND window) {
     return reinterpret_cast<ReportWindow *>(GetWindowLongPtrA(window, DWLP_USER));
 }
 
-// The columns' widths in dialog units; "Was geschah" takes the list's rest.
+// The columns' widths in dialog units; "Grund" takes the list's rest.
 const int columnUnits[BERICHT_SPALTEN] = {90, 30, 180, 65};
 
-// "Was geschah" gets the width the other columns leave in the list, at
-// least its own.
+// "Grund" gets the width the other columns leave in the list, at least its
+// own.
 void fitColumns(HWND window) {
     HWND list = GetDlgItem(window, IDC_BERICHT_LISTE);
     RECT inside;
@@ -185,41 +187,138 @@ INT_PTR onReportMinMax(HWND window, const LPARAM &info) {
     return TRUE;
 }
 
-// Puts the whole report on the clipboard as CF_TEXT; false, and the
-// system's number in `error`, when it cannot.
-bool toClipboard(HWND window, const Bericht &b, DWORD &error) {
-    const int32_t n = berichtKopie(b, nullptr, 0);
-    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, static_cast<SIZE_T>(n) + 1);
+// How often, and how long apart, the clipboard is asked for while another
+// program holds it (a clipboard manager, a remote desktop's clipboard): about
+// a second in all, as other programs wait for it.
+enum { CLIPBOARD_TRIES = 10, CLIPBOARD_PAUSE_MS = 100 };
+
+// A movable block of n bytes for the clipboard, locked: its bytes in
+// `bytes`. Nullptr, and the system's number in `error`, when it cannot be
+// had.
+HGLOBAL lockedBlock(const SIZE_T &n, char *&bytes, DWORD &error) {
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, n);
     if (memory == nullptr) {
         error = GetLastError();
-        return false;
+        return nullptr;
     }
-    char *text = static_cast<char *>(GlobalLock(memory));
-    if (text == nullptr) {
+    bytes = static_cast<char *>(GlobalLock(memory));
+    if (bytes == nullptr) {
         error = GetLastError();
         GlobalFree(memory);
-        return false;
+        return nullptr;
     }
-    berichtKopie(b, text, n + 1);
+    return memory;
+}
+
+// The report as the clipboard's text or its "HTML Format" (`html`), with
+// its NUL.
+HGLOBAL reportBlock(const Bericht &b, const bool &html, DWORD &error) {
+    const int32_t n = html ? berichtHtml(b, nullptr, 0) : berichtKopie(b, nullptr, 0);
+    char *bytes = nullptr;
+    HGLOBAL memory = lockedBlock(static_cast<SIZE_T>(n) + 1, bytes, error);
+    if (memory == nullptr)
+        return nullptr;
+    if (html)
+        berichtHtml(b, bytes, n + 1);
+    else
+        berichtKopie(b, bytes, n + 1);
     GlobalUnlock(memory);
-    if (!OpenClipboard(window)) {
+    return memory;
+}
+
+// The user's locale, for CF_LOCALE.
+HGLOBAL localeBlock(DWORD &error) {
+    char *bytes = nullptr;
+    HGLOBAL memory = lockedBlock(sizeof(LCID), bytes, error);
+    if (memory == nullptr)
+        return nullptr;
+    const LCID locale = GetUserDefaultLCID();
+    CopyMemory(bytes, &locale, sizeof locale);
+    GlobalUnlock(memory);
+    return memory;
+}
+
+// Opens the clipboard for the window; while another program holds it, asks
+// again, serving the window's messages meanwhile. False, and the system's
+// number in `error`, when it stays held, or when the window is closed
+// meanwhile.
+bool openClipboard(HWND window, const ReportWindow &r, DWORD &error) {
+    for (int i = 0; i < CLIPBOARD_TRIES; ++i) {
+        if (OpenClipboard(window))
+            return true;
         error = GetLastError();
-        GlobalFree(memory);
+        if (r.closing)
+            return false;
+        if (i + 1 < CLIPBOARD_TRIES)
+            busyPause(CLIPBOARD_PAUSE_MS);
+    }
+    return false;
+}
+
+// Puts the whole report on the clipboard: as text in the ANSI code page with
+// the user's locale beside it, so that a program reading Unicode gets the
+// umlauts right whatever keyboard is active, and as "HTML Format", which
+// spreadsheets and mail programs take first. False, and the system's number
+// in `error`, when it cannot.
+bool toClipboard(HWND window, const ReportWindow &r, DWORD &error) {
+    const UINT htmlFormat = RegisterClipboardFormatA("HTML Format");
+    if (htmlFormat == 0) {
+        error = GetLastError();
         return false;
     }
-    EmptyClipboard();
-    const bool put = SetClipboardData(CF_TEXT, memory) != nullptr;
-    error = put ? 0 : GetLastError();
-    CloseClipboard();
-    if (!put)
-        GlobalFree(memory);
+    HGLOBAL blocks[3] = {reportBlock(*r.bericht, false, error), localeBlock(error),
+                         reportBlock(*r.bericht, true, error)};
+    const UINT formats[3] = {CF_TEXT, CF_LOCALE, htmlFormat};
+    bool put = blocks[0] != nullptr && blocks[1] != nullptr && blocks[2] != nullptr &&
+               openClipboard(window, r, error);
+    if (put) {
+        EmptyClipboard();
+        // The clipboard owns each block it took.
+        for (int i = 0; i < 3 && put; ++i) {
+            put = SetClipboardData(formats[i], blocks[i]) != nullptr;
+            if (put)
+                blocks[i] = nullptr;
+            else
+                error = GetLastError();
+        }
+        CloseClipboard();
+    }
+    for (HGLOBAL block : blocks)
+        if (block != nullptr)
+            GlobalFree(block);
     return put;
 }
 
+// The heading, and after a copy that worked, that the report is on the
+// clipboard; the layout makes room for it.
+void showHeading(HWND window, const ReportWindow &r, const bool &copied) {
+    Meldung heading;
+    meldungLeeren(heading);
+    if (copied)
+        berichtKopfKopiert(heading, r.bericht->kopf);
+    else
+        heading = r.bericht->kopf;
+    SetDlgItemTextA(window, IDC_BERICHT_KOPF, heading.text.ch);
+    RECT client;
+    GetClientRect(window, &client);
+    layoutReport(window, client.right, client.bottom);
+    InvalidateRect(window, nullptr, TRUE);
+}
+
+// "Kopieren": the whole report on the clipboard, or a box that says why
+// not. A click while it waits for the clipboard does nothing more.
 INT_PTR onCopy(HWND window) {
-    const ReportWindow *r = reportOf(window);
+    ReportWindow *r = reportOf(window);
+    if (r == nullptr || r->copying)
+        return TRUE;
+    r->copying = true;
     DWORD error = 0;
-    if (r == nullptr || toClipboard(window, *r->bericht, error))
+    const bool copied = toClipboard(window, *r, error);
+    r->copying = false;
+    if (r->closing)
+        return TRUE;
+    showHeading(window, *r, copied);
+    if (copied)
         return TRUE;
     Meldung m;
     meldungLeeren(m);
@@ -231,8 +330,9 @@ INT_PTR onCopy(HWND window) {
 // Closes the report and leaves exactly its pieces selected in the piece
 // list, as the user's own selection; no notification, so nothing starts.
 INT_PTR onSelectReported(HWND window) {
-    const ReportWindow *r = reportOf(window);
+    ReportWindow *r = reportOf(window);
     if (r != nullptr) {
+        r->closing = true;
         HWND list = GetDlgItem(r->owner, IDC_TEILE);
         SendMessageA(list, LB_SETSEL, FALSE, -1);
         int32_t first = -1;
@@ -255,6 +355,8 @@ INT_PTR onReportCommand(HWND window, const WPARAM &wParam) {
     switch (wParam) {
     case MAKEWPARAM(IDOK, BN_CLICKED):
     case MAKEWPARAM(IDCANCEL, BN_CLICKED):
+        if (ReportWindow *r = reportOf(window))
+            r->closing = true;
         EndDialog(window, IDOK);
         return TRUE;
     case MAKEWPARAM(IDC_BERICHT_KOPIEREN, BN_CLICKED):
@@ -313,7 +415,7 @@ bool berichtFensterMoeglich() {
 void berichtZeigen(HWND dialog, const Bericht &b) {
     if (b.anzahl == 0)
         return;
-    ReportWindow r = {&b, dialog, {0, 0}, false};
+    ReportWindow r = {&b, dialog, {0, 0}, false, false, false};
     if (busyDialogBox(dialog, IDD_BERICHT, reportProc, reinterpret_cast<LPARAM>(&r)) == -1)
         reportAsBox(dialog, b);
 }

@@ -69,10 +69,24 @@ bool emptyFile(const DateiDienste &d, const TempText &path) {
 
 // The file at NAME.epn as the system answers: none, the piece's own (its
 // long name is NAME.epn, case aside), or another one that the name reaches
-// as that file's short name.
+// as that file's short name; that one's own name goes into `fremdName`.
 enum NamensDatei { NAME_FREI, NAME_EIGEN, NAME_FREMD };
 
-NamensDatei nameAnswers(const DateiDienste &d, const TempText &path, const PieceEntry &entry) {
+// `name` (NUL-ended) into a NUL-padded field; a name too long for it ends
+// in "...".
+void keepName(TextField<64> &field, const char *name) {
+    std::memset(field.ch, 0, sizeof field.ch);
+    const size_t n = std::strlen(name);
+    if (n <= sizeof field.ch) {
+        std::memcpy(field.ch, name, n);
+        return;
+    }
+    std::memcpy(field.ch, name, sizeof field.ch - 3);
+    std::memcpy(field.ch + sizeof field.ch - 3, "...", 3);
+}
+
+NamensDatei nameAnswers(const DateiDienste &d, const TempText &path, const PieceEntry &entry,
+                        TextField<64> &fremdName) {
     if (path.len == 0)
         return NAME_FREI;
     DateiStand s;
@@ -88,7 +102,13 @@ NamensDatei nameAnswers(const DateiDienste &d, const TempText &path, const Piece
     found[DATEI_LANGNAME_LAENGE - 1] = '\0';
     charUpper(own[0]);
     charUpper(found[0]);
-    return std::strcmp(own, found) == 0 ? NAME_EIGEN : NAME_FREMD;
+    if (std::strcmp(own, found) == 0)
+        return NAME_EIGEN;
+    // Its own name as the system keeps it, not in capitals.
+    std::memcpy(found, s.langName, sizeof found);
+    found[DATEI_LANGNAME_LAENGE - 1] = '\0';
+    keepName(fremdName, found);
+    return NAME_FREMD;
 }
 
 void journalFile(TempText &path, const DateiOrdner &o) {
@@ -272,7 +292,7 @@ bool dateienVorhanden(const DateiDienste &d, const DateiOrdner &o, PieceTable &t
             continue;
         const PieceEntry &entry = pieceEntry(table, i);
         nameFile(name, o, entry);
-        const NamensDatei found = nameAnswers(d, name, entry);
+        const NamensDatei found = nameAnswers(d, name, entry, p.fremdName);
         p.zielDa = found == NAME_EIGEN;
         p.fremd = found == NAME_FREMD;
     }
@@ -432,7 +452,7 @@ void umbenennen(const DateiDienste &d, const DateiOrdner &o, PieceTable &table, 
         // Only the piece's own file is replaced, never one that its name
         // reaches as that file's short name. Without replacing, the move
         // itself refuses any file there.
-        if (replace && nameAnswers(d, to, entry) == NAME_FREMD) {
+        if (replace && nameAnswers(d, to, entry, p.fremdName) == NAME_FREMD) {
             p.fremd = true;
             p.grund = TEIL_NAME_KURZ;
             continue;

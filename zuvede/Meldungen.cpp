@@ -220,25 +220,6 @@ void splitPath(const Text &path, Text &parent, Text &last) {
     last = Text{path.at + at, path.len - at};
 }
 
-// The message box's heading of each group of the report (BerichtModell.h):
-// what happened and what to do; each piece's line says what it needs
-// besides its name.
-const char *const gruppenKopf[BERICHT_GRUPPEN] = {
-    "Nicht konvertiert, weil der Code nicht verwendbar oder doppelt ist (Code in der "
-    "Gerber-Software \xe4ndern):",
-    "pce2epn.exe hat keine neue Datei erzeugt (Teil pr\xfc"
-    "fen, noch einmal konvertieren):",
-    "Beim Abbruch nicht fertig geworden; die Datei kann unvollst\xe4ndig sein (noch einmal "
-    "konvertieren):",
-    "pce2epn.exe hat eine leere Datei geschrieben:",
-    "Der Name eignet sich nicht als Dateiname oder ist doppelt (Teil in der Gerber-Software "
-    "umbenennen):",
-    "Umbenennen nicht m\xf6glich (Datei des Teils in anderen Programmen schlie\xdf"
-    "en, noch einmal konvertieren):",
-    "Die Datei liegt unter einem Hilfsnamen (von Hand in den Namen des Teils mit .epn "
-    "umbenennen):",
-};
-
 // The piece's file lies under a name of the folder's own now.
 bool underHelperName(const TeilEintrag &t) {
     return t.ablage.pos(1) != '\0' && t.ablage.pos(1) != ' ';
@@ -289,13 +270,16 @@ void addPieceDetail(Meldung &m, const TeilGrund &grund, const TeilEintrag &t) {
         add(m, lit(" von fr\xfcher"));
     if (grund == TEIL_LEER)
         add(m, lit(" leer"));
-    if (grund == TEIL_NAME_KURZ)
-        add(m, lit(", Kurzname einer anderen Datei"));
+    if (grund == TEIL_NAME_KURZ || grund == TEIL_NAME_BELEGT)
+        add(m, lit(", Name belegt"));
     if (grund == TEIL_NAME_DOPPELT)
         add(m, lit(", Name doppelt"));
-    if (grund == TEIL_NAME_BELEGT)
-        add(m, lit(", Name schon vergeben"));
     if (grund == TEIL_UMBENENNEN_FEHLER) {
+        const Text words = systemWords(t.systemCode);
+        if (words.len > 0) {
+            add(m, lit(", "));
+            add(m, words);
+        }
         add(m, lit(", Windows-Fehler "));
         addNumber(m, t.systemCode);
     }
@@ -310,13 +294,6 @@ void addFreeBytes(Meldung &m, const uint64_t &bytes) {
         addNumber(m, static_cast<int32_t>(bytes / 1024));
         add(m, lit(" KB"));
     }
-}
-
-// The heading of the empty files when the drive is nearly full.
-void addFullDrive(Meldung &m) {
-    add(m, lit("pce2epn.exe hat eine leere Datei geschrieben, auf dem Laufwerk sind nur noch "));
-    addFreeBytes(m, m.freiBytes);
-    add(m, lit(" frei (Platz schaffen, noch einmal konvertieren):"));
 }
 
 // "    VORDERTEIL (0123.epn)", "    (ohne Namen, 0123.epn)"
@@ -964,38 +941,28 @@ void meldeTeileEnde(Meldung &m, const Text &ordner, const int32_t &konvertiert,
     if (reported == 0)
         return;
     startParagraph(m);
-    add(m, lit("Ordner "));
-    add(m, ordner);
-    add(m, lit(": "));
-    addHowMany(m, konvertiert, gesamt, true);
-    add(m, lit(".\n"));
+    berichtKopfText(m, ordner, konvertiert, gesamt);
+    add(m, lit("\n"));
     // The lines for the pieces go round the groups one at a time, so that a
     // small group is named whole and a large one gets what is left.
+    int32_t held[BERICHT_GRUPPEN] = {};
+    for (int32_t k = 0; k < BERICHT_GRUPPEN; ++k)
+        for (const TeilGrund g : berichtGruppenGruende[k])
+            if (g != TEIL_OK)
+                held[k] += m.teileZahl[g] < MELDUNG_TEILE_MAX ? m.teileZahl[g] : MELDUNG_TEILE_MAX;
+    // Each group's step takes two or three lines of the box: the more
+    // groups, the fewer pieces are named, so that the box fits the screen.
+    int32_t groups = 0;
+    for (int32_t k = 0; k < BERICHT_GRUPPEN; ++k)
+        groups += held[k] > 0 ? 1 : 0;
     int32_t slots[BERICHT_GRUPPEN] = {};
-    int32_t budget = MELDUNG_TEILE_MAX;
-    for (bool more = true; more && budget > 0;) {
-        more = false;
-        for (int32_t k = 0; k < BERICHT_GRUPPEN && budget > 0; ++k) {
-            int32_t held = 0;
-            for (const TeilGrund g : berichtGruppenGruende[k])
-                if (g != TEIL_OK)
-                    held += m.teileZahl[g] < MELDUNG_TEILE_MAX ? m.teileZahl[g] : MELDUNG_TEILE_MAX;
-            if (slots[k] < held) {
-                ++slots[k];
-                --budget;
-                more = true;
-            }
-        }
-    }
+    berichtZeilenVerteilen(held, MELDUNG_TEILE_MAX - (groups - 1), slots);
     int32_t named = 0;
     for (int32_t k = 0; k < BERICHT_GRUPPEN; ++k) {
         if (slots[k] == 0)
             continue;
         add(m, lit("\n"));
-        if (k == GRUPPE_LEER && m.platzKnapp)
-            addFullDrive(m);
-        else
-            add(m, Text{gruppenKopf[k], static_cast<int32_t>(std::strlen(gruppenKopf[k]))});
+        berichtSchritt(m, static_cast<BerichtGruppe>(k), m.platzKnapp, m.freiBytes, ordner);
         for (const TeilGrund g : berichtGruppenGruende[k]) {
             if (g == TEIL_OK)
                 continue;
@@ -1120,24 +1087,77 @@ void zeileKeinTeilGewaehlt(Zeile &m) {
 
 namespace {
 
-// The next step of each group, on a line of its own.
+// The next step of each group, on a line of its own: what the group's
+// pieces have in common, then what the user does.
 const char *const berichtSchrittText[BERICHT_GRUPPEN] = {
-    "Code ung\xfcltig oder doppelt: den Code in der Gerber-Software \xe4ndern, dann noch einmal "
-    "konvertieren.",
-    "Keine neue Datei erhalten: das Teil in der Gerber-Software pr\xfc"
-    "fen, dann noch einmal konvertieren.",
-    "Beim Abbrechen unfertig: noch einmal konvertieren.",
-    "Leere Datei erhalten: noch einmal konvertieren.",
-    "Name ung\xfcltig oder doppelt: das Teil in der Gerber-Software umbenennen, dann noch einmal "
-    "konvertieren.",
+    "Code ung\xfcltig oder doppelt: \xc4ndern Sie den Code in der Gerber-Software und "
+    "konvertieren Sie dann noch einmal.",
+    "Keine Datei von pce2epn.exe: Pr\xfc"
+    "fen Sie das Teil in der Gerber-Software und konvertieren Sie dann noch einmal.",
+    "Beim Abbrechen unfertig: Konvertieren Sie das Teil noch einmal.",
+    "Leere Datei von pce2epn.exe: Konvertieren Sie das Teil noch einmal; bleibt die Datei leer, "
+    "pr\xfc"
+    "fen Sie das Teil in der Gerber-Software.",
+    "Name ung\xfcltig oder belegt: Benennen Sie das Teil in der Gerber-Software um und "
+    "konvertieren Sie dann noch einmal.",
     "Datei in einem anderen Programm ge\xf6"
-    "ffnet oder Name belegt: die Datei dort schlie\xdf"
-    "en, dann noch einmal konvertieren.",
-    "Unter einem anderen Namen abgelegt: die Datei von Hand in den Namen des Teils mit .epn "
-    "umbenennen.",
+    "ffnet oder Name belegt: Schlie\xdf"
+    "en Sie die Datei dort und konvertieren Sie dann noch einmal.",
+    "Unter einem anderen Namen abgelegt: Benennen Sie die Datei von Hand in den Namen des Teils "
+    "mit .epn um.",
 };
 
-const char *const spaltenTitel[BERICHT_SPALTEN] = {"Teil", "Code", "Was geschah", "Datei"};
+const char *const spaltenTitel[BERICHT_SPALTEN] = {"Teil", "Code", "Grund", "Datei"};
+
+// " (auch Teil \x84VORDERTEIL\x93, Code \x84"0456\x93)": the other piece of the
+// run with the name or the code of t; `mitCode`: its code too.
+void addAnderesTeil(BerichtFeld &f, const BerichtTeil &t, const bool &mitCode) {
+    if (t.andererH < 0)
+        return;
+    if (t.andererH > 0) {
+        add(f, lit(" (auch Teil \x84"));
+        add(f, t.andererName.text(), t.andererH);
+        add(f, lit("\x93"));
+    } else {
+        add(f, lit(" (auch ein Teil ohne Namen"));
+    }
+    if (mitCode) {
+        add(f, lit(", Code \x84"));
+        add(f, t.andererCode.text());
+        add(f, lit("\x93"));
+    }
+    add(f, lit(")"));
+}
+
+// Why the name of t is no file name, with what it holds.
+void addNameUngueltig(BerichtFeld &f, const BerichtTeil &t) {
+    int32_t at = 0;
+    switch (fileNamePartFault(t.name.text(), t.h, at)) {
+    case NAMENSFEHLER_ZEICHEN:
+        add(f, lit("Name enth\xe4lt \x84"));
+        add(f, t.name.text(at, at));
+        add(f, lit("\x93, das in Dateinamen nicht erlaubt ist"));
+        return;
+    case NAMENSFEHLER_STEUERZEICHEN:
+        if (t.name.pos(at) == '\t')
+            add(f, lit("Name enth\xe4lt einen Tabulator, der in Dateinamen nicht erlaubt ist"));
+        else if (t.name.pos(at) == '\r' || t.name.pos(at) == '\n')
+            add(f, lit("Name enth\xe4lt einen Zeilenumbruch, der in Dateinamen nicht erlaubt ist"));
+        else
+            add(f, lit("Name enth\xe4lt ein unsichtbares Zeichen, das in Dateinamen nicht erlaubt "
+                       "ist"));
+        return;
+    case NAMENSFEHLER_PUNKTE:
+        add(f, lit("Name nur aus Punkten, als Dateiname nicht erlaubt"));
+        return;
+    case NAMENSFEHLER_GERAET:
+        add(f, lit("Name ist unter Windows einem Ger\xe4t vorbehalten"));
+        return;
+    case NAMENSFEHLER_KEINER:
+        break;
+    }
+    add(f, lit("Name als Dateiname ung\xfcltig"));
+}
 
 // "das Teil", "alle 8 Teile"; "1 Datei"
 void addTeileZahl(Meldung &m, const int32_t &n, const bool &alle) {
@@ -1166,20 +1186,43 @@ const char *berichtSpaltenTitel(const BerichtSpalte &spalte) {
 
 void berichtKopfText(Meldung &m, const Text &ordner, const int32_t &konvertiert,
                      const int32_t &gesamt) {
-    add(m, lit("Ordner "));
-    add(m, ordner);
-    add(m, lit(": "));
-    // "0 von 40 Teilen konvertiert": the count of the run, also when none
-    // came through.
-    if (konvertiert < gesamt) {
+    // "0 von 40": the count of the run, also when none came through.
+    if (konvertiert <= 0) {
+        if (gesamt == 1) {
+            add(m, lit("Das Teil wurde nicht konvertiert"));
+        } else if (gesamt > 1) {
+            add(m, lit("Keines der "));
+            addNumber(m, gesamt);
+            add(m, lit(" Teile wurde konvertiert"));
+        } else {
+            add(m, lit("Kein Teil wurde konvertiert"));
+        }
+        add(m, lit(" (Liste unten). Die Dateien liegen im Ordner "));
+    } else if (konvertiert < gesamt) {
         addNumber(m, konvertiert);
         add(m, lit(" von "));
         addNumber(m, gesamt);
-        add(m, gesamt == 1 ? lit(" Teil konvertiert") : lit(" Teilen konvertiert"));
+        add(m, konvertiert == 1 ? lit(" Teilen wurde konvertiert, ")
+                                : lit(" Teilen wurden konvertiert, "));
+        addNumber(m, gesamt - konvertiert);
+        add(m, lit(" nicht (Liste unten). Die Dateien liegen im Ordner "));
     } else {
-        addHowMany(m, konvertiert, gesamt, true);
+        if (gesamt == 1) {
+            add(m, lit("Das Teil wurde konvertiert"));
+        } else {
+            add(m, lit("Alle "));
+            addNumber(m, gesamt);
+            add(m, lit(" Teile wurden konvertiert"));
+        }
+        add(m, lit("; die Liste unten sagt, was noch zu tun ist. Die Dateien liegen im Ordner "));
     }
+    add(m, ordner);
     add(m, lit("."));
+}
+
+void berichtKopfKopiert(Meldung &m, const Meldung &kopf) {
+    add(m, kopf.text.text(1, kopf.length));
+    add(m, lit("\nBericht in die Zwischenablage kopiert."));
 }
 
 void berichtOhneNamen(BerichtFeld &f) {
@@ -1194,17 +1237,20 @@ void berichtWas(BerichtFeld &f, const BerichtTeil &t) {
         return;
     case TEIL_CODE_DOPPELT:
         add(f, lit("Code doppelt"));
+        addAnderesTeil(f, t, false);
         return;
     case TEIL_KEINE_DATEI:
-    case TEIL_KEINE_NEUE_DATEI:
-        add(f, lit("keine neue Datei erhalten"));
+        add(f, lit("pce2epn.exe hat keine Datei erzeugt"));
         if (t.hatteDatei)
             add(f, lit(", die bisherige bleibt"));
-        if (t.grund == TEIL_KEINE_NEUE_DATEI) {
-            add(f, lit(" ("));
-            add(f, t.code.text());
-            add(f, lit(".epn ist von fr\xfcher)"));
-        }
+        return;
+    case TEIL_KEINE_NEUE_DATEI:
+        add(f, lit("pce2epn.exe hat keine neue Datei erzeugt"));
+        if (t.hatteDatei)
+            add(f, lit(", die bisherige bleibt"));
+        add(f, lit(" ("));
+        add(f, t.code.text());
+        add(f, lit(".epn ist von fr\xfcher)"));
         return;
     case TEIL_ABGEBROCHEN:
         add(f, lit("beim Abbrechen unfertig"));
@@ -1219,16 +1265,17 @@ void berichtWas(BerichtFeld &f, const BerichtTeil &t) {
         return;
     case TEIL_LEER:
     case TEIL_LEER_UMBENANNT:
-        add(f, lit("leere Datei erhalten"));
+        add(f, lit("pce2epn.exe hat eine leere Datei geschrieben"));
         return;
     case TEIL_LEER_WEG:
-        add(f, lit("leere Datei erhalten, gel\xf6scht"));
+        add(f, lit("pce2epn.exe hat eine leere Datei geschrieben, gel\xf6scht"));
         return;
     case TEIL_NAME_ABGELEHNT:
-        add(f, lit("Name als Dateiname ung\xfcltig"));
+        addNameUngueltig(f, t);
         return;
     case TEIL_NAME_DOPPELT:
         add(f, lit("Name doppelt"));
+        addAnderesTeil(f, t, true);
         return;
     case TEIL_NAME_BELEGT:
         add(f, lit("Name schon von einer anderen Datei belegt"));
@@ -1239,31 +1286,40 @@ void berichtWas(BerichtFeld &f, const BerichtTeil &t) {
                        "ffnet"));
         else if (t.systemCode == 5)
             add(f, lit("keine Berechtigung f\xfcr die Datei"));
-        else if (t.systemCode == 112)
+        else if (t.systemCode == SYSTEM_LAUFWERK_VOLL)
             add(f, lit("Laufwerk voll"));
         else
             add(f, lit("Ablegen unter dem Namen nicht m\xf6glich"));
-        add(f, lit(" (Fehler "));
+        add(f, lit(" (Windows-Fehler "));
         addNumber(f, t.systemCode);
         add(f, lit(")"));
         return;
     case TEIL_ABGELEGT:
         add(f, lit("liegt unter einem anderen Namen"));
         return;
-    case TEIL_NAME_KURZ:
-        add(f, lit("Name ist Kurzname einer anderen Datei"));
+    case TEIL_NAME_KURZ: {
+        add(f, lit("Name schon von einer anderen Datei belegt"));
+        int32_t n = 0;
+        while (n < static_cast<int32_t>(sizeof t.belegtVon.ch) && t.belegtVon.ch[n] != '\0')
+            ++n;
+        if (n > 0) {
+            add(f, lit(" (\x84"));
+            add(f, t.belegtVon.text(1, n));
+            add(f, lit("\x93)"));
+        }
         return;
+    }
     default:
         return;
     }
 }
 
 void berichtSchritt(Meldung &m, const BerichtGruppe &g, const bool &platzKnapp,
-                    const uint64_t &freiBytes) {
+                    const uint64_t &freiBytes, const Text &ordner) {
     if (g < 0 || g >= BERICHT_GRUPPEN)
         return;
     if (g == GRUPPE_LEER && platzKnapp) {
-        add(m, lit("Leere Datei erhalten, auf dem Laufwerk sind nur noch "));
+        add(m, lit("Leere Datei von pce2epn.exe, nur noch "));
         if (freiBytes < 1024) {
             addNumber(m, static_cast<int32_t>(freiBytes));
             add(m, lit(" Byte"));
@@ -1271,16 +1327,12 @@ void berichtSchritt(Meldung &m, const BerichtGruppe &g, const bool &platzKnapp,
             addNumber(m, static_cast<int32_t>(freiBytes / 1024));
             add(m, lit(" KB"));
         }
-        add(m, lit(" frei: Platz schaffen, dann noch einmal konvertieren."));
+        add(m, lit(" frei: "));
+        addMakeRoom(m, ordner);
+        addAgain(m, WERKZEUG_KONVERTER);
         return;
     }
     add(m, Text{berichtSchrittText[g], static_cast<int32_t>(std::strlen(berichtSchrittText[g]))});
-}
-
-void berichtMeldungKopf(Meldung &m, const Meldung &kopf) {
-    startParagraph(m);
-    add(m, kopf.text.text(1, kopf.length));
-    add(m, lit("\n\n"));
 }
 
 void meldeKopierenFehler(Meldung &m, const int32_t &code) {

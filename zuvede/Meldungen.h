@@ -207,9 +207,11 @@ void meldePlatzKnapp(Meldung &m, const uint64_t &freiBytes);
 // The cause and its step, once for all of them.
 void meldeUmfeld(Meldung &m, const Text &ordner, const AreaField &area, const int32_t &k,
                  const Umfeld &u, const int32_t &anzahl);
-// Writes the report, when there is a piece in it: the folder and how many of
-// `gesamt` pieces were converted, then the pieces grouped by reason, at most
-// MELDUNG_TEILE_MAX named, then how many more there were.
+// Writes the report, when there is a piece in it: the report's heading (how
+// many of `gesamt` pieces were converted, the folder), then each group's
+// next step with its pieces, at most MELDUNG_TEILE_MAX named (one fewer for
+// each group after the first, whose step takes the room), then how many more
+// there were.
 void meldeTeileEnde(Meldung &m, const Text &ordner, const int32_t &konvertiert,
                     const int32_t &gesamt);
 

@@ -70,6 +70,7 @@ void planAuswahl(PieceTable &table, TeilPlan *plan, const bool &alle) {
         p.vorherDa = false;
         p.leer = false;
         p.fremd = false;
+        std::memset(p.fremdName.ch, 0, sizeof p.fremdName.ch);
         p.nameOk = fileNamePartSafe(e.pieceName.text(), nameLength(e));
         p.codeOk = fileNamePartSafe(e.pieceCode.text(), 4);
         if (e.selected != 1)
@@ -156,6 +157,7 @@ bool planNamen(PieceTable &table, TeilPlan *plan, const bool &alle) {
                  at < namen + n && gleicherName(*at, name) && at->index < i; ++at)
                 if (plan[at->index - 1].lauf == LAUF_LAEUFT) {
                     p.doppelt = true;
+                    p.doppeltMit = at->index;
                     break;
                 }
         }

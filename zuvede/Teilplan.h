@@ -23,6 +23,7 @@ struct TeilPlan {
     bool codeOk;        // CODE.epn is a file name in the folder
     bool gleich;        // NAME.epn and CODE.epn are one file name
     bool doppelt;       // an earlier piece of the run has the same NAME.epn
+    int32_t doppeltMit; // ... the first of them, or 0
     bool codeDoppelt;   // another piece of the run has this CODE.epn: this one takes no file
                         // (after "Konvertieren" the first of them does, and is not marked)
     int32_t codeErster; // the first piece of the run with this CODE.epn (itself, often), or 0
@@ -38,9 +39,11 @@ struct TeilPlan {
     // (for the first piece of the run with this code).
     bool vorherDa;
     TextField<12> frueher;
-    bool neu;         // after the run: the converter wrote CODE.epn
-    bool leer;        // ... and it is empty: no result
-    bool fremd;       // NAME.epn answers as another file's short name: not the piece's
+    bool neu;   // after the run: the converter wrote CODE.epn
+    bool leer;  // ... and it is empty: no result
+    bool fremd; // NAME.epn answers as another file's short name: not the piece's
+    // That other file's own name, NUL-padded; a longer one is cut and ends in "...".
+    TextField<64> fremdName;
     bool abgebrochen; // the converter was ended while it made this piece
     TeilGrund grund;  // TEIL_OK, or why the piece does not end as NAME.epn
     int32_t fehler;   // the system's number, for TEIL_UMBENENNEN_FEHLER

@@ -195,6 +195,20 @@ bool convertPlanned(const DateiDienste &d, const ConversionPlace &place, PieceTa
     return true;
 }
 
+// The other piece of the run that has the name or the code of piece i,
+// told with it.
+void reportOtherPiece(PieceTable &table, Bericht &bericht, const TeilPlan &p, const int32_t &i) {
+    int32_t other = 0;
+    if (p.grund == TEIL_NAME_DOPPELT)
+        other = p.doppeltMit;
+    else if (p.grund == TEIL_CODE_DOPPELT)
+        other = p.codeErster;
+    if (other < 1 || other > table.count || other == i)
+        return;
+    const PieceEntry &e = pieceEntry(table, other);
+    berichtAnderesTeil(bericht, e.pieceName.text(), nlaenge(e.pieceName.text(), 20), e.pieceCode);
+}
+
 // Reports every piece that did not end as FOLDER\NAME.epn, in the report
 // (`bericht`, when it holds room) or in the message m; returns how many of
 // the chosen did.
@@ -213,12 +227,16 @@ int32_t reportPieces(const Text &voll, PieceTable &table, const TeilPlan *plan,
         if (!told || (causeTold && gotNoFile(table, plan, i)))
             continue;
         const int32_t h = nlaenge(entry.pieceName.text(), 20);
-        if (window)
+        if (window) {
             berichtTeil(bericht, i, entry.pieceName.text(), h, entry.pieceCode, p.grund, p.fehler,
                         p.ablage.text(), p.zielDa);
-        else
+            reportOtherPiece(table, bericht, p, i);
+            if (p.grund == TEIL_NAME_KURZ)
+                berichtBelegtVon(bericht, p.fremdName.text());
+        } else {
             meldeTeil(m, entry.pieceName.text(), h, entry.pieceCode, p.grund, p.fehler,
                       p.ablage.text());
+        }
     }
     if (window) {
         bericht.platzKnapp = m.platzKnapp;
