@@ -9,9 +9,12 @@
 //     "Konvertieren" of 200 pieces, and during "Alle Konvertieren" of 2 000
 //     pieces with their renames, as a share of the conversion's time (the
 //     larger of the two);
+//   report-wait: the longest time the dialog does not answer, in seconds,
+//     from "Alle Konvertieren" of 20 000 pieces that all get no file through
+//     the report's opening to "Nicht konvertierte auswaehlen";
 //   progstart: instant children through ProgStart against the bare start.
 // Each figure is the median ratio of rounds in which the two sides take turns.
-//   bench_dialog.exe FIXTURE_FOLDER
+//   bench_dialog.exe FIXTURE_FOLDER [FIGURE...]   only those figures, when named
 #include "Bench.h"
 
 #include "Konvert.h"
@@ -25,7 +28,9 @@
 
 namespace {
 
-void setPieces(int32_t count) {
+// n pieces "TEIL-0000001" ...; their codes "0001" ..., which repeat after
+// 9999, or with `ownCodes` "A000" ... "Z999", each a piece's own.
+void setPieces(int32_t count, const bool &ownCodes = false) {
     releaseEntries(pieceTable.entries);
     pieceTable.entries = allocateEntries(count);
     pieceTable.capacity = count;
@@ -35,7 +40,11 @@ void setPieces(int32_t count) {
         char text[32];
         std::snprintf(text, sizeof text, "TEIL-%07d          ", int(i));
         std::memcpy(e.pieceName.ch, text, 20);
-        std::snprintf(text, sizeof text, "%04d", int(i % 10000));
+        if (ownCodes)
+            std::snprintf(text, sizeof text, "%c%03d", char('A' + (i - 1) / 1000 % 26),
+                          int((i - 1) % 1000));
+        else
+            std::snprintf(text, sizeof text, "%04d", int(i % 10000));
         std::memcpy(e.pieceCode.ch, text, 4);
         e.selected = 0;
     }
@@ -208,8 +217,9 @@ void benchConvertDirect(HWND dialog, const double &interpreterSeconds) {
     char detail[64];
     std::snprintf(detail, sizeof detail, "200 pieces, at least %d piece files made", fewestFiles);
     reportRounds("convert-200-direct", r, 1.2, detail);
-    std::printf("  the direct road takes %.3f s a round, the interpreter road %.3f s (%.2f)\n",
-                r.secondsA, interpreterSeconds, r.secondsA / interpreterSeconds);
+    if (interpreterSeconds > 0)
+        std::printf("  the direct road takes %.3f s a round, the interpreter road %.3f s (%.2f)\n",
+                    r.secondsA, interpreterSeconds, r.secondsA / interpreterSeconds);
     std::fflush(stdout);
 }
 
@@ -219,6 +229,7 @@ struct Watcher {
     HWND dialog;
     volatile LONG stop;
     double longest;
+    double longestAt; // when it began, on the clock of now()
 };
 
 DWORD WINAPI watch(LPVOID p) {
@@ -228,8 +239,10 @@ DWORD WINAPI watch(LPVOID p) {
         const double t0 = now();
         SendMessageTimeoutA(w.dialog, WM_NULL, 0, 0, SMTO_NORMAL, 60000, &result);
         const double took = now() - t0;
-        if (took > w.longest)
+        if (took > w.longest) {
             w.longest = took;
+            w.longestAt = t0;
+        }
         Sleep(1);
     }
     return 0;
@@ -242,7 +255,7 @@ double watchedRound(HWND dialog, const int32_t &n, const int &button, const char
                     double &longest) {
     selectAll(dialog, n);
     removeOutputs(folder);
-    Watcher w = {dialog, 0, 0.0};
+    Watcher w = {dialog, 0, 0.0, 0.0};
     HANDLE thread = CreateThread(nullptr, 0, watch, &w, 0, nullptr);
     const double t0 = now();
     SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), 0);
@@ -321,6 +334,127 @@ void benchFrozenShare(HWND dialog) {
     std::fflush(stdout);
 }
 
+// Answers what comes up over the dialog during a round of the report: the
+// report itself once it stands ("Nicht konvertierte auswaehlen", so that
+// every piece is selected again), and any other box, which is a fault and
+// is told.
+struct ReportClicker {
+    HWND dialog;
+    volatile LONG stop;
+    double start;
+    double opened; // seconds from the click until the report stood, -1: none
+    int boxes;     // other boxes closed
+    char boxText[256];
+};
+
+BOOL CALLBACK findOwned(HWND w, LPARAM p) {
+    ReportClicker &c = *reinterpret_cast<ReportClicker *>(p);
+    if (GetWindow(w, GW_OWNER) != c.dialog || !IsWindowVisible(w))
+        return TRUE;
+    if (GetDlgItem(w, IDC_BERICHT_AUSWAEHLEN) != nullptr) {
+        if (c.opened < 0) {
+            c.opened = now() - c.start;
+            PostMessageA(w, WM_COMMAND, MAKEWPARAM(IDC_BERICHT_AUSWAEHLEN, BN_CLICKED),
+                         LPARAM(GetDlgItem(w, IDC_BERICHT_AUSWAEHLEN)));
+        }
+        return TRUE;
+    }
+    c.boxes += 1;
+    c.boxText[0] = '\0';
+    GetDlgItemTextA(w, 0xFFFF, c.boxText, sizeof c.boxText);
+    PostMessageA(w, WM_COMMAND, IDOK, 0);
+    PostMessageA(w, WM_COMMAND, IDCANCEL, 0);
+    return TRUE;
+}
+
+DWORD WINAPI clickReport(LPVOID p) {
+    ReportClicker &c = *static_cast<ReportClicker *>(p);
+    const DWORD thread = GetWindowThreadProcessId(c.dialog, nullptr);
+    while (!c.stop) {
+        EnumThreadWindows(thread, findOwned, reinterpret_cast<LPARAM>(&c));
+        Sleep(5);
+    }
+    return 0;
+}
+
+// "Alle Konvertieren" of n pieces that all get no file (the converter's
+// listing of W:LEER names none), its report opened, and every piece selected
+// again with "Nicht konvertierte auswaehlen": the longest time the dialog
+// does not answer, from the click to the selection, on a line of its own.
+void benchReport(HWND dialog) {
+    const int32_t n = 20000;
+    CreateDirectoryA("W:\\userroot", nullptr);
+    CreateDirectoryA("W:\\userroot\\storage", nullptr);
+    CreateDirectoryA("W:\\userroot\\storage\\LEER", nullptr);
+    FILE *f = std::fopen("W:\\userroot\\storage\\LEER\\ctllist.txt", "wb");
+    if (f == nullptr) {
+        std::printf("  report-wait: not measured: no listing on W:\n");
+        return;
+    }
+    std::fprintf(f, "CTLLIST\r\nTeilebezeichner      Code\r\n-------------------------\r\n");
+    std::fclose(f);
+    CreateDirectoryA("W_LEER", nullptr);
+    std::memcpy(AreaSpec.ch, "W:LEER    ", 10);
+    // The report's window needs the common controls, and messages shown.
+    LoadLibraryA("COMCTL32.DLL");
+    Meldung *kept = testHooks.keptMessage;
+    testHooks.keptMessage = nullptr;
+    const int rounds = 3;
+    double longest[rounds], opened[rounds], whole[rounds];
+    int fewestSelected = n;
+    double worst = 0, worstAt = 0; // the longest wait of all, and when it began
+    int boxes = 0;
+    char lastBox[256] = "";
+    for (int i = 0; i < rounds; ++i) {
+        setPieces(n, true);
+        SendDlgItemMessageA(dialog, IDC_TEILE, LB_RESETCONTENT, 0, 0);
+        fillPieceList(dialog);
+        removeOutputs("W_LEER");
+        Watcher w = {dialog, 0, 0.0, 0.0};
+        ReportClicker c = {dialog, 0, 0.0, -1.0, 0, ""};
+        HANDLE threads[2] = {CreateThread(nullptr, 0, watch, &w, 0, nullptr),
+                             CreateThread(nullptr, 0, clickReport, &c, 0, nullptr)};
+        const double t0 = now();
+        c.start = t0;
+        SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_ALLE_KONVERTIEREN, BN_CLICKED), 0);
+        whole[i] = now() - t0;
+        w.stop = 1;
+        c.stop = 1;
+        for (HANDLE thread : threads) {
+            while (MsgWaitForMultipleObjects(1, &thread, FALSE, INFINITE, QS_ALLINPUT) !=
+                   WAIT_OBJECT_0)
+                pump();
+            CloseHandle(thread);
+        }
+        longest[i] = w.longest;
+        if (w.longest > worst) {
+            worst = w.longest;
+            worstAt = w.longestAt - t0;
+        }
+        opened[i] = c.opened;
+        const int selected = int(SendDlgItemMessageA(dialog, IDC_TEILE, LB_GETSELCOUNT, 0, 0));
+        fewestSelected = selected < fewestSelected ? selected : fewestSelected;
+        boxes += c.boxes;
+        if (c.boxes > 0)
+            std::memcpy(lastBox, c.boxText, sizeof lastBox);
+        removeOutputs("W_LEER");
+    }
+    testHooks.keptMessage = kept;
+    std::memcpy(AreaSpec.ch, "M:DATA    ", 10);
+    const double longestMedian = medianOf(longest, rounds);
+    std::printf("ratio report-wait %.3f aim 0.1\n", longestMedian);
+    std::printf("  report-wait: Alle Konvertieren of %d pieces without a file, the report "
+                "opened and its pieces selected again: median of %d rounds, the longest wait "
+                "for an answer %.3f s (spread %.3f-%.3f) in a round of %.3f s; the report "
+                "stood %.3f s after the click; at least %d pieces selected again; the longest "
+                "wait of all began %.3f s after its click\n",
+                int(n), rounds, longestMedian, longest[0], longest[rounds - 1],
+                medianOf(whole, rounds), medianOf(opened, rounds), fewestSelected, worstAt);
+    if (boxes > 0)
+        std::printf("  report-wait: %d other boxes came; the last: %s\n", boxes, lastBox);
+    std::fflush(stdout);
+}
+
 void benchProgStart(const std::string &fixtures) {
     const int runs = 20;
     const std::string line = "\"" + fixtures + "\\childprobe.exe\"";
@@ -344,11 +478,22 @@ void benchProgStart(const std::string &fixtures) {
     reportRounds("progstart", interleave(11, prog, bare), 1.2, "20 instant children a round");
 }
 
+// The figure is measured: no figure was named after the fixture folder, or
+// this one was.
+bool chosen(const int &argc, char **argv, const char *figure) {
+    if (argc < 3)
+        return true;
+    for (int i = 2; i < argc; ++i)
+        if (std::strcmp(argv[i], figure) == 0)
+            return true;
+    return false;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: bench_dialog.exe FIXTURE_FOLDER\n");
+        std::fprintf(stderr, "usage: bench_dialog.exe FIXTURE_FOLDER [FIGURE...]\n");
         return 2;
     }
     const std::string fixtures = argv[1];
@@ -370,12 +515,19 @@ int main(int argc, char **argv) {
     meldungLeeren(asked);
     testHooks.keptQuestion = &asked;
     testHooks.yesNoAnswer = false;
-    benchFill(dialog);
+    if (chosen(argc, argv, "piece-list-fill"))
+        benchFill(dialog);
     double interpreterSeconds = 0;
-    benchConvert(dialog, interpreterSeconds);
-    benchConvertDirect(dialog, interpreterSeconds);
-    benchFrozenShare(dialog);
-    benchProgStart(fixtures);
+    if (chosen(argc, argv, "convert-200"))
+        benchConvert(dialog, interpreterSeconds);
+    if (chosen(argc, argv, "convert-200-direct"))
+        benchConvertDirect(dialog, interpreterSeconds);
+    if (chosen(argc, argv, "frozen-share"))
+        benchFrozenShare(dialog);
+    if (chosen(argc, argv, "report-wait"))
+        benchReport(dialog);
+    if (chosen(argc, argv, "progstart"))
+        benchProgStart(fixtures);
     if (testHooks.messagesShown > 0)
         std::printf("  %d messages came during the runs; the last: %s\n",
                     int(testHooks.messagesShown), told.text.ch);

@@ -8,6 +8,8 @@
 #   scripts/bench.sh [listing] [dialog] [start]   only those (all by default)
 #
 # start: the program's start with the slow drive V: (its backing folder W:).
+# ZUVEDE_DIALOG_FIGURES names some of the dialog's figures to measure only
+# those (for example "report-wait frozen-share").
 set -euo pipefail
 # shellcheck source=scripts/lib.sh
 source "$(dirname "$0")/lib.sh"
@@ -34,6 +36,11 @@ zuvede_slowfs_mount "$build/slowdrive-bench"
 zuvede_wine_start "$build/wine-bench" keep "${zuvede_slow_drives[@]}"
 zuvede_wine_keep_alive "$build/fixtures/childprobe.exe"
 zuvede_wine_no_crash_dialog
+# Xvfb has no window manager: each time a framed window closes (the report, a
+# message box), Wine would wait 2 s for one to withdraw it, and the dialog
+# with it. The bench's windows are left to Wine itself, so that such a close
+# costs what it costs where a window manager answers.
+wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f </dev/null >/dev/null 2>&1
 work=$build/bench/work
 rm -rf "$work"
 mkdir -p "$work"
@@ -41,7 +48,11 @@ cd "$work"
 for bench in "${benches[@]}"; do
     case $bench in
     listing) wine "$build/bench/bench_listing.exe" | tr -d '\r' ;;
-    dialog) wine "$build/bench/bench_dialog.exe" "$(winepath -w "$build/fixtures")" | tr -d '\r' ;;
+    dialog)
+        # shellcheck disable=SC2086 # the figures are words
+        wine "$build/bench/bench_dialog.exe" "$(winepath -w "$build/fixtures")" \
+            ${ZUVEDE_DIALOG_FIGURES:-} | tr -d '\r'
+        ;;
     start) wine "$build/bench/bench_start.exe" "$(winepath -w "$build/bin/zuvede.exe")" | tr -d '\r' ;;
     esac
 done

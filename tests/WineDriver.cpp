@@ -4,6 +4,7 @@
 #include "resource.h"
 
 #include <gtest/gtest.h>
+#include <commctrl.h>
 #include <tlhelp32.h>
 
 #include <algorithm>
@@ -708,6 +709,60 @@ void emptyClipboard() {
 
 } // namespace
 
+std::string reportCells(HWND report) {
+    HWND list = GetDlgItem(report, IDC_BERICHT_LISTE);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(list, &pid);
+    HANDLE process =
+        OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
+    if (process == nullptr) {
+        ADD_FAILURE() << "the report's process cannot be read, error " << GetLastError();
+        return std::string();
+    }
+    // The item and the cell's buffer, in the list's process: the list
+    // writes the text where the item points.
+    enum { CELL_MAX = 512 };
+    char *remote = static_cast<char *>(VirtualAllocEx(process, nullptr, sizeof(LVITEMA) + CELL_MAX,
+                                                      MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+    if (remote == nullptr) {
+        ADD_FAILURE() << "no memory in the report's process, error " << GetLastError();
+        CloseHandle(process);
+        return std::string();
+    }
+    std::string cells;
+    DWORD_PTR rows = 0;
+    if (SendMessageTimeoutA(list, LVM_GETITEMCOUNT, 0, 0, SMTO_ABORTIFHUNG, kWaitMs, &rows) == 0)
+        ADD_FAILURE() << "the report's list did not tell its rows within " << kWaitMs / 1000
+                      << " s";
+    const int columns = 4; // Teil, Code, Was geschah, Datei
+    for (int row = 0; row < int(rows); ++row) {
+        for (int column = 0; column < columns; ++column) {
+            LVITEMA item = {};
+            item.iSubItem = column;
+            item.pszText = remote + sizeof item;
+            item.cchTextMax = CELL_MAX;
+            char text[CELL_MAX] = "";
+            SIZE_T moved = 0;
+            DWORD_PTR length = 0;
+            if (!WriteProcessMemory(process, remote, &item, sizeof item, &moved) ||
+                SendMessageTimeoutA(list, LVM_GETITEMTEXTA, WPARAM(row), LPARAM(remote),
+                                    SMTO_ABORTIFHUNG, kWaitMs, &length) == 0 ||
+                !ReadProcessMemory(process, remote + sizeof item, text, sizeof text, &moved)) {
+                ADD_FAILURE() << "cell " << column << " of row " << row << " cannot be read, error "
+                              << GetLastError();
+                row = int(rows);
+                break;
+            }
+            text[CELL_MAX - 1] = '\0';
+            cells += (column > 0 ? "\t" : "") + std::string(text);
+        }
+        cells += "\r\n";
+    }
+    VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+    CloseHandle(process);
+    return cells;
+}
+
 std::string reportText(HWND report) {
     emptyClipboard();
     DWORD_PTR result = 0;
@@ -717,7 +772,15 @@ std::string reportText(HWND report) {
         ADD_FAILURE() << "the report did not answer \"Kopieren\" within " << kWaitMs / 1000 << " s";
         return std::string();
     }
-    return clipboardText();
+    const std::string copied = clipboardText();
+    // What the window shows is what it copies: its list's rows are the
+    // copy's lines after the heading, cell by cell.
+    const size_t heading = copied.find("\r\n");
+    if (heading != std::string::npos) {
+        EXPECT_EQ(reportCells(report), copied.substr(heading + 2))
+            << "the report's list shows other cells than it copies";
+    }
+    return copied;
 }
 
 std::string boxText(HWND box) {

@@ -154,8 +154,13 @@ BoxSeen clickAnswering(HWND dialog, int id, int answer);
 bool isReport(HWND w);
 // The whole report of a report window, as its "Kopieren" puts it on the
 // clipboard (heading, then one piece a line, fields separated by tabs, CR
-// LF); "" when it put nothing there.
+// LF); "" when it put nothing there. The window's list must show the same
+// pieces, cell by cell, or the test fails.
 std::string reportText(HWND report);
+// The rows of the report's list as the list itself shows them, read from
+// the cells (in the program's process): one row a line, its cells separated
+// by tabs, each line ending in CR LF.
+std::string reportCells(HWND report);
 // What a box of the program says: its static texts, and for the report
 // window its whole report after them.
 std::string boxText(HWND box);

@@ -157,6 +157,8 @@ TEST(Report, FortyPiecesWithoutAFileAreAllListedAndCopied) {
     GetClassNameA(list, cls, sizeof cls);
     EXPECT_STREQ(cls, "SysListView32");
     EXPECT_EQ(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0), 40);
+    EXPECT_NE(GetWindowLongA(list, GWL_STYLE) & LVS_OWNERDATA, 0)
+        << "the list is filled row by row before it shows";
     const LONG style = GetWindowLongA(report, GWL_STYLE);
     EXPECT_NE(style & WS_THICKFRAME, 0) << "the report cannot be resized";
     EXPECT_NE(style & WS_MAXIMIZEBOX, 0) << "the report cannot be maximised";
@@ -342,7 +344,7 @@ TEST(Report, NichtKonvertierteAuswaehlenSelectsExactlyTheReportedPieces) {
     clearDrives();
     makeArea('M', "userroot\\storage", "DATA", listingOf(pieces));
     WorkDir work;
-    SetEnvironmentVariableA("ZUVEDE_FIXTURE_SKIP", "0002 0005 0010");
+    SetEnvironmentVariableA("ZUVEDE_FIXTURE_SKIP", "0002 0003 0005 0010");
     Program program;
     program.start(programIn(work));
     SetEnvironmentVariableA("ZUVEDE_FIXTURE_SKIP", nullptr);
@@ -359,9 +361,10 @@ TEST(Report, NichtKonvertierteAuswaehlenSelectsExactlyTheReportedPieces) {
     closeBy(report, CLOSE_BUTTON, IDC_BERICHT_AUSWAEHLEN);
     EXPECT_TRUE(closedWithin(report, kWaitMs)) << "the report stayed open";
     waitIdle(dialog);
-    EXPECT_EQ(listSelection(dialog, IDC_TEILE), (std::vector<int>{1, 4}));
+    // Neighbours T-0002 and T-0003 are selected as one run, T-0005 alone.
+    EXPECT_EQ(listSelection(dialog, IDC_TEILE), (std::vector<int>{1, 2, 4}));
     EXPECT_TRUE(work.log().empty()) << "the selection started a run";
-    EXPECT_EQ(caption(dialog), "6 von 8 Teilen konvertiert - " + std::string(kTitle))
+    EXPECT_EQ(caption(dialog), "5 von 8 Teilen konvertiert - " + std::string(kTitle))
         << "the selection is not a new action";
     EXPECT_EQ(messageBox(program, 300), nullptr) << "a box after the selection";
     // The selection is the user's: "Konvertieren" takes it.
@@ -370,6 +373,7 @@ TEST(Report, NichtKonvertierteAuswaehlenSelectsExactlyTheReportedPieces) {
     ASSERT_NE(report, nullptr);
     EXPECT_EQ(work.logOf("pce2epn.exe"),
               (std::vector<std::string>{"pce2epn.exe M:DATA 000 3 .\\M_DATA\\",
+                                        "pce2epn.exe M:DATA 000 4 .\\M_DATA\\",
                                         "pce2epn.exe M:DATA 000 6 .\\M_DATA\\"}));
     closeBox(report);
     waitIdle(dialog);
@@ -424,6 +428,40 @@ TEST(Report, SaysBisherigeOnlyWhereThereWasAnEarlierFile) {
     waitIdle(dialog);
     EXPECT_EQ(readFile("M_DATA\\VORDERTEIL.epn"), "alt");
     endProgram(program, dialog, "after the second run");
+}
+
+TEST(Report, TheListsOwnCellsSayWhatHappenedAndWhereTheFileLies) {
+    clearDrives();
+    makeArea('M', "userroot\\storage", "DATA", listingOf(kData));
+    WorkDir work;
+    SetEnvironmentVariableA("ZUVEDE_FIXTURE_SKIP", "0459");
+    SetEnvironmentVariableA("ZUVEDE_FIXTURE_EMPTY", "0123");
+    Program program;
+    program.start(programIn(work));
+    SetEnvironmentVariableA("ZUVEDE_FIXTURE_SKIP", nullptr);
+    SetEnvironmentVariableA("ZUVEDE_FIXTURE_EMPTY", nullptr);
+    HWND dialog = dialogWithArea(program, kTitle);
+    ASSERT_NE(dialog, nullptr);
+    selectLines(dialog, {0, 1, 2});
+    postClick(dialog, IDC_KONVERTIEREN);
+    HWND report = reportWindow(program);
+    ASSERT_NE(report, nullptr);
+    // Read from the list itself, not from its copy: the empty file took
+    // the piece's name, which had none, and the list says so in its "Datei"
+    // column.
+    EXPECT_EQ(reportCells(report), "RUECKENTEIL\t0459\tkeine neue Datei erhalten\t\r\n"
+                                   "VORDERTEIL\t0123\tleere Datei erhalten\tVORDERTEIL.epn\r\n");
+    // Typing a name's first letter goes to its piece.
+    HWND list = GetDlgItem(report, IDC_BERICHT_LISTE);
+    PostMessageA(list, WM_CHAR, 'v', 1);
+    EXPECT_TRUE(waitFor([&] {
+        return SendMessageA(list, LVM_GETNEXTITEM, WPARAM(-1), LVNI_FOCUSED) == 1;
+    })) << "typing v went to row "
+        << SendMessageA(list, LVM_GETNEXTITEM, WPARAM(-1), LVNI_FOCUSED) << ", not VORDERTEIL's";
+    closeBox(report);
+    EXPECT_TRUE(closedWithin(report, kWaitMs));
+    waitIdle(dialog);
+    endProgram(program, dialog, "after the report");
 }
 
 namespace {

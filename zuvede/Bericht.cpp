@@ -111,31 +111,104 @@ void addColumns(HWND list) {
     }
 }
 
-// Every piece of the report, one line each.
+// The list holds no text of its own (LVS_OWNERDATA): it is told how many
+// pieces there are and asks for the cells it shows, so that a report of
+// thousands of pieces stands at once.
 void addPieces(HWND list, const Bericht &b) {
-    SendMessageA(list, WM_SETREDRAW, FALSE, 0);
     SendMessageA(list, LVM_SETITEMCOUNT, static_cast<WPARAM>(b.anzahl), 0);
-    BerichtFeld feld;
-    for (int32_t i = 0; i < b.anzahl; ++i) {
-        LVITEMA item;
-        ZeroMemory(&item, sizeof item);
-        item.mask = LVIF_TEXT;
-        item.iItem = i;
-        berichtFeld(feld, b.teile[i], SPALTE_TEIL);
-        item.pszText = feld.text.ch;
-        const LRESULT at = SendMessageA(list, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item));
-        if (at < 0)
+}
+
+// The text of row `row` in column `column`, in f; empty for a cell the
+// report does not have.
+void cellOf(BerichtFeld &f, const Bericht &b, const int &row, const int &column) {
+    berichtFeldLeeren(f);
+    if (row < 0 || row >= b.anzahl || column < 0 || column >= BERICHT_SPALTEN)
+        return;
+    berichtFeld(f, b.teile[row], static_cast<BerichtSpalte>(column));
+}
+
+// The list asks for a cell's text, in the code page's characters or as
+// UTF-16, whichever it sends.
+void tellCell(const Bericht &b, NMLVDISPINFOA &d) {
+    if ((d.item.mask & LVIF_TEXT) == 0 || d.item.pszText == nullptr || d.item.cchTextMax <= 0)
+        return;
+    BerichtFeld f;
+    cellOf(f, b, d.item.iItem, d.item.iSubItem);
+    const int n = f.length < d.item.cchTextMax - 1 ? f.length : d.item.cchTextMax - 1;
+    CopyMemory(d.item.pszText, f.text.ch, static_cast<SIZE_T>(n));
+    d.item.pszText[n] = '\0';
+}
+
+void tellCellW(const Bericht &b, NMLVDISPINFOW &d) {
+    if ((d.item.mask & LVIF_TEXT) == 0 || d.item.pszText == nullptr || d.item.cchTextMax <= 0)
+        return;
+    BerichtFeld f;
+    cellOf(f, b, d.item.iItem, d.item.iSubItem);
+    const int n =
+        MultiByteToWideChar(CP_ACP, 0, f.text.ch, f.length, d.item.pszText, d.item.cchTextMax - 1);
+    d.item.pszText[n > 0 ? n : 0] = L'\0';
+}
+
+// Typing a name's first letters in the list: the next piece from `start`
+// whose name begins so (or is so, without LVFI_PARTIAL), after the last one
+// round to the first with LVFI_WRAP; -1 for none.
+int findPiece(const Bericht &b, const char *text, const UINT &flags, const int &start) {
+    if (text == nullptr || (flags & (LVFI_STRING | LVFI_PARTIAL)) == 0)
+        return -1;
+    const int n = lstrlenA(text);
+    const int from = start >= 0 && start < b.anzahl ? start : 0;
+    const int count = (flags & LVFI_WRAP) != 0 ? b.anzahl : b.anzahl - from;
+    BerichtFeld f;
+    for (int k = 0; k < count; ++k) {
+        const int row = (from + k) % b.anzahl;
+        cellOf(f, b, row, SPALTE_TEIL);
+        const bool whole = (flags & LVFI_PARTIAL) == 0;
+        if (f.length < n || (whole && f.length != n))
             continue;
-        for (int s = 1; s < BERICHT_SPALTEN; ++s) {
-            berichtFeld(feld, b.teile[i], static_cast<BerichtSpalte>(s));
-            item.iItem = static_cast<int>(at);
-            item.iSubItem = s;
-            item.pszText = feld.text.ch;
-            SendMessageA(list, LVM_SETITEMTEXTA, static_cast<WPARAM>(at),
-                         reinterpret_cast<LPARAM>(&item));
-        }
+        if (CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE, f.text.ch, n, text, n) ==
+            CSTR_EQUAL)
+            return row;
     }
-    SendMessageA(list, WM_SETREDRAW, TRUE, 0);
+    return -1;
+}
+
+int findPieceW(const Bericht &b, const LVFINDINFOW &find, const int &start) {
+    if (find.psz == nullptr)
+        return -1;
+    char text[BERICHT_FELD_LENGTH];
+    const int n = WideCharToMultiByte(CP_ACP, 0, find.psz, -1, text, sizeof text, nullptr, nullptr);
+    if (n <= 0)
+        return -1;
+    return findPiece(b, text, find.flags, start);
+}
+
+// The list's questions about its rows.
+INT_PTR onReportNotify(HWND window, const LPARAM &lParam) {
+    const NMHDR &h = *reinterpret_cast<const NMHDR *>(lParam);
+    const ReportWindow *r = reportOf(window);
+    if (r == nullptr || h.idFrom != IDC_BERICHT_LISTE)
+        return FALSE;
+    switch (h.code) {
+    case LVN_GETDISPINFOA:
+        tellCell(*r->bericht, *reinterpret_cast<NMLVDISPINFOA *>(lParam));
+        return TRUE;
+    case LVN_GETDISPINFOW:
+        tellCellW(*r->bericht, *reinterpret_cast<NMLVDISPINFOW *>(lParam));
+        return TRUE;
+    case LVN_ODFINDITEMA: {
+        const NMLVFINDITEMA &f = *reinterpret_cast<const NMLVFINDITEMA *>(lParam);
+        SetWindowLongPtrA(window, DWLP_MSGRESULT,
+                          findPiece(*r->bericht, f.lvfi.psz, f.lvfi.flags, f.iStart));
+        return TRUE;
+    }
+    case LVN_ODFINDITEMW: {
+        const NMLVFINDITEMW &f = *reinterpret_cast<const NMLVFINDITEMW *>(lParam);
+        SetWindowLongPtrA(window, DWLP_MSGRESULT, findPieceW(*r->bericht, f.lvfi, f.iStart));
+        return TRUE;
+    }
+    default:
+        return FALSE;
+    }
 }
 
 INT_PTR onReportInit(HWND window, ReportWindow &r) {
@@ -327,25 +400,53 @@ INT_PTR onCopy(HWND window) {
     return TRUE;
 }
 
+// Selects the entries first..last of the piece list, and only them: the
+// caret stays where it is (LB_SETSEL would move it, and scroll the list, for
+// each entry).
+void selectRange(HWND list, const int32_t &first, const int32_t &last) {
+    if (first < last)
+        SendMessageA(list, LB_SELITEMRANGEEX, static_cast<WPARAM>(first), last);
+    else if (last <= 0xFFFF)
+        SendMessageA(list, LB_SELITEMRANGE, TRUE, MAKELPARAM(first, last));
+    else
+        SendMessageA(list, LB_SETSEL, TRUE, first);
+}
+
+// Selects exactly the report's pieces in the piece list, without drawing it
+// for each: cleared at once, then each run of neighbouring pieces in one
+// step (the report holds each group in table order), then drawn once. The
+// first of them is the anchor, the caret and the top line.
+void selectPieces(HWND list, const Bericht &b) {
+    SendMessageA(list, WM_SETREDRAW, FALSE, 0);
+    SendMessageA(list, LB_SETSEL, FALSE, -1);
+    int32_t first = -1;
+    for (int32_t i = 0; i < b.anzahl;) {
+        const int32_t from = b.teile[i].index - 1;
+        int32_t to = from;
+        ++i;
+        while (i < b.anzahl && b.teile[i].index - 1 == to + 1) {
+            ++to;
+            ++i;
+        }
+        selectRange(list, from, to);
+        first = first < 0 || from < first ? from : first;
+    }
+    if (first >= 0) {
+        SendMessageA(list, LB_SETANCHORINDEX, static_cast<WPARAM>(first), 0);
+        SendMessageA(list, LB_SETCARETINDEX, static_cast<WPARAM>(first), FALSE);
+        SendMessageA(list, LB_SETTOPINDEX, static_cast<WPARAM>(first), 0);
+    }
+    SendMessageA(list, WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(list, nullptr, TRUE);
+}
+
 // Closes the report and leaves exactly its pieces selected in the piece
 // list, as the user's own selection; no notification, so nothing starts.
 INT_PTR onSelectReported(HWND window) {
     ReportWindow *r = reportOf(window);
     if (r != nullptr) {
         r->closing = true;
-        HWND list = GetDlgItem(r->owner, IDC_TEILE);
-        SendMessageA(list, LB_SETSEL, FALSE, -1);
-        int32_t first = -1;
-        for (int32_t i = 0; i < r->bericht->anzahl; ++i) {
-            const int32_t at = r->bericht->teile[i].index - 1;
-            SendMessageA(list, LB_SETSEL, TRUE, at);
-            first = first < 0 || at < first ? at : first;
-        }
-        if (first >= 0) {
-            SendMessageA(list, LB_SETANCHORINDEX, static_cast<WPARAM>(first), 0);
-            SendMessageA(list, LB_SETCARETINDEX, static_cast<WPARAM>(first), FALSE);
-            SendMessageA(list, LB_SETTOPINDEX, static_cast<WPARAM>(first), 0);
-        }
+        selectPieces(GetDlgItem(r->owner, IDC_TEILE), *r->bericht);
     }
     EndDialog(window, IDC_BERICHT_AUSWAEHLEN);
     return TRUE;
@@ -378,6 +479,8 @@ INT_PTR CALLBACK reportProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         return onReportMinMax(window, lParam);
     case WM_COMMAND:
         return onReportCommand(window, wParam);
+    case WM_NOTIFY:
+        return onReportNotify(window, lParam);
     default:
         return FALSE;
     }
