@@ -814,7 +814,7 @@ LRESULT CALLBACK countRequests(HWND w, UINT message, WPARAM wParam, LPARAM lPara
 
 } // namespace
 
-TEST(WartenBedienen, EndsOnTheSignalOnARequestOrWhenTheTimeIsUp) {
+TEST(WaitServingOne, EndsOnTheSignalOnARequestOrWhenTheTimeIsUp) {
     WNDCLASSA cls = {};
     cls.lpfnWndProc = countRequests;
     cls.hInstance = GetModuleHandleA(nullptr);
@@ -848,7 +848,7 @@ TEST(WartenBedienen, EndsOnTheSignalOnARequestOrWhenTheTimeIsUp) {
         });
         void *const handle = event;
         const DWORD t0 = GetTickCount();
-        const int32_t result = WartenBedienen(handle, requests, c.ms);
+        const int32_t result = waitServingOne(handle, requests, c.ms);
         const DWORD took = GetTickCount() - t0;
         later.join();
         CloseHandle(event);

@@ -201,14 +201,14 @@ void busyServe(DWORD &last) {
     if (now - last < 20)
         return;
     last = now;
-    NachrichtenBedienen();
+    serveMessagesNow();
 }
 
 void busyPause(const DWORD &ms) {
     // A wait on nothing: only the time and the messages end it.
     HANDLE never = nullptr;
     busyQuietBegin();
-    WartenBedienen(never, state.cancels, ms);
+    waitServingOne(never, state.cancels, ms);
     busyQuietEnd();
 }
 
@@ -216,7 +216,7 @@ BusyWait busyWaitHandle(HANDLE handle, const DWORD &ms) {
     // Served messages start no command while the wait holds.
     busyQuietBegin();
     void *const waited = handle;
-    const int32_t r = WartenBedienen(waited, state.cancels, ms);
+    const int32_t r = waitServingOne(waited, state.cancels, ms);
     busyQuietEnd();
     return waitEnd(r);
 }
