@@ -10,19 +10,19 @@
 
 const char *const kTitle = "TORVIN - Gerber Datenkonvertierung V1.01";
 
-Meldung letzteMeldung;
-Meldung letzteFrage;
+Meldung shownMessage;
+Meldung askedQuestion;
 
 void resetState() {
     std::memset(AreaSpec.ch, 0, sizeof AreaSpec.ch);
     // The dialog runs in the test's own thread: a message box would wait for
     // a click no one gives, so messages are kept for the test to read.
-    meldungLeeren(letzteMeldung);
-    testHooks.keptMessage = &letzteMeldung;
+    meldungLeeren(shownMessage);
+    testHooks.keptMessage = &shownMessage;
     testHooks.messagesShown = 0;
     // Questions too: the answer is the test's, "Nein" unless it says otherwise.
-    meldungLeeren(letzteFrage);
-    testHooks.keptQuestion = &letzteFrage;
+    meldungLeeren(askedQuestion);
+    testHooks.keptQuestion = &askedQuestion;
     testHooks.yesNoAnswer = false;
     testHooks.replaceAnswer = FRAGE_ABBRECHEN;
     testHooks.questionsAsked = 0;
@@ -53,11 +53,11 @@ INT_PTR chooseDirect(HWND dialog, int id, const std::string &item) {
 }
 
 std::string lastMessage() {
-    return std::string(letzteMeldung.text.ch, size_t(letzteMeldung.length));
+    return std::string(shownMessage.text.ch, size_t(shownMessage.length));
 }
 
 std::string lastQuestion() {
-    return std::string(letzteFrage.text.ch, size_t(letzteFrage.length));
+    return std::string(askedQuestion.text.ch, size_t(askedQuestion.length));
 }
 
 std::string areaSpec() {

@@ -56,13 +56,13 @@ Question answerQuestion(const Program &program, int answer) {
     return q;
 }
 
-struct Ablauf {
+struct Road {
     const char *how;
     bool interpreter;
     bool all;
 };
 
-const Ablauf kAblaeufe[] = {
+const Road kRoads[] = {
     {"Konvertieren through command.com", true, false},
     {"Konvertieren without command.com", false, false},
     {"Alle Konvertieren through command.com", true, true},
@@ -77,7 +77,7 @@ std::vector<std::string> converterRuns(const WorkDir &work) {
 } // namespace
 
 TEST(Again, AbbrechenChangesNothingErsetzenReplacesBothButtonsBothRoads) {
-    for (const Ablauf &c : kAblaeufe) {
+    for (const Road &c : kRoads) {
         clearDrives();
         makeArea('M', "userroot\\storage", "DATA", listingOf(kData));
         WorkDir work;

@@ -74,23 +74,23 @@ void note(Recorder &r, HWND window, const std::string &call) {
         r.otherWindows.push_back(call);
 }
 
-bool recordOpen(void *kontext) {
-    Recorder &r = *static_cast<Recorder *>(kontext);
+bool recordOpen(void *context) {
+    Recorder &r = *static_cast<Recorder *>(context);
     note(r, r.dialog, "open");
     return r.available;
 }
 
-void recordState(void *kontext, HWND window, const TaskbarState &state) {
-    note(*static_cast<Recorder *>(kontext), window, std::string("state ") + stateName(state));
+void recordState(void *context, HWND window, const TaskbarState &state) {
+    note(*static_cast<Recorder *>(context), window, std::string("state ") + stateName(state));
 }
 
-void recordValue(void *kontext, HWND window, const uint64_t &done, const uint64_t &total) {
-    note(*static_cast<Recorder *>(kontext), window,
+void recordValue(void *context, HWND window, const uint64_t &done, const uint64_t &total) {
+    note(*static_cast<Recorder *>(context), window,
          "value " + std::to_string(done) + "/" + std::to_string(total));
 }
 
-void recordClose(void *kontext) {
-    Recorder &r = *static_cast<Recorder *>(kontext);
+void recordClose(void *context) {
+    Recorder &r = *static_cast<Recorder *>(context);
     note(r, r.dialog, "close");
 }
 

@@ -774,13 +774,13 @@ TEST(ProgLauf, EndingARunServesTheThreadsWindows) {
     HWND window =
         CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(window, nullptr);
-    ProgLauf lauf = {waitOnly, nullptr, nullptr, nullptr, true, GetTickCount()};
+    ProgLauf run = {waitOnly, nullptr, nullptr, nullptr, true, GetTickCount()};
     DWORD took = 0;
     {
         Asker asker(window);
         PostQuitMessage(9);
         const DWORD t0 = GetTickCount();
-        ProgLaufBeenden(lauf);
+        ProgLaufBeenden(run);
         took = GetTickCount() - t0;
         asker.end();
         EXPECT_EQ(WaitForSingleObject(child.hProcess, 0), WAIT_OBJECT_0)
@@ -813,7 +813,7 @@ LRESULT CALLBACK countRequests(HWND w, UINT message, WPARAM wParam, LPARAM lPara
 
 } // namespace
 
-TEST(WartenBedienen, EndsOnTheSignalOnARequestOrWhenTheTimeIsUp) {
+TEST(WaitServingOne, EndsOnTheSignalOnARequestOrWhenTheTimeIsUp) {
     WNDCLASSA cls = {};
     cls.lpfnWndProc = countRequests;
     cls.hInstance = GetModuleHandleA(nullptr);
@@ -847,7 +847,7 @@ TEST(WartenBedienen, EndsOnTheSignalOnARequestOrWhenTheTimeIsUp) {
         });
         void *const handle = event;
         const DWORD t0 = GetTickCount();
-        const int32_t result = WartenBedienen(handle, requests, c.ms);
+        const int32_t result = waitServingOne(handle, requests, c.ms);
         const DWORD took = GetTickCount() - t0;
         later.join();
         CloseHandle(event);
@@ -877,8 +877,8 @@ TEST(ProgStart, AWaitThatFailsDoesNotEndTheWait) {
     const DWORD t0 = GetTickCount();
     // The run's wait on that handle, without a job: as for a process that
     // is in no job of the program's.
-    ProgLauf lauf = {query, nullptr, nullptr, nullptr, false, GetTickCount()};
-    while (ProgLaufWarten(lauf, 0) == 0) {
+    ProgLauf run = {query, nullptr, nullptr, nullptr, false, GetTickCount()};
+    while (ProgLaufWarten(run, 0) == 0) {
     }
     EXPECT_GE(GetTickCount() - t0, 1000u) << "the failed wait ended the wait";
     EXPECT_EQ(WaitForSingleObject(child.hProcess, 0), WAIT_OBJECT_0) << "returned while it ran";
@@ -894,14 +894,14 @@ namespace {
 int32_t startWithOutput(const TextRef &command, const std::string &output) {
     const std::string name = output + '\0';
     const Text file{name.data(), int32_t(name.size())};
-    ProgLauf lauf;
-    int32_t stufe = 0;
-    const int32_t error = ProgLaufStart(lauf, command, 0, &file, stufe);
+    ProgLauf run;
+    int32_t failedStep = 0;
+    const int32_t error = ProgLaufStart(run, command, 0, &file, failedStep);
     if (error != 0)
         return error;
-    while (ProgLaufWarten(lauf, 0) == 0) {
+    while (ProgLaufWarten(run, 0) == 0) {
     }
-    ProgLaufSchliessen(lauf);
+    ProgLaufSchliessen(run);
     return 0;
 }
 
@@ -1025,14 +1025,14 @@ TEST(ProgLauf, TheRunIsOverWhenItsJobIsEmpty) {
     const std::string exe = converterIn(s);
     Env late("ZUVEDE_FIXTURE_CHILD_MS", "60000");
     TextField<260> command = commandOf(convertLine(s, exe));
-    ProgLauf lauf;
-    int32_t stufe = 99;
-    ASSERT_EQ(ProgLaufStart(lauf, command.ref(), 0, nullptr, stufe), 0);
-    EXPECT_EQ(stufe, PROG_STUFE_OK);
-    ASSERT_EQ(WaitForSingleObject(static_cast<HANDLE>(lauf.process), kWaitMs), WAIT_OBJECT_0)
+    ProgLauf run;
+    int32_t failedStep = 99;
+    ASSERT_EQ(ProgLaufStart(run, command.ref(), 0, nullptr, failedStep), 0);
+    EXPECT_EQ(failedStep, PROG_STUFE_OK);
+    ASSERT_EQ(WaitForSingleObject(static_cast<HANDLE>(run.process), kWaitMs), WAIT_OBJECT_0)
         << "the converter itself did not end";
     EXPECT_EQ(processesOf(exe), 1) << "its child does not run";
-    EXPECT_FALSE(ProgLaufEnde(lauf)) << "the run ended with its first process";
+    EXPECT_FALSE(ProgLaufEnde(run)) << "the run ended with its first process";
     // The wait goes on while the child runs, until a served message makes a
     // request.
     WNDCLASSA cls = {};
@@ -1048,20 +1048,20 @@ TEST(ProgLauf, TheRunIsOverWhenItsJobIsEmpty) {
         Sleep(500);
         PostMessageA(window, WM_APP, 0, 0);
     });
-    EXPECT_EQ(ProgLaufWarten(lauf, requests), 0) << "the wait ended while the child ran";
+    EXPECT_EQ(ProgLaufWarten(run, requests), 0) << "the wait ended while the child ran";
     later.join();
     EXPECT_EQ(requests, 1);
     DestroyWindow(window);
     UnregisterClassA(cls.lpszClassName, cls.hInstance);
     // Ended, the job's word that it is empty comes at once: no waiting out.
     const DWORD t0 = GetTickCount();
-    ProgLaufBeenden(lauf);
+    ProgLaufBeenden(run);
     const DWORD took = GetTickCount() - t0;
     EXPECT_LT(took, 1000u) << "ending took " << took << " ms";
-    EXPECT_TRUE(ProgLaufEnde(lauf));
+    EXPECT_TRUE(ProgLaufEnde(run));
     EXPECT_EQ(processesOf(exe), 0) << "the child runs on after the end";
-    EXPECT_EQ(ProgLaufWarten(lauf, requests), 1);
-    ProgLaufSchliessen(lauf);
+    EXPECT_EQ(ProgLaufWarten(run, requests), 1);
+    ProgLaufSchliessen(run);
     EXPECT_FALSE(fileExists(s.path("0010.epn")));
 }
 
@@ -1199,22 +1199,22 @@ TEST(ProgLauf, AChildTheToolStartsAtOnceIsInTheJob) {
     for (const auto &c : cases) {
         DeleteFileA(log.c_str());
         TextField<260> command = commandOf(convertLine(s, exe));
-        ProgLauf lauf;
-        int32_t stufe = 0;
+        ProgLauf run;
+        int32_t failedStep = 0;
         int32_t error = 0;
         {
             ResumeHold hold(log);
             ASSERT_TRUE(hold.held()) << "this program calls ResumeThread through no import";
-            error = ProgLaufStart(lauf, command.ref(), 0, nullptr, stufe);
+            error = ProgLaufStart(run, command.ref(), 0, nullptr, failedStep);
         }
         ASSERT_EQ(error, 0) << c.what;
         EXPECT_EQ(jobChildSaid(log), "pce2epn.exe child in a job") << c.what;
         if (c.ended)
-            ProgLaufBeenden(lauf);
-        while (ProgLaufWarten(lauf, 0) == 0) {
+            ProgLaufBeenden(run);
+        while (ProgLaufWarten(run, 0) == 0) {
         }
         EXPECT_EQ(processesOf(exe), 0) << c.what << ": the tool's child runs on";
-        ProgLaufSchliessen(lauf);
+        ProgLaufSchliessen(run);
         endProcessesOf(exe);
         EXPECT_TRUE(noneLeft(exe)) << c.what;
     }
@@ -1236,17 +1236,17 @@ TEST(ProgLauf, ClosingARunEndsWhatStillRunsOfIt) {
     for (const auto &c : cases) {
         Env hang(c.knob, "60000");
         TextField<260> command = commandOf(convertLine(s, exe));
-        ProgLauf lauf;
-        int32_t stufe = 0;
-        ASSERT_EQ(ProgLaufStart(lauf, command.ref(), 0, nullptr, stufe), 0) << c.what;
+        ProgLauf run;
+        int32_t failedStep = 0;
+        ASSERT_EQ(ProgLaufStart(run, command.ref(), 0, nullptr, failedStep), 0) << c.what;
         HANDLE first = nullptr;
-        DuplicateHandle(GetCurrentProcess(), static_cast<HANDLE>(lauf.process), GetCurrentProcess(),
+        DuplicateHandle(GetCurrentProcess(), static_cast<HANDLE>(run.process), GetCurrentProcess(),
                         &first, SYNCHRONIZE, FALSE, 0);
         const DWORD firstWait = WaitForSingleObject(first, c.firstEnded ? kWaitMs : 0);
         EXPECT_EQ(firstWait, c.firstEnded ? WAIT_OBJECT_0 : WAIT_TIMEOUT) << c.what;
         ASSERT_TRUE(waitFor([&exe]() { return processesOf(exe) == 1; }))
             << c.what << ": " << processesOf(exe) << " processes of the run run";
-        ProgLaufSchliessen(lauf);
+        ProgLaufSchliessen(run);
         EXPECT_TRUE(noneLeft(exe)) << c.what << ": runs on after the close";
         CloseHandle(first);
     }

@@ -72,20 +72,20 @@ WaitEnd waitServing(Waiting &waiting, void *const *handles, const uint32_t &coun
     }
 }
 
-int32_t WartenBedienen(void *const &handle, const int32_t &anfragen, const uint32_t &ms) {
+int32_t waitServingOne(void *const &handle, const int32_t &requests, const uint32_t &ms) {
     Waiting waiting;
     waitingBegin(waiting);
-    // The value at the call, kept apart: `anfragen` itself is what a served
+    // The value at the call, kept apart: `requests` itself is what a served
     // message changes.
-    const int32_t start = anfragen;
+    const int32_t start = requests;
     uint32_t which = 0;
     const WaitEnd r =
-        waitServing(waiting, &handle, handle != nullptr ? 1 : 0, ms, &anfragen, start, which);
+        waitServing(waiting, &handle, handle != nullptr ? 1 : 0, ms, &requests, start, which);
     waitingEnd(waiting);
     return r == WAIT_END_SIGNALLED ? 1 : r == WAIT_END_REQUEST ? 0 : 2;
 }
 
-void NachrichtenBedienen() {
+void serveMessagesNow() {
     Waiting waiting;
     waitingBegin(waiting);
     serveMessages(waiting);

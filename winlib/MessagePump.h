@@ -38,10 +38,10 @@ WaitEnd waitServing(Waiting &waiting, void *const *handles, const uint32_t &coun
 
 // Waits up to `ms` milliseconds for `handle` (a HANDLE, or nullptr for none)
 // to be signalled, serving the thread's messages meanwhile. Returns 1 when it
-// was signalled, 0 as soon as `anfragen` holds another value than at the
+// was signalled, 0 as soon as `requests` holds another value than at the
 // call, 2 when the time is up.
-int32_t WartenBedienen(void *const &handle, const int32_t &anfragen, const uint32_t &ms);
+int32_t waitServingOne(void *const &handle, const int32_t &requests, const uint32_t &ms);
 
 // Serves the thread's waiting messages once, as the waits above do; a quit
 // message among them is kept for the loop it was meant for.
-void NachrichtenBedienen();
+void serveMessagesNow();

@@ -15,24 +15,24 @@ WaitEnd waitOn(Waiting &waiting, HANDLE handle, const DWORD &ms, const int32_t *
 }
 
 // How the thread that takes the job's notifications ended: its exit code.
-enum WaechterEnde : DWORD {
-    WAECHTER_OHNE = 0, // stopped, or the port failed: no word of the job's end
-    WAECHTER_LEER = 1  // the job has no process left
+enum WatcherEnd : DWORD {
+    WATCHER_NO_WORD = 0,  // stopped, or the port failed: no word of the job's end
+    WATCHER_JOB_EMPTY = 1 // the job has no process left
 };
 
 // The completion key of the stop request that ProgLaufSchliessen posts; the
 // job's own notifications carry the job's handle, which is never 0.
 const ULONG_PTR STOP_KEY = 0;
 
-// How the thread that took the job's notifications ended; WAECHTER_OHNE
+// How the thread that took the job's notifications ended; WATCHER_NO_WORD
 // while it still runs or where there is none.
-WaechterEnde waechterEnde(const ProgLauf &lauf) {
-    HANDLE thread = static_cast<HANDLE>(lauf.waechter);
-    DWORD code = WAECHTER_OHNE;
+WatcherEnd howWatcherEnded(const ProgLauf &run) {
+    HANDLE thread = static_cast<HANDLE>(run.watcher);
+    DWORD code = WATCHER_NO_WORD;
     if (thread == nullptr || WaitForSingleObject(thread, 0) != WAIT_OBJECT_0 ||
         !GetExitCodeThread(thread, &code))
-        return WAECHTER_OHNE;
-    return code == WAECHTER_LEER ? WAECHTER_LEER : WAECHTER_OHNE;
+        return WATCHER_NO_WORD;
+    return code == WATCHER_JOB_EMPTY ? WATCHER_JOB_EMPTY : WATCHER_NO_WORD;
 }
 
 // Waits for the run's end: first until the process is idle for input, at
@@ -43,15 +43,15 @@ WaechterEnde waechterEnde(const ProgLauf &lauf) {
 // code happens to be 259 has ended too. A wait on the handle that fails ends
 // nothing; the exit code is asked again after 500 ms. The calling thread's
 // messages are served throughout, so that its windows stay alive. False when
-// *anfragen changed first (the wait can be taken up again).
-bool waitForEnd(ProgLauf &lauf, const int32_t *anfragen) {
-    HANDLE process = static_cast<HANDLE>(lauf.process);
-    const int32_t start = anfragen != nullptr ? *anfragen : 0;
+// *requests changed first (the wait can be taken up again).
+bool waitForEnd(ProgLauf &run, const int32_t *requests) {
+    HANDLE process = static_cast<HANDLE>(run.process);
+    const int32_t start = requests != nullptr ? *requests : 0;
     Waiting waiting;
     waitingBegin(waiting);
-    while (!lauf.idleDone && WaitForInputIdle(process, 0) == WAIT_TIMEOUT &&
-           GetTickCount() - lauf.idleStart < 10000) {
-        const WaitEnd r = waitOn(waiting, process, 50, anfragen, start);
+    while (!run.idleDone && WaitForInputIdle(process, 0) == WAIT_TIMEOUT &&
+           GetTickCount() - run.idleStart < 10000) {
+        const WaitEnd r = waitOn(waiting, process, 50, requests, start);
         if (r == WAIT_END_REQUEST) {
             waitingEnd(waiting);
             return false;
@@ -59,17 +59,17 @@ bool waitForEnd(ProgLauf &lauf, const int32_t *anfragen) {
         if (r == WAIT_END_SIGNALLED)
             break;
     }
-    lauf.idleDone = true;
+    run.idleDone = true;
     // With the job's notifications, the run is over when the job is empty.
     // Where the thread that takes them cannot be waited on, or ended without
     // that word (its port failed), the process's own end decides.
-    while (lauf.waechter != nullptr) {
-        const WaitEnd r = waitOn(waiting, lauf.waechter, 500, anfragen, start);
+    while (run.watcher != nullptr) {
+        const WaitEnd r = waitOn(waiting, run.watcher, 500, requests, start);
         if (r == WAIT_END_REQUEST) {
             waitingEnd(waiting);
             return false;
         }
-        if (r == WAIT_END_SIGNALLED && waechterEnde(lauf) == WAECHTER_LEER) {
+        if (r == WAIT_END_SIGNALLED && howWatcherEnded(run) == WATCHER_JOB_EMPTY) {
             waitingEnd(waiting);
             return true;
         }
@@ -78,7 +78,7 @@ bool waitForEnd(ProgLauf &lauf, const int32_t *anfragen) {
     }
     DWORD code = 0;
     while (GetExitCodeProcess(process, &code) && code == STILL_ACTIVE) {
-        const WaitEnd r = waitOn(waiting, process, 500, anfragen, start);
+        const WaitEnd r = waitOn(waiting, process, 500, requests, start);
         if (r == WAIT_END_REQUEST) {
             waitingEnd(waiting);
             return false;
@@ -154,22 +154,22 @@ DWORD WINAPI waitForEmptyJob(void *parameter) {
         OVERLAPPED *detail = nullptr;
         if (!GetQueuedCompletionStatus(port, &message, &key, &detail, INFINITE)) {
             if (detail == nullptr)
-                return WAECHTER_OHNE;
+                return WATCHER_NO_WORD;
             continue;
         }
         if (key == STOP_KEY)
-            return WAECHTER_OHNE;
+            return WATCHER_NO_WORD;
         if (message == JOB_OBJECT_MSG_ACTIVE_PROCESS_ZERO)
-            return WAECHTER_LEER;
+            return WATCHER_JOB_EMPTY;
         if (isExit(message) && jobEmpty(reinterpret_cast<HANDLE>(key)))
-            return WAECHTER_LEER;
+            return WATCHER_JOB_EMPTY;
     }
 }
 
 // The job's notifications go to a port of their own, taken by a thread that
 // ends once the job is empty. Made before the process joins the job, so that
 // no message of it is missed; nothing is left open when they cannot be had.
-void notificationsFor(ProgLauf &lauf, HANDLE job) {
+void notificationsFor(ProgLauf &run, HANDLE job) {
     HANDLE port = CreateIoCompletionPort(INVALID_HANDLE_VALUE, nullptr, 0, 1);
     if (port == nullptr)
         return;
@@ -188,15 +188,15 @@ void notificationsFor(ProgLauf &lauf, HANDLE job) {
         CloseHandle(port);
         return;
     }
-    lauf.port = port;
-    lauf.waechter = thread;
+    run.port = port;
+    run.watcher = thread;
 }
 
 // Ends the thread of the job's notifications, if it still runs, and closes
 // it and its port.
-void stopNotifications(ProgLauf &lauf) {
-    HANDLE thread = static_cast<HANDLE>(lauf.waechter);
-    HANDLE port = static_cast<HANDLE>(lauf.port);
+void stopNotifications(ProgLauf &run) {
+    HANDLE thread = static_cast<HANDLE>(run.watcher);
+    HANDLE port = static_cast<HANDLE>(run.port);
     if (thread != nullptr) {
         // It waits on the port and nowhere else: the stop request reaches it
         // there at once. Left over when it has ended already; the port's
@@ -208,8 +208,8 @@ void stopNotifications(ProgLauf &lauf) {
     }
     if (port != nullptr)
         CloseHandle(port);
-    lauf.waechter = nullptr;
-    lauf.port = nullptr;
+    run.watcher = nullptr;
+    run.port = nullptr;
 }
 
 // The job that holds the process and all it starts; nullptr when the system
@@ -217,7 +217,7 @@ void stopNotifications(ProgLauf &lauf) {
 // ends its processes when its last handle is closed, which the system does
 // when this program ends or dies: its handle is never inherited (made
 // without security attributes, it is not inheritable), so no tool holds it.
-HANDLE jobFor(ProgLauf &lauf, HANDLE process, const bool &killOnClose) {
+HANDLE jobFor(ProgLauf &run, HANDLE process, const bool &killOnClose) {
     HANDLE job = CreateJobObjectA(nullptr, nullptr);
     if (job == nullptr)
         return nullptr;
@@ -229,9 +229,9 @@ HANDLE jobFor(ProgLauf &lauf, HANDLE process, const bool &killOnClose) {
         // program then.
         SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof limits);
     }
-    notificationsFor(lauf, job);
+    notificationsFor(run, job);
     if (!AssignProcessToJobObject(job, process)) {
-        stopNotifications(lauf);
+        stopNotifications(run);
         CloseHandle(job);
         return nullptr;
     }
@@ -239,24 +239,24 @@ HANDLE jobFor(ProgLauf &lauf, HANDLE process, const bool &killOnClose) {
 }
 
 // Starts the process suspended, puts it in its job, and lets it run.
-DWORD startInJob(ProgLauf &lauf, const TextRef &command, STARTUPINFOA &startup, BOOL inherit,
+DWORD startInJob(ProgLauf &run, const TextRef &command, STARTUPINFOA &startup, BOOL inherit,
                  DWORD flags, const bool &killOnClose) {
     PROCESS_INFORMATION process;
     if (!CreateProcessA(nullptr, command.at, nullptr, nullptr, inherit,
                         NORMAL_PRIORITY_CLASS | CREATE_SUSPENDED | flags, nullptr, nullptr,
                         &startup, &process))
         return GetLastError();
-    lauf.process = process.hProcess;
-    lauf.job = jobFor(lauf, process.hProcess, killOnClose);
-    lauf.idleDone = false;
-    lauf.idleStart = GetTickCount();
+    run.process = process.hProcess;
+    run.job = jobFor(run, process.hProcess, killOnClose);
+    run.idleDone = false;
+    run.idleStart = GetTickCount();
     ResumeThread(process.hThread);
     CloseHandle(process.hThread);
     return 0;
 }
 
-int32_t startWithOutput(ProgLauf &lauf, const TextRef &command, const int32_t &showMode,
-                        const Text &output, int32_t &stufe, const bool &killOnClose) {
+int32_t startWithOutput(ProgLauf &run, const TextRef &command, const int32_t &showMode,
+                        const Text &output, int32_t &step, const bool &killOnClose) {
     // The output file's handle is the one handle the new process inherits:
     // it is named in the start's handle list, so that no other inheritable
     // handle of this process reaches the tool.
@@ -264,7 +264,7 @@ int32_t startWithOutput(ProgLauf &lauf, const TextRef &command, const int32_t &s
     HANDLE file = CreateFileA(output.at, GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
-        stufe = PROG_STUFE_AUSGABE;
+        step = PROG_STUFE_AUSGABE;
         return static_cast<int32_t>(GetLastError());
     }
     HandleList handles;
@@ -272,7 +272,7 @@ int32_t startWithOutput(ProgLauf &lauf, const TextRef &command, const int32_t &s
     if (error != 0) {
         CloseHandle(file);
         DeleteFileA(output.at);
-        stufe = PROG_STUFE_HANDLES;
+        step = PROG_STUFE_HANDLES;
         return static_cast<int32_t>(error);
     }
     STARTUPINFOEXA startup;
@@ -282,14 +282,14 @@ int32_t startWithOutput(ProgLauf &lauf, const TextRef &command, const int32_t &s
     startup.StartupInfo.dwFlags |= STARTF_USESTDHANDLES;
     startup.StartupInfo.hStdOutput = file;
     startup.lpAttributeList = handles.list;
-    error = startInJob(lauf, command, startup.StartupInfo, TRUE, EXTENDED_STARTUPINFO_PRESENT,
+    error = startInJob(run, command, startup.StartupInfo, TRUE, EXTENDED_STARTUPINFO_PRESENT,
                        killOnClose);
     DeleteProcThreadAttributeList(handles.list);
     // The tool holds its own handle now; the file is written through that.
     CloseHandle(file);
     if (error != 0) {
         DeleteFileA(output.at);
-        stufe = PROG_STUFE_START;
+        step = PROG_STUFE_START;
         return static_cast<int32_t>(error);
     }
     return 0;
@@ -297,21 +297,21 @@ int32_t startWithOutput(ProgLauf &lauf, const TextRef &command, const int32_t &s
 
 // ProgLaufStart; without killOnClose the job lets its processes run on once
 // it is closed.
-int32_t startRun(ProgLauf &lauf, const TextRef &command, const int32_t &showMode,
-                 const Text *output, int32_t &stufe, const bool &killOnClose) {
-    lauf.process = nullptr;
-    lauf.job = nullptr;
-    lauf.port = nullptr;
-    lauf.waechter = nullptr;
-    lauf.idleDone = false;
-    lauf.idleStart = 0;
-    stufe = PROG_STUFE_OK;
+int32_t startRun(ProgLauf &run, const TextRef &command, const int32_t &showMode, const Text *output,
+                 int32_t &step, const bool &killOnClose) {
+    run.process = nullptr;
+    run.job = nullptr;
+    run.port = nullptr;
+    run.watcher = nullptr;
+    run.idleDone = false;
+    run.idleStart = 0;
+    step = PROG_STUFE_OK;
     if (output != nullptr)
-        return startWithOutput(lauf, command, showMode, *output, stufe, killOnClose);
+        return startWithOutput(run, command, showMode, *output, step, killOnClose);
     STARTUPINFOA startup = startupFor(showMode);
-    const DWORD error = startInJob(lauf, command, startup, FALSE, 0, killOnClose);
+    const DWORD error = startInJob(run, command, startup, FALSE, 0, killOnClose);
     if (error != 0)
-        stufe = PROG_STUFE_START;
+        step = PROG_STUFE_START;
     return static_cast<int32_t>(error);
 }
 
@@ -319,17 +319,17 @@ int32_t startRun(ProgLauf &lauf, const TextRef &command, const int32_t &showMode
 // there is no job, and waits for their end, serving the thread's messages
 // meanwhile. The processes end a moment after TerminateJobObject has
 // returned; the job's notification says when the last one has.
-void endRun(ProgLauf &lauf, Waiting &waiting) {
-    HANDLE job = static_cast<HANDLE>(lauf.job);
-    HANDLE process = static_cast<HANDLE>(lauf.process);
+void endRun(ProgLauf &run, Waiting &waiting) {
+    HANDLE job = static_cast<HANDLE>(run.job);
+    HANDLE process = static_cast<HANDLE>(run.process);
     if (job == nullptr || !TerminateJobObject(job, 1)) {
         TerminateProcess(process, 1);
         waitOn(waiting, process, 5000, nullptr, 0);
         return;
     }
-    if (lauf.waechter != nullptr &&
-        waitOn(waiting, lauf.waechter, 5000, nullptr, 0) == WAIT_END_SIGNALLED &&
-        waechterEnde(lauf) == WAECHTER_LEER)
+    if (run.watcher != nullptr &&
+        waitOn(waiting, run.watcher, 5000, nullptr, 0) == WAIT_END_SIGNALLED &&
+        howWatcherEnded(run) == WATCHER_JOB_EMPTY)
         return;
     waitOn(waiting, process, 5000, nullptr, 0);
     // Without that word, only the job's count says when the others have
@@ -344,53 +344,53 @@ void endRun(ProgLauf &lauf, Waiting &waiting) {
 // away.
 int32_t startAndWait(const TextRef &command, const int32_t &showMode, const int32_t &wait,
                      const Text *output) {
-    ProgLauf lauf;
-    int32_t stufe = 0;
-    const int32_t error = startRun(lauf, command, showMode, output, stufe, wait != 0);
+    ProgLauf run;
+    int32_t step = 0;
+    const int32_t error = startRun(run, command, showMode, output, step, wait != 0);
     if (error != 0)
         return error;
     if (wait != 0)
-        waitForEnd(lauf, nullptr);
-    ProgLaufSchliessen(lauf);
+        waitForEnd(run, nullptr);
+    ProgLaufSchliessen(run);
     return 0;
 }
 
 } // namespace
 
-int32_t ProgLaufStart(ProgLauf &lauf, const TextRef &command, const int32_t &showMode,
-                      const Text *output, int32_t &stufe) {
-    return startRun(lauf, command, showMode, output, stufe, true);
+int32_t ProgLaufStart(ProgLauf &run, const TextRef &command, const int32_t &showMode,
+                      const Text *output, int32_t &step) {
+    return startRun(run, command, showMode, output, step, true);
 }
 
-int32_t ProgLaufWarten(ProgLauf &lauf, const int32_t &anfragen) {
-    return waitForEnd(lauf, &anfragen) ? 1 : 0;
+int32_t ProgLaufWarten(ProgLauf &run, const int32_t &requests) {
+    return waitForEnd(run, &requests) ? 1 : 0;
 }
 
-bool ProgLaufEnde(const ProgLauf &lauf) {
-    if (lauf.waechter != nullptr) {
-        if (WaitForSingleObject(static_cast<HANDLE>(lauf.waechter), 0) != WAIT_OBJECT_0)
+bool ProgLaufEnde(const ProgLauf &run) {
+    if (run.watcher != nullptr) {
+        if (WaitForSingleObject(static_cast<HANDLE>(run.watcher), 0) != WAIT_OBJECT_0)
             return false; // the job is not empty yet
-        if (waechterEnde(lauf) == WAECHTER_LEER)
+        if (howWatcherEnded(run) == WATCHER_JOB_EMPTY)
             return true;
     }
-    return WaitForSingleObject(static_cast<HANDLE>(lauf.process), 0) == WAIT_OBJECT_0;
+    return WaitForSingleObject(static_cast<HANDLE>(run.process), 0) == WAIT_OBJECT_0;
 }
 
-void ProgLaufBeenden(ProgLauf &lauf) {
+void ProgLaufBeenden(ProgLauf &run) {
     Waiting waiting;
     waitingBegin(waiting);
-    endRun(lauf, waiting);
+    endRun(run, waiting);
     waitingEnd(waiting);
 }
 
-void ProgLaufSchliessen(ProgLauf &lauf) {
-    stopNotifications(lauf);
-    if (lauf.job != nullptr)
-        CloseHandle(static_cast<HANDLE>(lauf.job));
-    if (lauf.process != nullptr)
-        CloseHandle(static_cast<HANDLE>(lauf.process));
-    lauf.job = nullptr;
-    lauf.process = nullptr;
+void ProgLaufSchliessen(ProgLauf &run) {
+    stopNotifications(run);
+    if (run.job != nullptr)
+        CloseHandle(static_cast<HANDLE>(run.job));
+    if (run.process != nullptr)
+        CloseHandle(static_cast<HANDLE>(run.process));
+    run.job = nullptr;
+    run.process = nullptr;
 }
 
 int32_t ProgStart(const TextRef &command, const int32_t &showMode, const int32_t &wait) {

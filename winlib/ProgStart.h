@@ -30,8 +30,8 @@ struct ProgLauf {
     // The job's notifications: its completion port, and the thread that takes
     // them from there and ends once the job is empty; nullptr where the
     // system gives none (the run then ends with the process).
-    void *port;     // HANDLE, or nullptr
-    void *waechter; // HANDLE of the thread, or nullptr
+    void *port;    // HANDLE, or nullptr
+    void *watcher; // HANDLE of the thread, or nullptr
     // The wait's first phase, until the process is idle for input (at most
     // 10 s), is done; it began at idleStart (GetTickCount).
     bool idleDone;
@@ -51,27 +51,27 @@ enum ProgStufe {
 // that ends in its NUL), created anew just before the start; that file's
 // handle is the only one the process inherits; no file is left when the
 // process cannot be started. Returns 0, or the system's error code
-// with the failed step in `stufe`; nothing is left open then.
-int32_t ProgLaufStart(ProgLauf &lauf, const TextRef &command, const int32_t &showMode,
-                      const Text *output, int32_t &stufe);
+// with the failed step in `step`; nothing is left open then.
+int32_t ProgLaufStart(ProgLauf &run, const TextRef &command, const int32_t &showMode,
+                      const Text *output, int32_t &step);
 
 // Waits for the run's end as ProgStart does, serving the thread's messages:
 // for the job to be empty, or without the job's notifications for the
-// process's end. Returns 1 once the run has ended, 0 as soon as `anfragen`
+// process's end. Returns 1 once the run has ended, 0 as soon as `requests`
 // holds another value than it did when the call began: a message served
 // meanwhile made a request, and the caller decides what comes next (it may
 // call ProgLaufWarten again).
-int32_t ProgLaufWarten(ProgLauf &lauf, const int32_t &anfragen);
+int32_t ProgLaufWarten(ProgLauf &run, const int32_t &requests);
 
 // True when the run has ended, as ProgLaufWarten judges it.
-bool ProgLaufEnde(const ProgLauf &lauf);
+bool ProgLaufEnde(const ProgLauf &run);
 
 // Ends the process and every process of its job at once, and returns once
 // they have ended, as the job's word says, or without it the process and the
 // job's count (at most 5 + 5 + 2 s); the thread's messages are served
 // meanwhile, as ProgLaufWarten serves them.
-void ProgLaufBeenden(ProgLauf &lauf);
+void ProgLaufBeenden(ProgLauf &run);
 
 // Closes what ProgLaufStart opened; a process of the job that still runs is
 // ended with it.
-void ProgLaufSchliessen(ProgLauf &lauf);
+void ProgLaufSchliessen(ProgLauf &run);

@@ -6,7 +6,7 @@
 #include "Taskbar.h"
 #include "resource.h"
 
-char dialogTitel[128] = "";
+char dialogTitle[128] = "";
 
 namespace {
 
@@ -35,11 +35,11 @@ struct BusyState {
 };
 BusyState state = {};
 
-void setCaption(HWND dialog, const Zeile &was) {
+void setCaption(HWND dialog, const Zeile &caption) {
     TempText line;
-    concatTemp(line, {was.text.text(1, was.length), lit(" - "),
-                      Text{dialogTitel, lstrlenA(dialogTitel)}, litz("")});
-    SetWindowTextA(dialog, line.len > 0 ? line.ch : dialogTitel);
+    concatTemp(line, {caption.text.text(1, caption.length), lit(" - "),
+                      Text{dialogTitle, lstrlenA(dialogTitle)}, litz("")});
+    SetWindowTextA(dialog, line.len > 0 ? line.ch : dialogTitle);
 }
 
 bool isControl(HWND dialog, HWND w) {
@@ -77,7 +77,7 @@ void unshow(HWND dialog) {
     if (state.hasResult)
         setCaption(dialog, state.result);
     else
-        titelZeigen(dialog);
+        showTitle(dialog);
     state.hasResult = false;
     for (int i = 0; i < BUSY_CONTROLS; ++i)
         EnableWindow(GetDlgItem(dialog, busyControls[i]), state.enabled[i] ? TRUE : FALSE);
@@ -104,13 +104,13 @@ BusyWait waitEnd(const int32_t &result) {
 
 } // namespace
 
-void titelZeigen(HWND dialog) {
-    SetWindowTextA(dialog, dialogTitel);
+void showTitle(HWND dialog) {
+    SetWindowTextA(dialog, dialogTitle);
 }
 
 void actionBegin(HWND dialog) {
     state.cancels = 0;
-    titelZeigen(dialog);
+    showTitle(dialog);
 }
 
 INT_PTR actionEnd(HWND dialog, const INT_PTR &result) {
@@ -170,21 +170,21 @@ void busyQuietToShown(HWND dialog) {
         show(dialog);
 }
 
-void busyCaption(HWND dialog, const Zeile &was) {
-    state.caption = was;
-    setCaption(dialog, was);
+void busyCaption(HWND dialog, const Zeile &caption) {
+    state.caption = caption;
+    setCaption(dialog, caption);
 }
 
 const Zeile &busyCaptionText() {
     return state.caption;
 }
 
-void busyCaptionNote(HWND dialog, const Zeile &was) {
-    setCaption(dialog, was);
+void busyCaptionNote(HWND dialog, const Zeile &caption) {
+    setCaption(dialog, caption);
 }
 
-void busyResult(const Zeile &was) {
-    state.result = was;
+void busyResult(const Zeile &caption) {
+    state.result = caption;
     state.hasResult = true;
 }
 
@@ -201,14 +201,14 @@ void busyServe(DWORD &last) {
     if (now - last < 20)
         return;
     last = now;
-    NachrichtenBedienen();
+    serveMessagesNow();
 }
 
 void busyPause(const DWORD &ms) {
     // A wait on nothing: only the time and the messages end it.
     HANDLE never = nullptr;
     busyQuietBegin();
-    WartenBedienen(never, state.cancels, ms);
+    waitServingOne(never, state.cancels, ms);
     busyQuietEnd();
 }
 
@@ -216,21 +216,21 @@ BusyWait busyWaitHandle(HANDLE handle, const DWORD &ms) {
     // Served messages start no command while the wait holds.
     busyQuietBegin();
     void *const waited = handle;
-    const int32_t r = WartenBedienen(waited, state.cancels, ms);
+    const int32_t r = waitServingOne(waited, state.cancels, ms);
     busyQuietEnd();
     return waitEnd(r);
 }
 
-BusyWait busyWaitRun(ProgLauf &lauf) {
+BusyWait busyWaitRun(ProgLauf &run) {
     busyQuietBegin();
-    const int32_t r = ProgLaufWarten(lauf, state.cancels);
+    const int32_t r = ProgLaufWarten(run, state.cancels);
     busyQuietEnd();
     return r == 1 ? BUSY_WAIT_SIGNALLED : BUSY_WAIT_CANCEL;
 }
 
-void busyEndRun(ProgLauf &lauf) {
+void busyEndRun(ProgLauf &run) {
     busyQuietBegin();
-    ProgLaufBeenden(lauf);
+    ProgLaufBeenden(run);
     busyQuietEnd();
 }
 

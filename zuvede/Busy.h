@@ -63,16 +63,16 @@ void busyShownEnd(HWND dialog);
 // served in between; it ends with busyShownEnd.
 void busyQuietToShown(HWND dialog);
 
-// The caption says what goes on: `was` + " - " + the dialog's title; it is
+// The caption says what goes on: `caption` + " - " + the dialog's title; it is
 // kept as what goes on.
-void busyCaption(HWND dialog, const Zeile &was);
+void busyCaption(HWND dialog, const Zeile &caption);
 // What the caption says goes on, without the title.
 const Zeile &busyCaptionText();
-// The caption shows `was` + " - " + the title, for now, without keeping it.
-void busyCaptionNote(HWND dialog, const Zeile &was);
-// The caption the shown busy state leaves when it ends: `was` + " - " + the
+// The caption shows `caption` + " - " + the title, for now, without keeping it.
+void busyCaptionNote(HWND dialog, const Zeile &caption);
+// The caption the shown busy state leaves when it ends: `caption` + " - " + the
 // title, instead of the exact title.
-void busyResult(const Zeile &was);
+void busyResult(const Zeile &caption);
 
 // The dialog is activated again: where the focus goes, when the user left
 // the dialog while it was busy (nullptr: the dialog manager's own choice).
@@ -97,9 +97,9 @@ void busyPause(const DWORD &ms);
 // Waits up to `ms` for `handle` (a thread's), serving the dialog's messages.
 BusyWait busyWaitHandle(HANDLE handle, const DWORD &ms);
 // Waits for a tool's run to end, serving the dialog's messages.
-BusyWait busyWaitRun(ProgLauf &lauf);
+BusyWait busyWaitRun(ProgLauf &run);
 // Ends a tool's run and waits for its end, serving the dialog's messages.
-void busyEndRun(ProgLauf &lauf);
+void busyEndRun(ProgLauf &run);
 // Waits up to `ms` for one of handles[0..n-1] (threads'), serving the
 // dialog's messages: its index, or n when the time is up, the wait failed or
 // a Cancel id came meanwhile.
@@ -115,6 +115,6 @@ INT_PTR busyDialogBox(HWND owner, const int32_t &id, DLGPROC proc, const LPARAM 
 
 // The dialog's title as its template gives it, read when it opens; every
 // caption the program shows ends in it.
-extern char dialogTitel[128];
+extern char dialogTitle[128];
 // The caption: the exact title.
-void titelZeigen(HWND dialog);
+void showTitle(HWND dialog);

@@ -7,7 +7,7 @@
 
 namespace {
 
-void systemStand(void *, const char *path, DateiStand &s) {
+void systemStat(void *, const char *path, DateiStand &s) {
     s.da = false;
     s.bytes = 0;
     s.langName[0] = '\0';
@@ -23,30 +23,29 @@ void systemStand(void *, const char *path, DateiStand &s) {
     lstrcpynA(s.langName, found.cFileName, DATEI_LANGNAME_LAENGE);
 }
 
-bool systemVerschieben(void *, const char *from, const char *to, const bool &ersetzen,
-                       int32_t &fehler) {
-    if (MoveFileExA(from, to, ersetzen ? MOVEFILE_REPLACE_EXISTING : 0))
+bool systemMove(void *, const char *from, const char *to, const bool &replace, int32_t &error) {
+    if (MoveFileExA(from, to, replace ? MOVEFILE_REPLACE_EXISTING : 0))
         return true;
-    fehler = static_cast<int32_t>(GetLastError());
+    error = static_cast<int32_t>(GetLastError());
     return false;
 }
 
-bool systemLoeschen(void *, const char *path) {
+bool systemDelete(void *, const char *path) {
     return DeleteFileA(path) != FALSE;
 }
 
 // "zuvXXXX.tmp", made by the system. Wine gives a name also when it could not
 // make the file (a folder that takes no file): that is no name either.
-bool systemHilfsname(void *, const char *folder, TextField<12> &name, int32_t &fehler) {
+bool systemTempName(void *, const char *folder, TextField<12> &name, int32_t &error) {
     char temp[MAX_PATH];
     SetLastError(0);
     if (GetTempFileNameA(folder, "zuv", 0, temp) == 0) {
-        fehler = static_cast<int32_t>(GetLastError());
+        error = static_cast<int32_t>(GetLastError());
         return false;
     }
     const DWORD made = GetLastError();
     if (GetFileAttributesA(temp) == INVALID_FILE_ATTRIBUTES) {
-        fehler = made != 0 ? static_cast<int32_t>(made) : ERROR_ACCESS_DENIED;
+        error = made != 0 ? static_cast<int32_t>(made) : ERROR_ACCESS_DENIED;
         return false;
     }
     const int32_t n = lstrlenA(temp);
@@ -56,7 +55,7 @@ bool systemHilfsname(void *, const char *folder, TextField<12> &name, int32_t &f
     std::memset(name.ch, 0, sizeof name.ch);
     if (n - at > 12) {
         DeleteFileA(temp);
-        fehler = ERROR_FILENAME_EXCED_RANGE;
+        error = ERROR_FILENAME_EXCED_RANGE;
         return false;
     }
     std::memcpy(name.ch, temp + at, static_cast<size_t>(n - at));
@@ -67,7 +66,7 @@ bool systemHilfsname(void *, const char *folder, TextField<12> &name, int32_t &f
 // move is in the volume's own log at once, a written line only in the cache.
 // A flush that fails (some network shares refuse it) leaves the line where a
 // kill finds it, as before.
-bool systemAnhaengen(void *, const char *path, const char *text, const int32_t &n) {
+bool systemAppend(void *, const char *path, const char *text, const int32_t &n) {
     HANDLE file = CreateFileA(path, FILE_APPEND_DATA, 0, nullptr, OPEN_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
@@ -81,7 +80,7 @@ bool systemAnhaengen(void *, const char *path, const char *text, const int32_t &
     return ok;
 }
 
-bool systemLesen(void *, const char *path, char *buf, const int32_t &cap, int32_t &n) {
+bool systemRead(void *, const char *path, char *buf, const int32_t &cap, int32_t &n) {
     HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
@@ -93,11 +92,11 @@ bool systemLesen(void *, const char *path, char *buf, const int32_t &cap, int32_
     return ok;
 }
 
-void systemAuflisten(void *, const char *folder, const char *muster,
-                     void (*gefunden)(void *arg, const char *name), void *arg) {
+void systemList(void *, const char *folder, const char *mask,
+                void (*onFound)(void *arg, const char *name), void *arg) {
     TempText pattern;
     concatTemp(pattern,
-               {Text{folder, lstrlenA(folder)}, lit("\\"), Text{muster, lstrlenA(muster) + 1}});
+               {Text{folder, lstrlenA(folder)}, lit("\\"), Text{mask, lstrlenA(mask) + 1}});
     if (pattern.len == 0)
         return;
     WIN32_FIND_DATAA found;
@@ -106,12 +105,12 @@ void systemAuflisten(void *, const char *folder, const char *muster,
         return;
     do {
         if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
-            gefunden(arg, found.cFileName);
+            onFound(arg, found.cFileName);
     } while (FindNextFileA(search, &found));
     FindClose(search);
 }
 
-bool systemFrei(void *, const char *folder, uint64_t &bytes) {
+bool systemFreeSpace(void *, const char *folder, uint64_t &bytes) {
     ULARGE_INTEGER available;
     if (!GetDiskFreeSpaceExA(folder, &available, nullptr, nullptr))
         return false;
@@ -119,28 +118,28 @@ bool systemFrei(void *, const char *folder, uint64_t &bytes) {
     return true;
 }
 
-bool dialogWeiter(void *kontext, const DateiSchritt &schritt, const int32_t &erledigt,
-                  const int32_t &gesamt) {
-    DateiKontext &k = *static_cast<DateiKontext *>(kontext);
+bool dialogProgress(void *context, const DateiSchritt &step, const int32_t &done,
+                    const int32_t &total) {
+    FileServicesContext &k = *static_cast<FileServicesContext *>(context);
     busyServe(k.served);
     const DWORD now = GetTickCount();
-    if (schritt != DATEI_WEITER && now - k.shown >= 250) {
+    if (step != DATEI_WEITER && now - k.shown >= 250) {
         k.shown = now;
-        Zeile was;
-        zeileLeeren(was);
-        if (schritt == DATEI_PRUEFEN)
-            zeilePruefen(was, erledigt, gesamt);
-        else if (schritt == DATEI_ZURUECKLEGEN)
-            zeileZuruecklegen(was, erledigt, gesamt);
+        Zeile line;
+        zeileLeeren(line);
+        if (step == DATEI_PRUEFEN)
+            zeilePruefen(line, done, total);
+        else if (step == DATEI_ZURUECKLEGEN)
+            zeileZuruecklegen(line, done, total);
         else
-            zeileUmbenennen(was, erledigt, gesamt);
-        busyCaption(k.dialog, was);
-        taskbarFilesProgress(erledigt, gesamt);
+            zeileUmbenennen(line, done, total);
+        busyCaption(k.dialog, line);
+        taskbarFilesProgress(done, total);
     }
     return !cancelRequested();
 }
 
-bool systemOrdnerDa(void *, const char *path) {
+bool systemFolderThere(void *, const char *path) {
     const DWORD attributes = GetFileAttributesA(path);
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
@@ -148,7 +147,7 @@ bool systemOrdnerDa(void *, const char *path) {
 // The data area AreaSpec names: "X:\data\" and "X:\" as they stand, a named
 // one under X:\userroot\storage or X:\storage, where the drive's read found
 // it. A drive that is gone fails quietly, without the system's box.
-bool systemBereichDa(void *) {
+bool systemAreaThere(void *) {
     const int16_t d = nlaenge(AreaSpec.text(), AREA_LENGTH);
     if (d < 3)
         return true;
@@ -158,48 +157,48 @@ bool systemBereichDa(void *) {
     TempText path;
     if (AreaSpec.pos(3) == '\\') {
         concatTemp(path, {AreaSpec.text(1, d), litz("")});
-        there = path.len > 0 && systemOrdnerDa(nullptr, path.ch);
+        there = path.len > 0 && systemFolderThere(nullptr, path.ch);
     } else {
         for (const Text &root : {lit("\\userroot\\storage\\"), lit("\\storage\\")}) {
             concatTemp(path, {AreaSpec.text(1, 2), root, AreaSpec.text(3, d), litz("")});
-            there = there || (path.len > 0 && systemOrdnerDa(nullptr, path.ch));
+            there = there || (path.len > 0 && systemFolderThere(nullptr, path.ch));
         }
     }
     SetThreadErrorMode(before, nullptr);
     return there;
 }
 
-bool dialogBeenden(void *) {
+bool dialogEndRequested(void *) {
     return cancelRequested();
 }
 
-FrageAntwort dialogFragen(void *kontext, const Meldung &frage, const bool &nurNeue) {
-    const DateiKontext &k = *static_cast<DateiKontext *>(kontext);
-    return frageErsetzenStellen(k.dialog, frage, nurNeue);
+FrageAntwort dialogAsk(void *context, const Meldung &question, const bool &onlyNew) {
+    const FileServicesContext &k = *static_cast<FileServicesContext *>(context);
+    return frageErsetzenStellen(k.dialog, question, onlyNew);
 }
 
 } // namespace
 
-DateiDienste systemDienste(DateiKontext &k, HWND dialog) {
+DateiDienste systemServices(FileServicesContext &k, HWND dialog) {
     k.dialog = dialog;
     k.served = GetTickCount();
     k.shown = k.served;
-    k.werkzeug = nullptr;
+    k.converter = nullptr;
     DateiDienste d = {&k,
-                      systemStand,
-                      systemVerschieben,
-                      systemLoeschen,
-                      systemHilfsname,
-                      systemAnhaengen,
-                      systemLesen,
-                      systemAuflisten,
-                      systemFrei,
-                      dialogWeiter,
-                      dialogBeenden,
-                      dialogFragen,
+                      systemStat,
+                      systemMove,
+                      systemDelete,
+                      systemTempName,
+                      systemAppend,
+                      systemRead,
+                      systemList,
+                      systemFreeSpace,
+                      dialogProgress,
+                      dialogEndRequested,
+                      dialogAsk,
                       nullptr,
-                      systemOrdnerDa,
-                      systemBereichDa};
+                      systemFolderThere,
+                      systemAreaThere};
     return d;
 }
 

@@ -9,18 +9,18 @@
 
 // What the services keep between calls: the dialog, and when it was last
 // served and its caption last set; for the converter's runs, the click's own
-// record (`werkzeug`, Konvertieren.cpp's).
-struct DateiKontext {
+// record (`converter`, Konvertieren.cpp's).
+struct FileServicesContext {
     HWND dialog;
     DWORD served;
     DWORD shown;
-    void *werkzeug;
+    void *converter;
 };
 
 // The services, for the dialog, with `k` as their record. The converter's
 // runs are the click's: `konverter` is none until the click sets it, with
-// k.werkzeug.
-DateiDienste systemDienste(DateiKontext &k, HWND dialog);
+// k.converter.
+DateiDienste systemServices(FileServicesContext &k, HWND dialog);
 
 // The output folder held for one run: the file zuvede.lck in it, kept open
 // and shared with no one while the run works there. Another copy of the

@@ -21,8 +21,8 @@ enum : WPARAM {
 };
 
 INT_PTR onInitDialog(HWND dialog) {
-    const int got = GetWindowTextA(dialog, dialogTitel, sizeof dialogTitel);
-    dialogTitel[got > 0 ? got : 0] = '\0';
+    const int got = GetWindowTextA(dialog, dialogTitle, sizeof dialogTitle);
+    dialogTitle[got > 0 ? got : 0] = '\0';
     pieceTable.count = 0;
     pieceTable.entries = allocateEntries(pieceTable.capacity);
     if (pieceTable.entries == nullptr) {
@@ -49,24 +49,24 @@ INT_PTR onCancel(HWND dialog) {
     return 1;
 }
 
-INT_PTR onKonvertieren(HWND dialog) {
+INT_PTR onConvert(HWND dialog) {
     actionBegin(dialog);
     convertPieces(dialog, false);
     return actionEnd(dialog, 1);
 }
 
-INT_PTR onAlleKonvertieren(HWND dialog) {
+INT_PTR onConvertAll(HWND dialog) {
     actionBegin(dialog);
     convertPieces(dialog, true);
     return actionEnd(dialog, 1);
 }
 
-INT_PTR onLaufwerk(HWND dialog) {
+INT_PTR onDriveBox(HWND dialog) {
     actionBegin(dialog);
     return actionEnd(dialog, onDriveChosen(dialog));
 }
 
-INT_PTR onDatenbereich(HWND dialog) {
+INT_PTR onAreaBox(HWND dialog) {
     actionBegin(dialog);
     return actionEnd(dialog, onAreaChosen(dialog));
 }
@@ -74,12 +74,12 @@ INT_PTR onDatenbereich(HWND dialog) {
 // Choosing pieces starts nothing; a conversion's result leaves the caption.
 // The caption is set only when it is not the title, so that a drag over the
 // list does not repaint it at every step.
-INT_PTR onTeileGewaehlt(HWND dialog) {
-    char shown[sizeof dialogTitel + 1];
+INT_PTR onPieceSelection(HWND dialog) {
+    char shown[sizeof dialogTitle + 1];
     const int got = GetWindowTextA(dialog, shown, sizeof shown);
     shown[got > 0 ? got : 0] = '\0';
-    if (lstrcmpA(shown, dialogTitel) != 0)
-        titelZeigen(dialog);
+    if (lstrcmpA(shown, dialogTitle) != 0)
+        showTitle(dialog);
     return 1;
 }
 
@@ -144,17 +144,17 @@ bool isTaskbarButton(const UINT &message) {
 INT_PTR onCommand(HWND dialog, WPARAM wParam) {
     switch (wParam) {
     case CMD_KONVERTIEREN:
-        return onKonvertieren(dialog);
+        return onConvert(dialog);
     case CMD_ALLE_KONVERTIEREN:
-        return onAlleKonvertieren(dialog);
+        return onConvertAll(dialog);
     case CMD_ABBRUCH:
         return onCancel(dialog);
     case CMD_LAUFWERK_GEWAEHLT:
-        return onLaufwerk(dialog);
+        return onDriveBox(dialog);
     case CMD_DATENBEREICH_GEWAEHLT:
-        return onDatenbereich(dialog);
+        return onAreaBox(dialog);
     case CMD_TEILE_GEWAEHLT:
-        return onTeileGewaehlt(dialog);
+        return onPieceSelection(dialog);
     default:
         return 0;
     }

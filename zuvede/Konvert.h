@@ -54,36 +54,36 @@ void putBackAfterKilledRun(HWND dialog, Meldung &m);
 // machine where the interpreter cannot be started, the tool's own line (with
 // its standard output in `output` when that is given). Once the interpreter
 // could not be started, the action's further runs start the tool directly.
-struct WerkzeugAufruf {
+struct ToolRun {
     Werkzeug tool;
     CommandField *interpreter;
     TextRef direct;
     const Text *output;
     int32_t showMode;
-    bool ohneInterpreter;
+    bool noInterpreter;
     // The converter's piece of this run, for the question on a second close
-    // request: name[1..h]; for "Alle Konvertieren" (`alle`) the whole area.
-    Text teil;
+    // request: name[1..h]; for "Alle Konvertieren" (`all`) the whole area.
+    Text piece;
     int32_t h;
-    bool alle;
+    bool all;
     // What came of the last run: it went through the interpreter; the
     // program ended the tool on the user's request.
-    bool interpreterLief;
-    bool beendet;
+    bool viaInterpreter;
+    bool ended;
 };
 
 // Runs the tool and waits for its end. A close request meanwhile ends the
 // listing tool at once; for the converter, the first one is shown in the
 // caption and the run goes on, a second one asks the user whether to end it
 // now. False, and the reason in m, when it could be started on neither road.
-bool runTool(HWND dialog, WerkzeugAufruf &aufruf, Meldung &m);
+bool runTool(HWND dialog, ToolRun &runs, Meldung &m);
 
 // The system's text for an error code, without its line break, and the
 // folders the messages name (Melden.cpp), as full paths without a backslash
 // at the end. A text of these ends at its length; a NUL follows it.
 enum { SYSTEM_TEXT_LENGTH = 256 };
 typedef TextField<SYSTEM_TEXT_LENGTH> SystemText;
-struct OrdnerText {
+struct FolderText {
     TextField<MAX_PATH + 1> ch;
     int32_t len;
     Text text() const { return Text{ch.ch, len}; }
@@ -91,21 +91,21 @@ struct OrdnerText {
 void systemText(SystemText &text, const int32_t &code);
 // Its length, without the trailing blanks.
 Text systemTextOf(const SystemText &text);
-void programmOrdner(OrdnerText &ordner);
-void arbeitsOrdner(OrdnerText &ordner);
+void programFolder(FolderText &folder);
+void workFolder(FolderText &folder);
 // The full path of a relative path[1..n].
-void vollerPfad(OrdnerText &ordner, const Text &path, const int32_t &n);
+void fullPath(FolderText &folder, const Text &path, const int32_t &n);
 
 // Shows what m collected in one message box owned by the dialog; nothing
 // when m is empty. The busy state holds while the box is open. A test that
 // drives the dialog in its own thread keeps the message instead
 // (TestHooks.h).
-void meldungZeigen(HWND dialog, const Meldung &m);
+void showMessage(HWND dialog, const Meldung &m);
 
 // Asks the question in m in a Yes/No box owned by the dialog, "Nein" the
 // default; true for "Ja". A test keeps it and answers it instead
 // (TestHooks.h).
-bool frageStellen(HWND dialog, const Meldung &m);
+bool askYesNo(HWND dialog, const Meldung &m);
 
 // The question before converting again, in a dialog of the program's own
 // (Frage.cpp) owned by the dialog: "Ersetzen", "Nur neue" (offered with
@@ -122,10 +122,10 @@ FrageAntwort frageErsetzenStellen(HWND dialog, const Meldung &m, const bool &nur
 bool berichtFensterMoeglich();
 void berichtZeigen(HWND dialog, const Bericht &b);
 
-// The fatal error: the scratch file cannot be deleted (`loeschen`) or read
+// The fatal error: the scratch file cannot be deleted (`deleting`) or read
 // again. Shown owned by the dialog, then the program ends.
-void laufzeitfehler(HWND dialog, const bool &loeschen);
+void fatalError(HWND dialog, const bool &deleting);
 
 // After a long run: when the dialog is not the foreground window, its
 // taskbar button flashes until the user comes back to it.
-void aufmerksamMachen(HWND dialog);
+void drawAttention(HWND dialog);

@@ -34,23 +34,23 @@ void markSelected(HWND dialog, bool all) {
 }
 
 // The output folder, its path, and its full path for the messages.
-struct Ausgabe {
-    DateiOrdner ordner;
-    OrdnerText voll;
+struct OutputFolder {
+    DateiOrdner dir;
+    FolderText full;
 };
 
-bool isFolder(const Ausgabe &a) {
+bool isFolder(const OutputFolder &a) {
     TempText path;
-    concatTemp(path, {a.ordner.folderPath.text(1, a.ordner.pathLength), litz("")});
+    concatTemp(path, {a.dir.folderPath.text(1, a.dir.pathLength), litz("")});
     const DWORD attributes = GetFileAttributesA(path.ch);
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
 // Makes the output folder; false, and the reason in m, when it cannot be had.
-bool makeFolder(Ausgabe &a, Meldung &m) {
+bool makeFolder(OutputFolder &a, Meldung &m) {
     int16_t status = 0;
-    DirOper(status, DIROPER_CREATE, 0, a.ordner.folderPath.text(),
-            static_cast<int16_t>(a.ordner.pathLength));
+    DirOper(status, DIROPER_CREATE, 0, a.dir.folderPath.text(),
+            static_cast<int16_t>(a.dir.pathLength));
     // DirOper calls nothing after the system's refusal: its code is still
     // there. A file of the folder's name counts as "already exists" to it.
     int32_t error = static_cast<int32_t>(GetLastError());
@@ -64,86 +64,86 @@ bool makeFolder(Ausgabe &a, Meldung &m) {
         return true;
     SystemText text;
     systemText(text, error);
-    meldeOrdnerFehler(m, a.voll.text(), file, systemTextOf(text), error);
+    meldeOrdnerFehler(m, a.full.text(), file, systemTextOf(text), error);
     return false;
 }
 
 // The converter's runs of one click, shown: the interpreter's line, or
 // where there is none the converter's own line in the same field.
-WerkzeugAufruf converterRuns(CommandField &command, const bool &all) {
-    WerkzeugAufruf aufruf = {};
-    aufruf.tool = WERKZEUG_KONVERTER;
-    aufruf.interpreter = &command;
-    aufruf.direct = command.ref(INTERPRETER_PREFIX_LENGTH + 1, COMMAND_LENGTH);
-    aufruf.output = nullptr;
-    aufruf.showMode = 1;
-    aufruf.teil = lit("");
-    aufruf.h = 0;
-    aufruf.alle = all;
-    return aufruf;
+ToolRun converterRuns(CommandField &command, const bool &all) {
+    ToolRun runs = {};
+    runs.tool = WERKZEUG_KONVERTER;
+    runs.interpreter = &command;
+    runs.direct = command.ref(INTERPRETER_PREFIX_LENGTH + 1, COMMAND_LENGTH);
+    runs.output = nullptr;
+    runs.showMode = 1;
+    runs.piece = lit("");
+    runs.h = 0;
+    runs.all = all;
+    return runs;
 }
 
 // The converter's runs of one click: its line, made at the first run, and
 // what the runs keep between them.
-struct Konverterlauf {
+struct ConverterRun {
     int32_t d;
-    const Ausgabe *a;
-    bool gemacht;
+    const OutputFolder *a;
+    bool built;
     CommandField command;
     int32_t p; // where a piece's arguments stand in the line
-    WerkzeugAufruf aufruf;
+    ToolRun runs;
 };
 
 // The converter's run for the click's sequence (DateiDienste::konverter):
 // for the whole area once, or for one piece, its arguments put in the line,
 // the caption telling which.
-KonverterErgebnis runConverter(void *kontext, const PieceEntry *teil, const int32_t &nr,
-                               const int32_t &von, Meldung &m) {
-    const DateiKontext &k = *static_cast<DateiKontext *>(kontext);
-    Konverterlauf &c = *static_cast<Konverterlauf *>(k.werkzeug);
-    if (!c.gemacht) {
-        if (teil == nullptr)
-            buildConvertAllCommand(c.command, AreaSpec, c.a->ordner.folder, c.d);
+KonverterErgebnis runConverter(void *context, const PieceEntry *piece, const int32_t &nr,
+                               const int32_t &count, Meldung &m) {
+    const FileServicesContext &k = *static_cast<FileServicesContext *>(context);
+    ConverterRun &c = *static_cast<ConverterRun *>(k.converter);
+    if (!c.built) {
+        if (piece == nullptr)
+            buildConvertAllCommand(c.command, AreaSpec, c.a->dir.folder, c.d);
         else
-            c.p = buildConvertPieceCommand(c.command, AreaSpec, c.a->ordner.folder, c.d);
-        c.aufruf = converterRuns(c.command, teil == nullptr);
-        c.gemacht = true;
+            c.p = buildConvertPieceCommand(c.command, AreaSpec, c.a->dir.folder, c.d);
+        c.runs = converterRuns(c.command, piece == nullptr);
+        c.built = true;
     }
-    Zeile was;
-    zeileLeeren(was);
-    if (teil == nullptr) {
-        zeileAlleKonvertieren(was);
+    Zeile line;
+    zeileLeeren(line);
+    if (piece == nullptr) {
+        zeileAlleKonvertieren(line);
     } else {
         TextField<5> arguments;
-        pieceArguments(arguments, teil->pieceCode);
+        pieceArguments(arguments, piece->pieceCode);
         putPieceArguments(c.command, c.p, arguments);
-        zeileKonvertieren(was, nr, von);
-        c.aufruf.teil = teil->pieceName.text();
-        c.aufruf.h = nlaenge(teil->pieceName.text(), 20);
+        zeileKonvertieren(line, nr, count);
+        c.runs.piece = piece->pieceName.text();
+        c.runs.h = nlaenge(piece->pieceName.text(), 20);
     }
-    busyCaption(k.dialog, was);
-    if (teil == nullptr)
+    busyCaption(k.dialog, line);
+    if (piece == nullptr)
         taskbarWorking();
     else
-        taskbarProgress(nr - 1, von);
-    if (!runTool(k.dialog, c.aufruf, m))
+        taskbarProgress(nr - 1, count);
+    if (!runTool(k.dialog, c.runs, m))
         return KONVERTER_NICHT_GESTARTET;
-    return c.aufruf.beendet ? KONVERTER_BEENDET : KONVERTER_FERTIG;
+    return c.runs.ended ? KONVERTER_BEENDET : KONVERTER_FERTIG;
 }
 
 // The output folder of the area AreaSpec names.
-void outputFolder(Ausgabe &a, const int16_t &d) {
-    buildFolder(a.ordner.folder, a.ordner.folderPath, AreaSpec, d);
-    a.ordner.pathLength = d + 2;
-    a.ordner.e = nlaenge(a.ordner.folder.text(), FOLDER_LENGTH);
-    vollerPfad(a.voll, a.ordner.folderPath.text(), a.ordner.pathLength);
+void outputFolder(OutputFolder &a, const int16_t &d) {
+    buildFolder(a.dir.folder, a.dir.folderPath, AreaSpec, d);
+    a.dir.pathLength = d + 2;
+    a.dir.e = nlaenge(a.dir.folder.text(), FOLDER_LENGTH);
+    fullPath(a.full, a.dir.folderPath.text(), a.dir.pathLength);
 }
 
 // A journal in the folder: a killed run's, or that of a run another copy
 // works on there now.
-bool journalThere(const Ausgabe &a) {
+bool journalThere(const OutputFolder &a) {
     TempText path;
-    concatTemp(path, {lit(".\\"), a.ordner.folder.text(1, a.ordner.e), lit("\\"),
+    concatTemp(path, {lit(".\\"), a.dir.folder.text(1, a.dir.e), lit("\\"),
                       Text{journalName, static_cast<int32_t>(std::strlen(journalName) + 1)}});
     return path.len > 0 && GetFileAttributesA(path.ch) != INVALID_FILE_ATTRIBUTES;
 }
@@ -154,19 +154,19 @@ void putBackAfterKilledRun(HWND dialog, Meldung &m) {
     const int16_t d = nlaenge(AreaSpec.text(), AREA_LENGTH);
     if (d < 3 || commandTextUnsafeAt(AreaSpec.text(), d) != 0)
         return;
-    Ausgabe a;
+    OutputFolder a;
     outputFolder(a, d);
     if (!isFolder(a) || !journalThere(a))
         return;
     // The journal of a run that another copy works on now is not a killed
     // run's: its files stay where that run put them.
     FolderHold hold;
-    if (holdFolder(a.ordner, hold) == HOLD_ELSEWHERE) {
-        meldeOrdnerBelegt(m, a.voll.text(), false);
+    if (holdFolder(a.dir, hold) == HOLD_ELSEWHERE) {
+        meldeOrdnerBelegt(m, a.full.text(), false);
         return;
     }
-    DateiKontext kontext;
-    putBackKilledRun(systemDienste(kontext, dialog), a.ordner, a.voll.text(), m);
+    FileServicesContext context;
+    putBackKilledRun(systemServices(context, dialog), a.dir, a.full.text(), m);
     releaseFolder(hold);
 }
 
@@ -180,71 +180,71 @@ void convertPieces(HWND dialog, bool all) {
     const int32_t unsafeAt = commandTextUnsafeAt(AreaSpec.text(), d);
     if (unsafeAt != 0) {
         meldeBereichAbgelehnt(m, AreaSpec, d, unsafeAt);
-        meldungZeigen(dialog, m);
+        showMessage(dialog, m);
         return;
     }
     // No piece in the list: no area chosen yet, or its listing gave none.
     // "Alle Konvertieren" runs nothing then and says why.
     if (all && pieceTable.count == 0) {
         meldeKeineTeile(m, AreaSpec, d);
-        meldungZeigen(dialog, m);
+        showMessage(dialog, m);
         return;
     }
-    Ausgabe a;
+    OutputFolder a;
     outputFolder(a, d);
     if (!makeFolder(a, m)) {
-        meldungZeigen(dialog, m);
+        showMessage(dialog, m);
         return;
     }
     TeilPlan *plan = allocatePlan(pieceTable.count);
     if (plan == nullptr) {
         meldeSpeicherFehler(m);
-        meldungZeigen(dialog, m);
+        showMessage(dialog, m);
         return;
     }
     // The report's window, when it can be had; else it is told in m.
-    Bericht bericht;
-    berichtAnlegen(bericht, berichtFensterMoeglich() ? pieceTable.count : 0);
+    Bericht report;
+    berichtAnlegen(report, berichtFensterMoeglich() ? pieceTable.count : 0);
     busyShownBegin(dialog);
     taskbarRunBegin(dialog);
-    DateiKontext kontext;
-    DateiDienste dienste = systemDienste(kontext, dialog);
-    Konverterlauf konverter = {};
-    konverter.d = d;
-    konverter.a = &a;
-    kontext.werkzeug = &konverter;
-    dienste.konverter = runConverter;
-    const ConversionPlace place = {a.ordner, a.voll.text(), AreaSpec, d};
+    FileServicesContext context;
+    DateiDienste services = systemServices(context, dialog);
+    ConverterRun converter = {};
+    converter.d = d;
+    converter.a = &a;
+    context.converter = &converter;
+    services.konverter = runConverter;
+    const ConversionPlace place = {a.dir, a.full.text(), AreaSpec, d};
     ConversionRun run = {};
     // The folder is the run's alone, from putting back what a killed run
     // left to putting back what it set aside itself. When another copy
     // works there, nothing is done.
     FolderHold hold;
-    if (holdFolder(a.ordner, hold) == HOLD_ELSEWHERE)
-        meldeOrdnerBelegt(m, a.voll.text(), true);
+    if (holdFolder(a.dir, hold) == HOLD_ELSEWHERE)
+        meldeOrdnerBelegt(m, a.full.text(), true);
     else
-        runConversion(dienste, place, pieceTable, plan, all, m, bericht, run);
+        runConversion(services, place, pieceTable, plan, all, m, report, run);
     releaseFolder(hold);
     releasePlan(plan);
     // The caption tells the result until the next action: with nothing
     // selected, that nothing was.
     if (run.ran && !cancelRequested()) {
-        Zeile ergebnis;
-        zeileLeeren(ergebnis);
+        Zeile result;
+        zeileLeeren(result);
         if (!run.all && run.chosen == 0)
-            zeileKeinTeilGewaehlt(ergebnis);
+            zeileKeinTeilGewaehlt(result);
         else
-            zeileErgebnis(ergebnis, run.converted, run.chosen);
-        busyResult(ergebnis);
+            zeileErgebnis(result, run.converted, run.chosen);
+        busyResult(result);
     }
     busyShownEnd(dialog);
     // The taskbar button is red while the report or the message stands.
-    taskbarRunEnd(!meldungLeer(m) || (run.ran && bericht.anzahl > 0));
+    taskbarRunEnd(!meldungLeer(m) || (run.ran && report.anzahl > 0));
     if (run.ran)
-        aufmerksamMachen(dialog);
-    meldungZeigen(dialog, m);
+        drawAttention(dialog);
+    showMessage(dialog, m);
     if (run.ran)
-        berichtZeigen(dialog, bericht);
+        berichtZeigen(dialog, report);
     taskbarClear();
-    berichtFreigeben(bericht);
+    berichtFreigeben(report);
 }

@@ -275,10 +275,10 @@ void displayShow(HWND dialog, ReadDisplay &display, const Text &drive) {
     // The quiet hold becomes the shown one; no message is served in between.
     busyQuietToShown(dialog);
     display.shown = true;
-    Zeile was;
-    zeileLeeren(was);
-    zeileLaufwerk(was, drive);
-    busyCaption(dialog, was);
+    Zeile line;
+    zeileLeeren(line);
+    zeileLaufwerk(line, drive);
+    busyCaption(dialog, line);
 }
 
 void displayEnd(HWND dialog, const ReadDisplay &display) {

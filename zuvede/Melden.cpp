@@ -23,41 +23,41 @@ namespace {
 
 // Keeps path[1..n] in the folder text, without a backslash at its end
 // (except for a drive's root, "C:\"), with a NUL after it.
-void keepFolder(OrdnerText &ordner, const char *path, DWORD n) {
+void keepFolder(FolderText &folder, const char *path, DWORD n) {
     if (n == 0 || n > MAX_PATH)
         n = 0;
     while (n > 3 && path[n - 1] == '\\')
         --n;
-    assignRange(ordner.ch.ref(), 1, MAX_PATH + 1, Text{path, static_cast<int32_t>(n)}, 1,
+    assignRange(folder.ch.ref(), 1, MAX_PATH + 1, Text{path, static_cast<int32_t>(n)}, 1,
                 static_cast<int32_t>(n));
-    ordner.ch.pos(static_cast<int32_t>(n) + 1) = '\0';
-    ordner.len = static_cast<int32_t>(n);
+    folder.ch.pos(static_cast<int32_t>(n) + 1) = '\0';
+    folder.len = static_cast<int32_t>(n);
 }
 
 } // namespace
 
-void programmOrdner(OrdnerText &ordner) {
+void programFolder(FolderText &folder) {
     char path[MAX_PATH + 1];
     DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
     if (n >= MAX_PATH)
         n = 0;
     while (n > 0 && path[n - 1] != '\\')
         --n;
-    keepFolder(ordner, path, n);
+    keepFolder(folder, path, n);
 }
 
-void arbeitsOrdner(OrdnerText &ordner) {
+void workFolder(FolderText &folder) {
     char path[MAX_PATH + 1];
     const DWORD n = GetCurrentDirectoryA(MAX_PATH, path);
-    keepFolder(ordner, path, n < MAX_PATH ? n : 0);
+    keepFolder(folder, path, n < MAX_PATH ? n : 0);
 }
 
-void vollerPfad(OrdnerText &ordner, const Text &path, const int32_t &n) {
+void fullPath(FolderText &folder, const Text &path, const int32_t &n) {
     TempText relative;
     concatTemp(relative, {Text{path.at, n}, litz("")});
     char full[MAX_PATH + 1];
     const DWORD got = relative.len > 0 ? GetFullPathNameA(relative.ch, MAX_PATH, full, nullptr) : 0;
-    keepFolder(ordner, full, got < MAX_PATH ? got : 0);
+    keepFolder(folder, full, got < MAX_PATH ? got : 0);
 }
 
 namespace {
@@ -69,7 +69,7 @@ int showBox(HWND dialog, const Meldung &m, const char *caption, const UINT &type
 
 } // namespace
 
-void meldungZeigen(HWND dialog, const Meldung &m) {
+void showMessage(HWND dialog, const Meldung &m) {
     if (meldungLeer(m))
         return;
     testHooks.messagesShown += 1;
@@ -80,7 +80,7 @@ void meldungZeigen(HWND dialog, const Meldung &m) {
     showBox(dialog, m, meldungTitel, MB_OK | MB_ICONEXCLAMATION);
 }
 
-bool frageStellen(HWND dialog, const Meldung &m) {
+bool askYesNo(HWND dialog, const Meldung &m) {
     testHooks.questionsAsked += 1;
     if (testHooks.keptQuestion != nullptr) {
         *testHooks.keptQuestion = m;
@@ -89,17 +89,17 @@ bool frageStellen(HWND dialog, const Meldung &m) {
     return showBox(dialog, m, meldungTitel, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
 }
 
-void laufzeitfehler(HWND dialog, const bool &loeschen) {
-    OrdnerText work;
-    arbeitsOrdner(work);
+void fatalError(HWND dialog, const bool &deleting) {
+    FolderText work;
+    workFolder(work);
     Meldung m;
     meldungLeeren(m);
-    meldeLaufzeitfehler(m, loeschen, work.text());
+    meldeLaufzeitfehler(m, deleting, work.text());
     showBox(dialog, m, meldungTitel, MB_OK | MB_ICONSTOP);
     ExitProcess(3);
 }
 
-void aufmerksamMachen(HWND dialog) {
+void drawAttention(HWND dialog) {
     if (GetForegroundWindow() == dialog)
         return;
     FLASHWINFO flash;

@@ -13,8 +13,8 @@ struct SystemTaskbar {
 };
 SystemTaskbar systemTaskbar = {nullptr};
 
-bool systemOpen(void *kontext) {
-    SystemTaskbar &t = *static_cast<SystemTaskbar *>(kontext);
+bool systemOpen(void *context) {
+    SystemTaskbar &t = *static_cast<SystemTaskbar *>(context);
     if (t.list != nullptr)
         return true;
     // Windows before 7 has the class, but not this interface of it.
@@ -49,20 +49,20 @@ TBPFLAG systemFlag(const TaskbarState &state) {
 }
 
 // A call the taskbar refuses changes nothing the user needs: it is left.
-void systemState(void *kontext, HWND window, const TaskbarState &state) {
-    SystemTaskbar &t = *static_cast<SystemTaskbar *>(kontext);
+void systemState(void *context, HWND window, const TaskbarState &state) {
+    SystemTaskbar &t = *static_cast<SystemTaskbar *>(context);
     if (t.list != nullptr)
         t.list->SetProgressState(window, systemFlag(state));
 }
 
-void systemValue(void *kontext, HWND window, const uint64_t &done, const uint64_t &total) {
-    SystemTaskbar &t = *static_cast<SystemTaskbar *>(kontext);
+void systemValue(void *context, HWND window, const uint64_t &done, const uint64_t &total) {
+    SystemTaskbar &t = *static_cast<SystemTaskbar *>(context);
     if (t.list != nullptr)
         t.list->SetProgressValue(window, done, total);
 }
 
-void systemClose(void *kontext) {
-    SystemTaskbar &t = *static_cast<SystemTaskbar *>(kontext);
+void systemClose(void *context) {
+    SystemTaskbar &t = *static_cast<SystemTaskbar *>(context);
     if (t.list == nullptr)
         return;
     t.list->Release();
@@ -109,7 +109,7 @@ TaskbarButton button = {systemCalls,
 
 bool ready() {
     if (button.iface == INTERFACE_NOT_TRIED)
-        button.iface = button.calls.open(button.calls.kontext) ? INTERFACE_OPEN : INTERFACE_MISSING;
+        button.iface = button.calls.open(button.calls.context) ? INTERFACE_OPEN : INTERFACE_MISSING;
     return button.iface == INTERFACE_OPEN;
 }
 
@@ -119,7 +119,7 @@ void show(const TaskbarState &state) {
     button.shown = state;
     if (state == TASKBAR_NONE)
         button.hasValue = false;
-    button.calls.state(button.calls.kontext, button.window, state);
+    button.calls.state(button.calls.context, button.window, state);
 }
 
 // A bar of these shows its value; the running bar has none.
@@ -132,7 +132,7 @@ void showValue(const uint64_t &done, const uint64_t &total) {
     button.done = done;
     button.total = total;
     if (ready())
-        button.calls.value(button.calls.kontext, button.window, done, total);
+        button.calls.value(button.calls.context, button.window, done, total);
 }
 
 // A paused or failed run's bar has no count of its own: it is shown full,
@@ -242,14 +242,14 @@ void taskbarButtonCreated() {
         button.iface = INTERFACE_NOT_TRIED;
     if (button.shown == TASKBAR_NONE || !ready())
         return;
-    button.calls.state(button.calls.kontext, button.window, button.shown);
+    button.calls.state(button.calls.context, button.window, button.shown);
     if (button.hasValue && showsValue(button.shown))
-        button.calls.value(button.calls.kontext, button.window, button.done, button.total);
+        button.calls.value(button.calls.context, button.window, button.done, button.total);
 }
 
 void taskbarRelease() {
     if (button.iface == INTERFACE_OPEN)
-        button.calls.close(button.calls.kontext);
+        button.calls.close(button.calls.context);
     button.iface = INTERFACE_NOT_TRIED;
     button.running = false;
     button.pauses = 0;

@@ -31,11 +31,11 @@ enum TaskbarState {
 // is none; `state` and `value` set what the button of `window` shows; `close`
 // lets the interface go.
 struct TaskbarCalls {
-    void *kontext;
-    bool (*open)(void *kontext);
-    void (*state)(void *kontext, HWND window, const TaskbarState &state);
-    void (*value)(void *kontext, HWND window, const uint64_t &done, const uint64_t &total);
-    void (*close)(void *kontext);
+    void *context;
+    bool (*open)(void *context);
+    void (*state)(void *context, HWND window, const TaskbarState &state);
+    void (*value)(void *context, HWND window, const uint64_t &done, const uint64_t &total);
+    void (*close)(void *context);
 };
 
 // The system's calls, through ITaskbarList3.

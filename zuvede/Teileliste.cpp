@@ -31,7 +31,7 @@ bool deleteScratchFile(DWORD &error) {
 // are not blank.
 void quoteOutput(HWND dialog, ListingFile &listing, Meldung &m) {
     if (!listingRewind(listing))
-        laufzeitfehler(dialog, false);
+        fatalError(dialog, false);
     ListingLine line;
     while (m.zeilen < MELDUNG_ZEILEN_MAX && listingReadLine(listing, line)) {
         const int16_t n = nlaenge(line.text(), LINE_LENGTH);
@@ -40,24 +40,24 @@ void quoteOutput(HWND dialog, ListingFile &listing, Meldung &m) {
     }
 }
 
-void readScratchFile(HWND dialog, const int32_t &k, const WerkzeugAufruf &aufruf,
+void readScratchFile(HWND dialog, const int32_t &k, const ToolRun &runs,
                      const CommandField &command, Meldung &m) {
     static ListingFile listing;
     const bool opened = listingOpen(listing, litz(scratchName));
     pieceTable.count = 0;
     if (!opened) {
-        OrdnerText work;
-        arbeitsOrdner(work);
+        FolderText work;
+        workFolder(work);
         // The interpreter's line as it ran, up to its NUL.
         int32_t n = 0;
-        while (aufruf.interpreterLief && n < COMMAND_LENGTH && command.ch[n] != '\0')
+        while (runs.viaInterpreter && n < COMMAND_LENGTH && command.ch[n] != '\0')
             ++n;
         meldeKeineAusgabe(m, AreaSpec, k, work.text(), Text{command.ch, n});
         return;
     }
     int32_t passes = 0;
     if (readListing(listing, pieceTable, passes) == LISTING_REWIND_FAILED)
-        laufzeitfehler(dialog, false);
+        fatalError(dialog, false);
     if (!listing.separatorSeen) {
         meldeKeineTeileliste(m, AreaSpec, k);
         quoteOutput(dialog, listing, m);
@@ -65,7 +65,7 @@ void readScratchFile(HWND dialog, const int32_t &k, const WerkzeugAufruf &aufruf
     }
     DWORD error = 0;
     if (!listingClose(listing) || !deleteScratchFile(error))
-        laufzeitfehler(dialog, true);
+        fatalError(dialog, true);
 }
 
 // A scratch file left from earlier (a program ended from outside, a second
@@ -75,8 +75,8 @@ bool removeStaleScratchFile(Meldung &m) {
     DWORD error = 0;
     if (deleteScratchFile(error))
         return true;
-    OrdnerText work;
-    arbeitsOrdner(work);
+    FolderText work;
+    workFolder(work);
     SystemText text;
     systemText(text, static_cast<int32_t>(error));
     meldeAlteHilfsdatei(m, work.text(), systemTextOf(text), static_cast<int32_t>(error));
@@ -93,26 +93,26 @@ void listArea(HWND dialog, const int32_t &k, Meldung &m) {
     CommandField direct;
     buildDirectListCommand(direct, AreaSpec, k);
     const Text output = litz(scratchName);
-    WerkzeugAufruf aufruf = {};
-    aufruf.tool = WERKZEUG_LISTE;
-    aufruf.interpreter = &command;
-    aufruf.direct = direct.ref();
-    aufruf.output = &output;
-    aufruf.showMode = 0;
-    aufruf.teil = lit("");
-    Zeile was;
-    zeileLeeren(was);
-    zeileTeileliste(was);
-    busyCaption(dialog, was);
-    if (!runTool(dialog, aufruf, m))
+    ToolRun runs = {};
+    runs.tool = WERKZEUG_LISTE;
+    runs.interpreter = &command;
+    runs.direct = direct.ref();
+    runs.output = &output;
+    runs.showMode = 0;
+    runs.piece = lit("");
+    Zeile line;
+    zeileLeeren(line);
+    zeileTeileliste(line);
+    busyCaption(dialog, line);
+    if (!runTool(dialog, runs, m))
         return;
-    if (aufruf.beendet) {
+    if (runs.ended) {
         // Ended on the user's request: what the tool left is no listing.
         DWORD error = 0;
         deleteScratchFile(error);
         return;
     }
-    readScratchFile(dialog, k, aufruf, command, m);
+    readScratchFile(dialog, k, runs, command, m);
 }
 
 } // namespace
@@ -162,6 +162,6 @@ INT_PTR onAreaChosen(HWND dialog) {
     }
     fillPieceList(dialog);
     if (!cancelRequested())
-        meldungZeigen(dialog, m);
+        showMessage(dialog, m);
     return 1;
 }
