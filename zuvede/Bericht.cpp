@@ -15,7 +15,7 @@ namespace {
 
 // The report window's record, for its handlers.
 struct ReportWindow {
-    const Bericht *bericht;
+    const Bericht *report;
     HWND owner;      // the conversion dialog
     POINT leastSize; // the window's, in pixels
     bool laidOut;    // the controls have their places
@@ -190,20 +190,20 @@ INT_PTR onReportNotify(HWND window, const LPARAM &lParam) {
         return FALSE;
     switch (h.code) {
     case LVN_GETDISPINFOA:
-        tellCell(*r->bericht, *reinterpret_cast<NMLVDISPINFOA *>(lParam));
+        tellCell(*r->report, *reinterpret_cast<NMLVDISPINFOA *>(lParam));
         return TRUE;
     case LVN_GETDISPINFOW:
-        tellCellW(*r->bericht, *reinterpret_cast<NMLVDISPINFOW *>(lParam));
+        tellCellW(*r->report, *reinterpret_cast<NMLVDISPINFOW *>(lParam));
         return TRUE;
     case LVN_ODFINDITEMA: {
         const NMLVFINDITEMA &f = *reinterpret_cast<const NMLVFINDITEMA *>(lParam);
         SetWindowLongPtrA(window, DWLP_MSGRESULT,
-                          findPiece(*r->bericht, f.lvfi.psz, f.lvfi.flags, f.iStart));
+                          findPiece(*r->report, f.lvfi.psz, f.lvfi.flags, f.iStart));
         return TRUE;
     }
     case LVN_ODFINDITEMW: {
         const NMLVFINDITEMW &f = *reinterpret_cast<const NMLVFINDITEMW *>(lParam);
-        SetWindowLongPtrA(window, DWLP_MSGRESULT, findPieceW(*r->bericht, f.lvfi, f.iStart));
+        SetWindowLongPtrA(window, DWLP_MSGRESULT, findPieceW(*r->report, f.lvfi, f.iStart));
         return TRUE;
     }
     default:
@@ -214,15 +214,15 @@ INT_PTR onReportNotify(HWND window, const LPARAM &lParam) {
 INT_PTR onReportInit(HWND window, ReportWindow &r) {
     SetWindowLongPtrA(window, DWLP_USER, reinterpret_cast<LONG_PTR>(&r));
     showIcon(window, IDC_BERICHT_SYMBOL, IDI_WARNING);
-    SetDlgItemTextA(window, IDC_BERICHT_KOPF, r.bericht->kopf.text.ch);
+    SetDlgItemTextA(window, IDC_BERICHT_KOPF, r.report->kopf.text.ch);
     Meldung steps;
     meldungLeeren(steps);
-    berichtSchritte(steps, *r.bericht);
+    berichtSchritte(steps, *r.report);
     SetDlgItemTextA(window, IDC_BERICHT_SCHRITTE, steps.text.ch);
     HWND list = GetDlgItem(window, IDC_BERICHT_LISTE);
     SendMessageA(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
     addColumns(list);
-    addPieces(list, *r.bericht);
+    addPieces(list, *r.report);
     // The first size: the template's width, and the height a list of 100
     // dialog units needs beside the heading and the steps, within the screen.
     RECT client;
@@ -339,8 +339,8 @@ bool toClipboard(HWND window, const ReportWindow &r, DWORD &error) {
         error = GetLastError();
         return false;
     }
-    HGLOBAL blocks[3] = {reportBlock(*r.bericht, false, error), localeBlock(error),
-                         reportBlock(*r.bericht, true, error)};
+    HGLOBAL blocks[3] = {reportBlock(*r.report, false, error), localeBlock(error),
+                         reportBlock(*r.report, true, error)};
     const UINT formats[3] = {CF_TEXT, CF_LOCALE, htmlFormat};
     bool put = blocks[0] != nullptr && blocks[1] != nullptr && blocks[2] != nullptr &&
                openClipboard(window, r, error);
@@ -368,9 +368,9 @@ void showHeading(HWND window, const ReportWindow &r, const bool &copied) {
     Meldung heading;
     meldungLeeren(heading);
     if (copied)
-        berichtKopfKopiert(heading, r.bericht->kopf);
+        berichtKopfKopiert(heading, r.report->kopf);
     else
-        heading = r.bericht->kopf;
+        heading = r.report->kopf;
     SetDlgItemTextA(window, IDC_BERICHT_KOPF, heading.text.ch);
     RECT client;
     GetClientRect(window, &client);
@@ -446,7 +446,7 @@ INT_PTR onSelectReported(HWND window) {
     ReportWindow *r = reportOf(window);
     if (r != nullptr) {
         r->closing = true;
-        selectPieces(GetDlgItem(r->owner, IDC_TEILE), *r->bericht);
+        selectPieces(GetDlgItem(r->owner, IDC_TEILE), *r->report);
     }
     EndDialog(window, IDC_BERICHT_AUSWAEHLEN);
     return TRUE;
@@ -497,7 +497,7 @@ void reportAsBox(HWND dialog, const Bericht &b) {
 
 } // namespace
 
-bool berichtFensterMoeglich() {
+bool reportWindowAvailable() {
     if (testHooks.keptMessage != nullptr)
         return false;
     HMODULE library = GetModuleHandleA("COMCTL32.DLL");
@@ -515,7 +515,7 @@ bool berichtFensterMoeglich() {
     return init(&classes) != FALSE;
 }
 
-void berichtZeigen(HWND dialog, const Bericht &b) {
+void showReportWindow(HWND dialog, const Bericht &b) {
     if (b.anzahl == 0)
         return;
     ReportWindow r = {&b, dialog, {0, 0}, false, false, false};

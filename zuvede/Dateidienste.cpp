@@ -174,7 +174,7 @@ bool dialogEndRequested(void *) {
 
 FrageAntwort dialogAsk(void *context, const Meldung &question, const bool &onlyNew) {
     const FileServicesContext &k = *static_cast<FileServicesContext *>(context);
-    return frageErsetzenStellen(k.dialog, question, onlyNew);
+    return askReplaceQuestion(k.dialog, question, onlyNew);
 }
 
 } // namespace

@@ -10,8 +10,8 @@
 namespace {
 
 struct QuestionWindow {
-    const Meldung *frage;
-    bool nurNeue;
+    const Meldung *question;
+    bool offerOnlyNew;
 };
 
 // The text's height decides the dialog's: the buttons go below it.
@@ -41,23 +41,23 @@ void fitQuestion(HWND window) {
 }
 
 // Without a new piece there is no "Nur neue": "Ersetzen" takes its place.
-void dropNurNeue(HWND window) {
-    HWND nurNeue = GetDlgItem(window, IDC_FRAGE_NUR_NEUE);
+void dropOnlyNew(HWND window) {
+    HWND offerOnlyNew = GetDlgItem(window, IDC_FRAGE_NUR_NEUE);
     RECT r;
-    GetWindowRect(nurNeue, &r);
+    GetWindowRect(offerOnlyNew, &r);
     MapWindowPoints(nullptr, window, reinterpret_cast<POINT *>(&r), 2);
-    ShowWindow(nurNeue, SW_HIDE);
-    EnableWindow(nurNeue, FALSE);
+    ShowWindow(offerOnlyNew, SW_HIDE);
+    EnableWindow(offerOnlyNew, FALSE);
     MoveWindow(GetDlgItem(window, IDC_FRAGE_ERSETZEN), r.left, r.top, r.right - r.left,
                r.bottom - r.top, TRUE);
 }
 
 INT_PTR onQuestionInit(HWND window, const QuestionWindow &q) {
-    SetWindowLongPtrA(window, DWLP_USER, static_cast<LONG_PTR>(q.nurNeue ? 1 : 0));
+    SetWindowLongPtrA(window, DWLP_USER, static_cast<LONG_PTR>(q.offerOnlyNew ? 1 : 0));
     showIcon(window, IDC_FRAGE_SYMBOL, IDI_QUESTION);
-    SetDlgItemTextA(window, IDC_FRAGE_TEXT, q.frage->text.ch);
-    if (!q.nurNeue)
-        dropNurNeue(window);
+    SetDlgItemTextA(window, IDC_FRAGE_TEXT, q.question->text.ch);
+    if (!q.offerOnlyNew)
+        dropOnlyNew(window);
     fitQuestion(window);
     SetFocus(GetDlgItem(window, IDCANCEL));
     return FALSE;
@@ -93,14 +93,14 @@ INT_PTR CALLBACK questionProc(HWND window, UINT message, WPARAM wParam, LPARAM l
 
 } // namespace
 
-FrageAntwort frageErsetzenStellen(HWND dialog, const Meldung &m, const bool &nurNeue) {
+FrageAntwort askReplaceQuestion(HWND dialog, const Meldung &m, const bool &offerOnlyNew) {
     testHooks.questionsAsked += 1;
     if (testHooks.keptQuestion != nullptr) {
         *testHooks.keptQuestion = m;
-        return testHooks.replaceAnswer == FRAGE_NUR_NEUE && !nurNeue ? FRAGE_ABBRECHEN
-                                                                     : testHooks.replaceAnswer;
+        return testHooks.replaceAnswer == FRAGE_NUR_NEUE && !offerOnlyNew ? FRAGE_ABBRECHEN
+                                                                          : testHooks.replaceAnswer;
     }
-    QuestionWindow q = {&m, nurNeue};
+    QuestionWindow q = {&m, offerOnlyNew};
     const INT_PTR answer =
         busyDialogBox(dialog, IDD_FRAGE, questionProc, reinterpret_cast<LPARAM>(&q));
     if (answer == FRAGE_ERSETZEN)

@@ -109,18 +109,18 @@ bool askYesNo(HWND dialog, const Meldung &m);
 
 // The question before converting again, in a dialog of the program's own
 // (Frage.cpp) owned by the dialog: "Ersetzen", "Nur neue" (offered with
-// `nurNeue`) or "Abbrechen", the default. A test keeps it and answers it
+// `offerOnlyNew`) or "Abbrechen", the default. A test keeps it and answers it
 // instead (TestHooks.h).
-FrageAntwort frageErsetzenStellen(HWND dialog, const Meldung &m, const bool &nurNeue);
+FrageAntwort askReplaceQuestion(HWND dialog, const Meldung &m, const bool &offerOnlyNew);
 
 // The pieces' report in a window of its own (Bericht.cpp), owned by the
-// dialog, while the busy state holds. berichtFensterMoeglich says whether it
+// dialog, while the busy state holds. reportWindowAvailable says whether it
 // can be had: the common controls' list is there, and no test keeps the
 // messages (TestHooks.h); otherwise the report is told in the message
 // box, as meldeTeil and meldeTeileEnde put it. Nothing is shown for a
 // report without a piece.
-bool berichtFensterMoeglich();
-void berichtZeigen(HWND dialog, const Bericht &b);
+bool reportWindowAvailable();
+void showReportWindow(HWND dialog, const Bericht &b);
 
 // The fatal error: the scratch file cannot be deleted (`deleting`) or read
 // again. Shown owned by the dialog, then the program ends.

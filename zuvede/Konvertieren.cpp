@@ -204,7 +204,7 @@ void convertPieces(HWND dialog, bool all) {
     }
     // The report's window, when it can be had; else it is told in m.
     Bericht report;
-    berichtAnlegen(report, berichtFensterMoeglich() ? pieceTable.count : 0);
+    berichtAnlegen(report, reportWindowAvailable() ? pieceTable.count : 0);
     busyShownBegin(dialog);
     taskbarRunBegin(dialog);
     FileServicesContext context;
@@ -244,7 +244,7 @@ void convertPieces(HWND dialog, bool all) {
         drawAttention(dialog);
     showMessage(dialog, m);
     if (run.ran)
-        berichtZeigen(dialog, report);
+        showReportWindow(dialog, report);
     taskbarClear();
     berichtFreigeben(report);
 }

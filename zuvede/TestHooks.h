@@ -17,7 +17,7 @@
 struct TestHooks {
     // When set, a message is kept here instead of shown in a box, and a
     // report of pieces is told in such a message instead of its own window
-    // (berichtFensterMoeglich says there is none).
+    // (reportWindowAvailable says there is none).
     Meldung *keptMessage;
     // When set, a question is kept here instead of asked, and it gets the
     // answer below: a Yes/No question yesNoAnswer (true for "Ja"), the

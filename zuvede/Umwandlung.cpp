@@ -36,18 +36,18 @@ bool onlyNewPieces(const DateiDienste &d, const DateiOrdner &o, PieceTable &tabl
 
 // Asks before converting again; true when the run may go on. After "Nur
 // neue" the run is one of the new pieces.
-bool askToReplace(const DateiDienste &d, const DateiOrdner &o, const Text &voll, PieceTable &table,
-                  TeilPlan *plan, ConversionRun &run, Meldung &m) {
-    const int32_t vorhanden = planVorhanden(plan, table.count);
-    if (vorhanden == 0) {
+bool askToReplace(const DateiDienste &d, const DateiOrdner &o, const Text &fullPath,
+                  PieceTable &table, TeilPlan *plan, ConversionRun &run, Meldung &m) {
+    const int32_t present = planVorhanden(plan, table.count);
+    if (present == 0) {
         planErsetzen(plan, table.count, false);
         return true;
     }
-    const int32_t neue = planNeue(plan, table.count);
-    Meldung frage;
-    meldungLeeren(frage);
-    frageDreiAntworten(frage, voll, vorhanden, run.chosen, neue, run.all);
-    switch (d.fragen(d.kontext, frage, neue > 0)) {
+    const int32_t newPieces = planNeue(plan, table.count);
+    Meldung question;
+    meldungLeeren(question);
+    frageDreiAntworten(question, fullPath, present, run.chosen, newPieces, run.all);
+    switch (d.fragen(d.kontext, question, newPieces > 0)) {
     case FRAGE_ERSETZEN:
         planErsetzen(plan, table.count, true);
         return true;
@@ -133,11 +133,11 @@ void tellTheCauseAround(const DateiDienste &d, const ConversionPlace &place, Pie
         without += gotNoFile(table, plan, i) ? 1 : 0;
     if (without == 0)
         return;
-    Umfeld umfeld;
-    umfeldPruefen(d, place.ordner, umfeld);
-    if (umfeld.grund == UMFELD_OK)
+    Umfeld surroundings;
+    umfeldPruefen(d, place.folder, surroundings);
+    if (surroundings.grund == UMFELD_OK)
         return;
-    meldeUmfeld(m, place.voll, place.area, place.k, umfeld, without);
+    meldeUmfeld(m, place.fullPath, place.area, place.k, surroundings, without);
     causeTold = true;
 }
 
@@ -145,23 +145,23 @@ void tellTheCauseAround(const DateiDienste &d, const ConversionPlace &place, Pie
 // numbered files, the converter, the renames. False when nothing was run.
 bool convertPlanned(const DateiDienste &d, const ConversionPlace &place, PieceTable &table,
                     TeilPlan *plan, ConversionRun &run, Meldung &m, bool &causeTold) {
-    const DateiOrdner &o = place.ordner;
-    const Text &voll = place.voll;
-    putBackKilledRun(d, o, voll, m);
+    const DateiOrdner &o = place.folder;
+    const Text &fullPath = place.fullPath;
+    putBackKilledRun(d, o, fullPath, m);
     // Closed before the converter's turn came: nothing runs, nothing is told.
-    if (!dateienVorhanden(d, o, table, plan) || !askToReplace(d, o, voll, table, plan, run, m) ||
-        d.beenden(d.kontext))
+    if (!dateienVorhanden(d, o, table, plan) ||
+        !askToReplace(d, o, fullPath, table, plan, run, m) || d.beenden(d.kontext))
         return false;
     int32_t failed = 0;
     switch (nummernSchuetzen(d, o, table, plan, failed)) {
     case SCHUTZ_FEHLER: {
         // On a full drive neither the journal's line nor the name aside can
         // be had: that is the cause, not the file.
-        uint64_t frei = 0;
-        if (ordnerFrei(d, o, frei) && frei < DATEI_PLATZ_KNAPP)
-            meldeSchutzFehlerVoll(m, voll, pieceEntry(table, failed).pieceCode, frei);
+        uint64_t freeBytes = 0;
+        if (ordnerFrei(d, o, freeBytes) && freeBytes < DATEI_PLATZ_KNAPP)
+            meldeSchutzFehlerVoll(m, fullPath, pieceEntry(table, failed).pieceCode, freeBytes);
         else
-            meldeSchutzFehler(m, voll, pieceEntry(table, failed).pieceCode);
+            meldeSchutzFehler(m, fullPath, pieceEntry(table, failed).pieceCode);
         return false;
     }
     case SCHUTZ_BEENDET:
@@ -184,20 +184,20 @@ bool convertPlanned(const DateiDienste &d, const ConversionPlace &place, PieceTa
     zurueckLegen(d, o, table, plan);
     tellTheCauseAround(d, place, table, plan, m, causeTold);
     if (numbersKnown) {
-        const int32_t fremde = fremdeNummern(d, o, table, vorher);
-        if (fremde > 0)
-            meldeFremdeNummern(m, voll, fremde);
+        const int32_t foreign = fremdeNummern(d, o, table, vorher);
+        if (foreign > 0)
+            meldeFremdeNummern(m, fullPath, foreign);
     }
     nummernFreigeben(vorher);
-    uint64_t frei = 0;
-    if (platzKnapp(d, o, table, plan, frei))
-        meldePlatzKnapp(m, frei);
+    uint64_t freeBytes = 0;
+    if (platzKnapp(d, o, table, plan, freeBytes))
+        meldePlatzKnapp(m, freeBytes);
     return true;
 }
 
 // The other piece of the run that has the name or the code of piece i,
 // told with it.
-void reportOtherPiece(PieceTable &table, Bericht &bericht, const TeilPlan &p, const int32_t &i) {
+void reportOtherPiece(PieceTable &table, Bericht &report, const TeilPlan &p, const int32_t &i) {
     int32_t other = 0;
     if (p.grund == TEIL_NAME_DOPPELT)
         other = p.doppeltMit;
@@ -206,21 +206,21 @@ void reportOtherPiece(PieceTable &table, Bericht &bericht, const TeilPlan &p, co
     if (other < 1 || other > table.count || other == i)
         return;
     const PieceEntry &e = pieceEntry(table, other);
-    berichtAnderesTeil(bericht, e.pieceName.text(), nlaenge(e.pieceName.text(), 20), e.pieceCode);
+    berichtAnderesTeil(report, e.pieceName.text(), nlaenge(e.pieceName.text(), 20), e.pieceCode);
 }
 
 // Reports every piece that did not end as FOLDER\NAME.epn, in the report
-// (`bericht`, when it holds room) or in the message m; returns how many of
+// (`report`, when it holds room) or in the message m; returns how many of
 // the chosen did.
-int32_t reportPieces(const Text &voll, PieceTable &table, const TeilPlan *plan,
-                     const int32_t &chosen, const bool &causeTold, Meldung &m, Bericht &bericht) {
-    const bool window = bericht.platz > 0;
-    int32_t konvertiert = 0;
+int32_t reportPieces(const Text &fullPath, PieceTable &table, const TeilPlan *plan,
+                     const int32_t &chosen, const bool &causeTold, Meldung &m, Bericht &report) {
+    const bool window = report.platz > 0;
+    int32_t converted = 0;
     for (int32_t i = 1; i <= table.count; ++i) {
         const TeilPlan &p = plan[i - 1];
         const PieceEntry &entry = pieceEntry(table, i);
         if (entry.selected == 1 && p.lauf == LAUF_LAEUFT && p.grund == TEIL_OK)
-            konvertiert += 1;
+            converted += 1;
         const bool told =
             p.grund == TEIL_ABGELEGT ||
             (entry.selected == 1 && p.lauf != LAUF_NICHT_ERREICHT && p.grund != TEIL_OK);
@@ -228,42 +228,44 @@ int32_t reportPieces(const Text &voll, PieceTable &table, const TeilPlan *plan,
             continue;
         const int32_t h = nlaenge(entry.pieceName.text(), 20);
         if (window) {
-            berichtTeil(bericht, i, entry.pieceName.text(), h, entry.pieceCode, p.grund, p.fehler,
+            berichtTeil(report, i, entry.pieceName.text(), h, entry.pieceCode, p.grund, p.fehler,
                         p.ablage.text(), p.zielDa);
-            reportOtherPiece(table, bericht, p, i);
+            reportOtherPiece(table, report, p, i);
             if (p.grund == TEIL_NAME_KURZ)
-                berichtBelegtVon(bericht, p.fremdName.text());
+                berichtBelegtVon(report, p.fremdName.text());
         } else {
             meldeTeil(m, entry.pieceName.text(), h, entry.pieceCode, p.grund, p.fehler,
                       p.ablage.text());
         }
     }
     if (window) {
-        bericht.platzKnapp = m.platzKnapp;
-        bericht.freiBytes = m.freiBytes;
-        berichtAbschliessen(bericht, voll, konvertiert, chosen);
+        report.platzKnapp = m.platzKnapp;
+        report.freiBytes = m.freiBytes;
+        berichtAbschliessen(report, fullPath, converted, chosen);
     } else {
-        meldeTeileEnde(m, voll, konvertiert, chosen);
+        meldeTeileEnde(m, fullPath, converted, chosen);
     }
-    return konvertiert;
+    return converted;
 }
 
 } // namespace
 
-void putBackKilledRun(const DateiDienste &d, const DateiOrdner &o, const Text &voll, Meldung &m) {
+void putBackKilledRun(const DateiDienste &d, const DateiOrdner &o, const Text &fullPath,
+                      Meldung &m) {
     JournalBericht killed;
     journalNachholen(d, o, killed);
     if (killed.gefunden)
-        meldeJournal(m, voll, killed);
+        meldeJournal(m, fullPath, killed);
     Hilfsreste rest;
     hilfsresteAufraeumen(d, o, killed, rest);
     if (rest.anzahl > 0)
-        meldeHilfsreste(m, voll, Text{rest.erste, static_cast<int32_t>(std::strlen(rest.erste))},
+        meldeHilfsreste(m, fullPath,
+                        Text{rest.erste, static_cast<int32_t>(std::strlen(rest.erste))},
                         rest.anzahl);
 }
 
 void runConversion(const DateiDienste &d, const ConversionPlace &place, PieceTable &table,
-                   TeilPlan *plan, const bool &all, Meldung &m, Bericht &bericht,
+                   TeilPlan *plan, const bool &all, Meldung &m, Bericht &report,
                    ConversionRun &run) {
     run.ran = false;
     run.all = all;
@@ -275,5 +277,5 @@ void runConversion(const DateiDienste &d, const ConversionPlace &place, PieceTab
     bool causeTold = false;
     run.ran = convertPlanned(d, place, table, plan, run, m, causeTold);
     if (run.ran)
-        run.converted = reportPieces(place.voll, table, plan, run.chosen, causeTold, m, bericht);
+        run.converted = reportPieces(place.fullPath, table, plan, run.chosen, causeTold, m, report);
 }

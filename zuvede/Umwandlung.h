@@ -21,17 +21,18 @@ struct ConversionRun {
     int32_t converted; // of the chosen, how many ended as NAME.epn
 };
 
-// A run killed in the output folder `o` (full path `voll`) left files
+// A run killed in the output folder `o` (full path `fullPath`) left files
 // aside: they come back, the empty names of the folder's own it left go,
 // and m says what was done; nothing when there is no journal of one and no
 // such name is left.
-void putBackKilledRun(const DateiDienste &d, const DateiOrdner &o, const Text &voll, Meldung &m);
+void putBackKilledRun(const DateiDienste &d, const DateiOrdner &o, const Text &fullPath,
+                      Meldung &m);
 
 // Where a click converts: the output folder, its full path for the
 // messages, and the data area area[1..k].
 struct ConversionPlace {
-    DateiOrdner ordner;
-    Text voll;
+    DateiOrdner folder;
+    Text fullPath;
     AreaField area;
     int32_t k;
 };
@@ -44,11 +45,11 @@ struct ConversionPlace {
 // converter (once for the whole area, or once per piece until the user asks
 // to end), judges and renames the new files, removes the empty ones, puts
 // back what went aside, and reports every piece that did not end under its
-// name in `bericht` (when it has room) or in m. Where pieces got no file,
+// name in `report` (when it has room) or in m. Where pieces got no file,
 // the output folder and the data area are looked at once: a cause found
 // there is told instead of those pieces. Whatever failed or is to be told is
 // in m; after a close request before the converter's turn, nothing runs and
 // nothing is told.
 void runConversion(const DateiDienste &d, const ConversionPlace &place, PieceTable &table,
-                   TeilPlan *plan, const bool &all, Meldung &m, Bericht &bericht,
+                   TeilPlan *plan, const bool &all, Meldung &m, Bericht &report,
                    ConversionRun &run);
