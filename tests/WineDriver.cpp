@@ -774,12 +774,19 @@ std::string reportText(HWND report) {
     }
     const std::string copied = clipboardText();
     // What the window shows is what it copies: its list's rows are the
-    // copy's lines after the heading, cell by cell.
-    const size_t heading = copied.find("\r\n");
-    if (heading != std::string::npos) {
-        EXPECT_EQ(reportCells(report), copied.substr(heading + 2))
-            << "the report's list shows other cells than it copies";
+    // copy's lines between the columns' titles and the blank line before the
+    // steps, cell by cell.
+    const std::string titles = "Teil\tCode\tGrund\tDatei\r\n";
+    const size_t rows = copied.find(titles);
+    if (rows == std::string::npos) {
+        ADD_FAILURE() << "the copy has no columns' titles:\n" << copied;
+        return copied;
     }
+    const size_t from = rows + titles.size();
+    const size_t blank = copied.find("\r\n\r\n", from);
+    const size_t to = blank == std::string::npos ? copied.size() : blank + 2;
+    EXPECT_EQ(reportCells(report), copied.substr(from, to - from))
+        << "the report's list shows other cells than it copies";
     return copied;
 }
 
