@@ -14,9 +14,6 @@
 
 namespace {
 
-const std::vector<Piece> kData = {
-    {"VORDERTEIL", "0123"}, {"RUECKENTEIL", "0459"}, {"AERMEL", "0007"}};
-
 // WM_NCACTIVATE messages the dialog gets while it is not the foreground
 // window: the taskbar button and caption flashing.
 WNDPROC dialogProc = nullptr;

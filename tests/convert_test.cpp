@@ -14,21 +14,12 @@
 #include <string>
 #include <vector>
 
-namespace {
-
-const std::vector<Piece> kData = {
-    {"VORDERTEIL", "0123"}, {"RUECKENTEIL", "0459"}, {"AERMEL", "0007"}};
-
-} // namespace
-
 TEST(Convert, SelectedPiecesOneRunEachThenRenamed) {
     clearDrives();
     makeArea('M', "userroot\\storage", "DATA", listingOf(kData));
     WorkDir work;
-    HWND dialog = openDialog();
+    HWND dialog = openDialogWithArea();
     ASSERT_NE(dialog, nullptr);
-    chooseDirect(dialog, IDC_LAUFWERK, "M:");
-    chooseDirect(dialog, IDC_DATENBEREICH, "DATA");
     work.clearLog();
     selectLines(dialog, {0, 1});
     EXPECT_EQ(command(dialog, IDC_KONVERTIEREN), 1);

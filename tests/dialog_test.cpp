@@ -2,6 +2,7 @@
 // its dispatch and its ending.
 #include "DialogHarness.h"
 #include "Konvert.h"
+#include "WindowFinder.h"
 #include "WineDriver.h"
 #include "resource.h"
 
@@ -130,13 +131,7 @@ INT_PTR runModal(void (*act)(HWND)) {
         const DWORD t0 = GetTickCount();
         while (dialog == nullptr && GetTickCount() - t0 < kWaitMs) {
             Sleep(50);
-            for (HWND w = FindWindowA(nullptr, kTitle); w != nullptr && dialog == nullptr;
-                 w = FindWindowExA(nullptr, w, nullptr, kTitle)) {
-                DWORD pid = 0;
-                GetWindowThreadProcessId(w, &pid);
-                if (pid == GetCurrentProcessId())
-                    dialog = w;
-            }
+            dialog = windowTitled(GetCurrentProcessId(), kTitle);
         }
         if (dialog == nullptr) {
             failure = "the dialog did not come up within 20 s";

@@ -27,9 +27,6 @@ AreaBox areaBox(HWND dialog) {
             IsWindowEnabled(GetDlgItem(dialog, IDC_DATENBEREICH)) != FALSE};
 }
 
-const std::vector<Piece> kData = {
-    {"VORDERTEIL", "0123"}, {"RUECKENTEIL", "0459"}, {"AERMEL", "0007"}};
-
 } // namespace
 
 TEST(Drives, EveryMarkAndTheDataAreas) {

@@ -212,8 +212,6 @@ TEST(Messages, EachFailureIsToldOnceAndTheDialogWorksOn) {
         choose(dialog, IDC_LAUFWERK, "M:");
         EXPECT_EQ(comboItems(dialog, IDC_DATENBEREICH).size(), 5u) << c.cause;
         EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog, IDC_KONVERTIEREN))) << c.cause;
-        PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
-        DWORD code = 99;
-        EXPECT_TRUE(program.ended(code)) << c.cause;
+        EXPECT_TRUE(closed(program, dialog)) << c.cause;
     }
 }

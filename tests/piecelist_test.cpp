@@ -14,13 +14,6 @@
 #include <string>
 #include <vector>
 
-namespace {
-
-const std::vector<Piece> kData = {
-    {"VORDERTEIL", "0123"}, {"RUECKENTEIL", "0459"}, {"AERMEL", "0007"}};
-
-} // namespace
-
 TEST(PieceList, ListingLayoutAndLineEnds) {
     clearDrives();
     const std::string sep = std::string(24, '-') + " -- ------";
@@ -109,10 +102,8 @@ TEST(PieceList, ScratchFileIsReplacedAndDeleted) {
     makeArea('M', "userroot\\storage", "DATA", listingOf(kData));
     WorkDir work;
     writeFile("tmp.$$$", listingOf(numberedPieces(7, "ALT")));
-    HWND dialog = openDialog();
+    HWND dialog = openDialogWithArea();
     ASSERT_NE(dialog, nullptr);
-    chooseDirect(dialog, IDC_LAUFWERK, "M:");
-    chooseDirect(dialog, IDC_DATENBEREICH, "DATA");
     EXPECT_EQ(listItems(dialog, IDC_TEILE), names20(kData));
     EXPECT_FALSE(fileExists("tmp.$$$"));
     DestroyWindow(dialog);
@@ -123,10 +114,8 @@ TEST(PieceList, NoListingGivesAnEmptyList) {
     makeArea('M', "userroot\\storage", "DATA", listingOf(kData));
     makeDirs("M:\\userroot\\storage\\LEER"); // the tool finds nothing to print
     WorkDir work;
-    HWND dialog = openDialog();
+    HWND dialog = openDialogWithArea();
     ASSERT_NE(dialog, nullptr);
-    chooseDirect(dialog, IDC_LAUFWERK, "M:");
-    chooseDirect(dialog, IDC_DATENBEREICH, "DATA");
     ASSERT_EQ(pieceTable.count, 3);
     EXPECT_EQ(testHooks.messagesShown, 0) << lastMessage();
     chooseDirect(dialog, IDC_DATENBEREICH, "LEER");

@@ -15,7 +15,8 @@
 
 namespace {
 
-const std::vector<Piece> kData = {
+// A piece name with a blank in it.
+const std::vector<Piece> kWithBlank = {
     {"VORDERTEIL", "0123"}, {"RUECKENTEIL", "0459"}, {"LINKER AERMEL", "0007"}};
 
 // Visible message boxes of the program; none after a run that worked.
@@ -59,7 +60,7 @@ TEST(Roads, WholeJobWithAndWithoutTheInterpreter) {
     };
     for (const auto &c : cases) {
         clearDrives();
-        makeArea('M', "userroot\\storage", "DATA", listingOf(kData));
+        makeArea('M', "userroot\\storage", "DATA", listingOf(kWithBlank));
         makeArea('N', "storage", "NORD", listingOf(numberedPieces(3, "NORD")));
         writeFile("N:\\gerber.ctl", "");
         WorkDir work;
@@ -72,7 +73,7 @@ TEST(Roads, WholeJobWithAndWithoutTheInterpreter) {
 
         choose(dialog, IDC_LAUFWERK, "M:");
         choose(dialog, IDC_DATENBEREICH, "DATA");
-        EXPECT_EQ(listItems(dialog, IDC_TEILE), names20(kData)) << c.road;
+        EXPECT_EQ(listItems(dialog, IDC_TEILE), names20(kWithBlank)) << c.road;
         EXPECT_FALSE(fileExists("tmp.$$$")) << c.road;
         selectLines(dialog, {0, 2});
         click(dialog, IDC_KONVERTIEREN);
@@ -104,7 +105,7 @@ TEST(Roads, WholeJobWithAndWithoutTheInterpreter) {
 
 TEST(Roads, TheListingToolInheritsNoOtherHandle) {
     clearDrives();
-    makeArea('M', "userroot\\storage", "DATA", listingOf(kData));
+    makeArea('M', "userroot\\storage", "DATA", listingOf(kWithBlank));
     WorkDir work;
     DeleteFileA("command.com");
     // An inheritable handle of the program's own (it gets it from its
@@ -135,10 +136,8 @@ TEST(Roads, TheListingToolInheritsNoOtherHandle) {
     CloseHandle(probe);
     HWND dialog = dialogWithArea(program, kTitle);
     ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(listItems(dialog, IDC_TEILE), names20(kData));
+    EXPECT_EQ(listItems(dialog, IDC_TEILE), names20(kWithBlank));
     EXPECT_EQ(work.logOf("ctllist.exe").size(), 2u);
     EXPECT_EQ(readFile("geerbt.txt"), "geerbt\r\n") << "a handle of the program reached the tool";
-    PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
-    DWORD code = 99;
-    EXPECT_TRUE(program.ended(code));
+    EXPECT_TRUE(closed(program, dialog));
 }
