@@ -38,6 +38,16 @@ HWND openDialog() {
     return dialog;
 }
 
+HWND openDialogWithArea(const char *file, int line) {
+    ::testing::ScopedTrace trace(file, line, "the dialog opened with the area M:DATA");
+    HWND dialog = openDialog();
+    if (dialog == nullptr)
+        return nullptr;
+    chooseDirect(dialog, IDC_LAUFWERK, "M:");
+    chooseDirect(dialog, IDC_DATENBEREICH, "DATA");
+    return dialog;
+}
+
 // DlgKonvert's own answer to a command, as the dialog manager gets it.
 INT_PTR command(HWND dialog, WPARAM wParam) {
     return DlgKonvert(dialog, WM_COMMAND, wParam, LPARAM(GetDlgItem(dialog, LOWORD(wParam))));
@@ -78,8 +88,7 @@ std::vector<std::string> names20(const std::vector<Piece> &pieces) {
 // The drives of most tests: every mark, and drives that lack one.
 void standardDrives() {
     clearDrives();
-    makeArea('M', "userroot\\storage", "data",
-             listingOf({{"VORDERTEIL", "0123"}, {"RUECKENTEIL", "0459"}, {"AERMEL", "0007"}}));
+    makeArea('M', "userroot\\storage", "data", listingOf(kData));
     makeArea('M', "userroot\\storage", "Probe", listingOf(numberedPieces(5, "PROBE")));
     makeArea('M', "userroot\\storage", "MUSTER", listingOf(numberedPieces(2, "MUSTER")));
     writeFile("M:\\userroot\\storage\\readme.txt", "a file, never an area");

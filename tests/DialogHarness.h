@@ -15,6 +15,9 @@ extern const char *const kTitle;
 void resetState();
 // A new dialog after resetState (modeless, so the test can drive it).
 HWND openDialog();
+// A new dialog with the area DATA of M: chosen, as a user chooses it;
+// nullptr when it did not open. A failure on the way names the caller's line.
+HWND openDialogWithArea(const char *file = __builtin_FILE(), int line = __builtin_LINE());
 // DlgKonvert's own answer to a command.
 INT_PTR command(HWND dialog, WPARAM wParam);
 // Chooses a combo box entry as a user does; DlgKonvert's answer.

@@ -1,5 +1,6 @@
 #include "RealProgram.h"
 
+#include "DialogHarness.h"
 #include "WindowFinder.h"
 #include "WineDriver.h"
 #include "resource.h"
@@ -127,12 +128,12 @@ void waitIdle(HWND dialog) {
                       << " s after its controls came back; its caption says " << caption(dialog);
 }
 
-HWND dialogWithArea(const Program &program, const char *title) {
+HWND dialogWithArea(const Program &program, const char *title, const std::string &area) {
     HWND dialog = program.window(title);
     if (dialog == nullptr)
         return nullptr;
     choose(dialog, IDC_LAUFWERK, "M:");
-    choose(dialog, IDC_DATENBEREICH, "DATA");
+    choose(dialog, IDC_DATENBEREICH, area);
     return dialog;
 }
 
@@ -140,4 +141,67 @@ std::string programIn(const WorkDir &work) {
     const std::string exe = work.path + "\\zuvede.exe";
     CopyFileA(PROGRAM_EXE, exe.c_str(), FALSE);
     return exe;
+}
+
+bool closed(Program &program, HWND dialog, DWORD waitMs) {
+    PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
+    DWORD code = 99;
+    return program.ended(code, waitMs);
+}
+
+bool readBox(const Program &program, HWND dialog, std::string &text, const char *file, int line) {
+    ::testing::ScopedTrace trace(file, line, "the box the action ends in");
+    HWND box = messageBox(program);
+    if (box == nullptr)
+        return false;
+    text = boxText(box);
+    closeBox(box);
+    waitIdle(dialog);
+    return true;
+}
+
+std::string aFileComesDuringTheRun(const WorkDir &work, bool vorderteilThere) {
+    writeFile("fremd.txt", "fremde Datei");
+    if (vorderteilThere) {
+        makeDirs("M_DATA");
+        writeFile("M_DATA\\VORDERTEIL.epn", "alt");
+    }
+    return work.path + "\\fremd.txt|" + work.path + "\\M_DATA\\RUECKENTEIL.epn";
+}
+
+std::vector<std::string> asideIn(const std::string &dir) {
+    std::vector<std::string> aside;
+    for (const std::string &f : filesIn(dir))
+        if (f.size() >= 8 && f.size() <= 11 && lstrcmpiA(f.substr(0, 3).c_str(), "zuv") == 0 &&
+            lstrcmpiA(f.substr(f.size() - 4).c_str(), ".tmp") == 0)
+            aside.push_back(f);
+    return aside;
+}
+
+Scenario::Scenario(const std::vector<Piece> &pieces, const char *areaName) : area(areaName) {
+    clearDrives();
+    makeArea('M', "userroot\\storage", area, listingOf(pieces));
+}
+
+bool Scenario::start(const char *file, int line) {
+    ::testing::ScopedTrace trace(file, line, "the program started with the area " + area);
+    program.start(programIn(work));
+    dialog = dialogWithArea(program, kTitle, area);
+    return dialog != nullptr;
+}
+
+bool Scenario::startWhereBuilt(const char *file, int line) {
+    ::testing::ScopedTrace trace(file, line, "the program started with the area " + area);
+    program.start();
+    dialog = dialogWithArea(program, kTitle, area);
+    return dialog != nullptr;
+}
+
+bool Scenario::told(std::string &text, const char *file, int line) {
+    return readBox(program, dialog, text, file, line);
+}
+
+bool Scenario::close(const char *file, int line) {
+    ::testing::ScopedTrace trace(file, line, "the program closed");
+    return closed(program, dialog);
 }

@@ -7,6 +7,8 @@ struct Search {
     WindowTest accept;
     void *data;
     HWND found;
+    bool all; // counts them, instead of stopping at the first
+    int count;
 };
 
 BOOL CALLBACK visit(HWND w, LPARAM p) {
@@ -18,7 +20,8 @@ BOOL CALLBACK visit(HWND w, LPARAM p) {
     if (s.accept != nullptr && !s.accept(w, s.data))
         return TRUE;
     s.found = w;
-    return FALSE;
+    s.count += 1;
+    return s.all ? TRUE : FALSE;
 }
 
 bool hasTitle(HWND w, void *data) {
@@ -30,9 +33,15 @@ bool hasTitle(HWND w, void *data) {
 } // namespace
 
 HWND findWindowOf(DWORD pid, WindowTest accept, void *data) {
-    Search s = {pid, accept, data, nullptr};
+    Search s = {pid, accept, data, nullptr, false, 0};
     EnumWindows(visit, reinterpret_cast<LPARAM>(&s));
     return s.found;
+}
+
+int countWindowsOf(DWORD pid, WindowTest accept, void *data) {
+    Search s = {pid, accept, data, nullptr, true, 0};
+    EnumWindows(visit, reinterpret_cast<LPARAM>(&s));
+    return s.count;
 }
 
 HWND windowTitled(DWORD pid, const char *title) {

@@ -10,6 +10,10 @@
 typedef bool (*WindowTest)(HWND w, void *data);
 HWND findWindowOf(DWORD pid, WindowTest accept, void *data);
 
+// How many visible top-level windows of process `pid` `accept` takes (all of
+// them when accept is nullptr).
+int countWindowsOf(DWORD pid, WindowTest accept, void *data);
+
 // Its visible top-level window captioned exactly `title`, or nullptr.
 HWND windowTitled(DWORD pid, const char *title);
 

@@ -180,6 +180,9 @@ void clearDrives() {
     }
 }
 
+const std::vector<Piece> kData = {
+    {"VORDERTEIL", "0123"}, {"RUECKENTEIL", "0459"}, {"AERMEL", "0007"}};
+
 std::string pieceLine(const Piece &p) {
     std::string line = p.name;
     line.resize(20, ' ');
@@ -799,6 +802,15 @@ void selectLines(HWND dialog, const std::vector<int> &positions) {
     SendMessageW(list, LB_SETSEL, FALSE, LPARAM(-1));
     for (const int p : positions)
         SendMessageW(list, LB_SETSEL, TRUE, LPARAM(p));
+}
+
+void typeKey(const WORD &key) {
+    INPUT keys[2] = {};
+    keys[0].type = INPUT_KEYBOARD;
+    keys[0].ki.wVk = key;
+    keys[1] = keys[0];
+    keys[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    SendInput(2, keys, sizeof(INPUT));
 }
 
 void pressEscape(HWND dialog) {

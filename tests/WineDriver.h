@@ -63,6 +63,8 @@ struct Piece {
     std::string name;
     std::string code; // four characters
 };
+// The three pieces most tests list in the area DATA.
+extern const std::vector<Piece> kData;
 std::string pieceLine(const Piece &p);
 std::string listingOf(const std::vector<Piece> &pieces);
 std::vector<Piece> numberedPieces(int count, const char *prefix);
@@ -168,6 +170,9 @@ std::string boxText(HWND box);
 void selectLines(HWND dialog, const std::vector<int> &positions);
 // The Escape key, posted to the control that has the focus in the dialog's thread.
 void pressEscape(HWND dialog);
+// A key alone, pressed and let go, as the keyboard gives it to the foreground
+// window's focus.
+void typeKey(const WORD &key);
 
 // The handles the calling process holds, from the system's list of every
 // process's handles (GetProcessHandleCount says 0 under Wine); 0 when that

@@ -20,9 +20,6 @@
 
 namespace {
 
-const std::vector<Piece> kData = {
-    {"VORDERTEIL", "0123"}, {"RUECKENTEIL", "0459"}, {"AERMEL", "0007"}};
-
 // The question the program asks, as the user sees it: its text, the text of
 // the button that has the focus (the default one), and its owner. The answer
 // is given with `answer`.
@@ -78,97 +75,85 @@ std::vector<std::string> converterRuns(const WorkDir &work) {
 
 TEST(Again, AbbrechenChangesNothingErsetzenReplacesBothButtonsBothRoads) {
     for (const Road &c : kRoads) {
-        clearDrives();
-        makeArea('M', "userroot\\storage", "DATA", listingOf(kData));
-        WorkDir work;
+        Scenario s(kData);
         if (!c.interpreter)
             DeleteFileA("command.com");
-        Program program;
-        program.start(programIn(work));
-        HWND dialog = dialogWithArea(program, kTitle);
-        ASSERT_NE(dialog, nullptr) << c.how;
+        ASSERT_TRUE(s.start()) << c.how;
         const int button = c.all ? IDC_ALLE_KONVERTIEREN : IDC_KONVERTIEREN;
 
         // The first conversion asks nothing, and its lines are as ever.
-        work.clearLog();
-        selectLines(dialog, {0, 1, 2});
-        click(dialog, button);
+        s.work.clearLog();
+        selectLines(s.dialog, {0, 1, 2});
+        click(s.dialog, button);
         const std::vector<std::string> expectedLines =
             c.all ? std::vector<std::string>{"pce2epn.exe M:DATA -a -a .\\M_DATA\\"}
                   : std::vector<std::string>{"pce2epn.exe M:DATA 012 4 .\\M_DATA\\",
                                              "pce2epn.exe M:DATA 045 : .\\M_DATA\\",
                                              "pce2epn.exe M:DATA 000 8 .\\M_DATA\\"};
-        EXPECT_EQ(converterRuns(work), expectedLines) << c.how;
+        EXPECT_EQ(converterRuns(s.work), expectedLines) << c.how;
         if (c.interpreter) {
             std::vector<std::string> interpreterLines;
             for (const std::string &l : expectedLines)
                 interpreterLines.push_back("command.com /c " + l);
-            EXPECT_EQ(work.logOf("command.com"), interpreterLines) << c.how;
+            EXPECT_EQ(s.work.logOf("command.com"), interpreterLines) << c.how;
         }
         const std::vector<std::string> pieceFiles = {"AERMEL.epn", "RUECKENTEIL.epn",
                                                      "VORDERTEIL.epn"};
         ASSERT_EQ(filesIn("M_DATA"), pieceFiles) << c.how;
-        EXPECT_EQ(caption(dialog), "3 Teile konvertiert - " + std::string(kTitle)) << c.how;
+        EXPECT_EQ(caption(s.dialog), "3 Teile konvertiert - " + std::string(kTitle)) << c.how;
 
         // The pattern technician changed the pieces; the old files differ.
         for (const std::string &f : pieceFiles)
             writeFile("M_DATA\\" + f, "alt " + f);
 
         // "Abbrechen": nothing runs, nothing changes, nothing lies beside.
-        work.clearLog();
-        postClick(dialog, button);
-        const Question no = answerQuestion(program, IDCANCEL);
+        s.work.clearLog();
+        postClick(s.dialog, button);
+        const Question no = answerQuestion(s.program, IDCANCEL);
         ASSERT_TRUE(no.came) << c.how << ": no question";
-        EXPECT_EQ(no.owner, dialog) << c.how;
+        EXPECT_EQ(no.owner, s.dialog) << c.how;
         EXPECT_NE(
             no.text.find("F\xfcr alle 3 " +
                          std::string(c.all ? "Teile des Datenbereichs" : "gew\xe4hlten Teile") +
-                         " gibt es im Ordner " + work.path + "\\M_DATA schon eine Datei."),
+                         " gibt es im Ordner " + s.work.path + "\\M_DATA schon eine Datei."),
             std::string::npos)
             << c.how << ": " << no.text;
         EXPECT_EQ(no.focused, "Abbrechen")
             << c.how << ": the default button is \"" << no.focused << "\"";
-        waitIdle(dialog);
-        EXPECT_TRUE(work.log().empty()) << c.how << ": something ran after \"Abbrechen\"";
+        waitIdle(s.dialog);
+        EXPECT_TRUE(s.work.log().empty()) << c.how << ": something ran after \"Abbrechen\"";
         EXPECT_EQ(filesIn("M_DATA"), pieceFiles) << c.how;
         for (const std::string &f : pieceFiles)
             EXPECT_EQ(readFile("M_DATA\\" + f), "alt " + f) << c.how;
-        EXPECT_EQ(messageBox(program, 300), nullptr) << c.how << ": a box after \"Abbrechen\"";
+        EXPECT_EQ(messageBox(s.program, 300), nullptr) << c.how << ": a box after \"Abbrechen\"";
 
         // "Ersetzen": the same lines, the new files under the pieces' names.
-        postClick(dialog, button);
-        ASSERT_TRUE(answerQuestion(program, IDC_FRAGE_ERSETZEN).came) << c.how;
-        waitIdle(dialog);
-        EXPECT_EQ(converterRuns(work), expectedLines) << c.how;
+        postClick(s.dialog, button);
+        ASSERT_TRUE(answerQuestion(s.program, IDC_FRAGE_ERSETZEN).came) << c.how;
+        waitIdle(s.dialog);
+        EXPECT_EQ(converterRuns(s.work), expectedLines) << c.how;
         EXPECT_EQ(filesIn("M_DATA"), pieceFiles) << c.how << ": a file under its code";
         EXPECT_EQ(readFile("M_DATA\\VORDERTEIL.epn"), "EPN M:DATA 0123\r\n") << c.how;
         EXPECT_EQ(readFile("M_DATA\\AERMEL.epn"), "EPN M:DATA 0007\r\n") << c.how;
-        EXPECT_EQ(messageBox(program, 300), nullptr) << c.how << ": a run that worked told";
-        EXPECT_EQ(caption(dialog), "3 Teile konvertiert - " + std::string(kTitle)) << c.how;
+        EXPECT_EQ(messageBox(s.program, 300), nullptr) << c.how << ": a run that worked told";
+        EXPECT_EQ(caption(s.dialog), "3 Teile konvertiert - " + std::string(kTitle)) << c.how;
 
         // The next action brings back the exact title.
-        choose(dialog, IDC_LAUFWERK, "M:");
-        EXPECT_EQ(caption(dialog), kTitle) << c.how;
-        PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
-        DWORD code = 99;
-        EXPECT_TRUE(program.ended(code)) << c.how;
+        choose(s.dialog, IDC_LAUFWERK, "M:");
+        EXPECT_EQ(caption(s.dialog), kTitle) << c.how;
+        EXPECT_TRUE(s.close()) << c.how;
     }
 }
 
 TEST(Again, TheQuestionCountsThePiecesThatAreThere) {
-    clearDrives();
-    makeArea('M', "userroot\\storage", "DATA", listingOf(kData));
-    WorkDir work;
+    Scenario s(kData);
     makeDirs("M_DATA");
     writeFile("M_DATA\\RUECKENTEIL.epn", "alt");
-    Program program;
-    program.start(programIn(work));
-    HWND dialog = dialogWithArea(program, kTitle);
-    ASSERT_NE(dialog, nullptr);
-    selectLines(dialog, {0, 1});
-    const BoxSeen asked = clickAnswering(dialog, IDC_KONVERTIEREN, IDC_FRAGE_ERSETZEN);
+    ASSERT_TRUE(s.start());
+    selectLines(s.dialog, {0, 1});
+    const BoxSeen asked = clickAnswering(s.dialog, IDC_KONVERTIEREN, IDC_FRAGE_ERSETZEN);
     EXPECT_NE(asked.text.find("F\xfcr eines der 2 gew\xe4hlten Teile gibt es im Ordner " +
-                              work.path +
+                              s.work.path +
                               "\\M_DATA schon eine Datei. Was m\xf6"
                               "chten Sie tun?\n\n\x84"
                               "Ersetzen\x93 konvertiert beide Teile und ersetzt die Datei."),
@@ -177,18 +162,16 @@ TEST(Again, TheQuestionCountsThePiecesThatAreThere) {
     EXPECT_EQ(asked.caption, "TORVIN - Gerber Datenkonvertierung");
     EXPECT_EQ(filesIn("M_DATA"), (std::vector<std::string>{"RUECKENTEIL.epn", "VORDERTEIL.epn"}));
     EXPECT_EQ(readFile("M_DATA\\RUECKENTEIL.epn"), "EPN M:DATA 0459\r\n");
-    EXPECT_EQ(caption(dialog), "2 Teile konvertiert - " + std::string(kTitle));
+    EXPECT_EQ(caption(s.dialog), "2 Teile konvertiert - " + std::string(kTitle));
     // A click on a piece, as the user's: the exact title again.
-    HWND list = GetDlgItem(dialog, IDC_TEILE);
+    HWND list = GetDlgItem(s.dialog, IDC_TEILE);
     SendMessageA(list, LB_SETTOPINDEX, 0, 0);
     const LPARAM at = MAKELPARAM(10, SendMessageA(list, LB_GETITEMHEIGHT, 0, 0) / 2);
     PostMessageA(list, WM_LBUTTONDOWN, MK_LBUTTON, at);
     PostMessageA(list, WM_LBUTTONUP, 0, at);
-    EXPECT_TRUE(captionIs(dialog, kTitle)) << "the caption says " << caption(dialog);
+    EXPECT_TRUE(captionIs(s.dialog, kTitle)) << "the caption says " << caption(s.dialog);
     EXPECT_EQ(SendMessageA(list, LB_GETSELCOUNT, 0, 0), 1) << "the click chose no piece";
-    PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
-    DWORD code = 99;
-    EXPECT_TRUE(program.ended(code));
+    EXPECT_TRUE(s.close());
 }
 
 TEST(Again, ANumberedFileFromBeforeIsNeverThisRunsResult) {
@@ -202,27 +185,23 @@ TEST(Again, ANumberedFileFromBeforeIsNeverThisRunsResult) {
         {"Konvertieren, the piece file there and replaced", false, true},
     };
     for (const auto &c : cases) {
-        clearDrives();
-        makeArea('M', "userroot\\storage", "DATA", listingOf(kData));
-        WorkDir work;
+        Scenario s(kData);
         // An earlier run's rename failed: its numbered file is still there,
         // and this time the converter makes nothing for the piece.
         makeDirs("M_DATA");
         writeFile("M_DATA\\0123.epn", "von gestern");
         if (c.pieceFileThere)
             writeFile("M_DATA\\VORDERTEIL.epn", "vorgestern");
-        SetEnvironmentVariableA("ZUVEDE_FIXTURE_SKIP", "0123");
-        Program program;
-        program.start(programIn(work));
-        SetEnvironmentVariableA("ZUVEDE_FIXTURE_SKIP", nullptr);
-        HWND dialog = dialogWithArea(program, kTitle);
-        ASSERT_NE(dialog, nullptr) << c.how;
-        selectLines(dialog, {0, 1});
-        postClick(dialog, c.all ? IDC_ALLE_KONVERTIEREN : IDC_KONVERTIEREN);
-        if (c.pieceFileThere) {
-            ASSERT_TRUE(answerQuestion(program, IDC_FRAGE_ERSETZEN).came) << c.how;
+        {
+            Env env("ZUVEDE_FIXTURE_SKIP", "0123");
+            ASSERT_TRUE(s.start()) << c.how;
         }
-        HWND box = messageBox(program);
+        selectLines(s.dialog, {0, 1});
+        postClick(s.dialog, c.all ? IDC_ALLE_KONVERTIEREN : IDC_KONVERTIEREN);
+        if (c.pieceFileThere) {
+            ASSERT_TRUE(answerQuestion(s.program, IDC_FRAGE_ERSETZEN).came) << c.how;
+        }
+        HWND box = messageBox(s.program);
         ASSERT_NE(box, nullptr) << c.how << ": nothing was told";
         const std::string text = boxText(box);
         EXPECT_NE(text.find("Keine Datei von pce2epn.exe: "), std::string::npos)
@@ -234,18 +213,16 @@ TEST(Again, ANumberedFileFromBeforeIsNeverThisRunsResult) {
             std::string::npos)
             << c.how << text;
         closeBox(box);
-        waitIdle(dialog);
+        waitIdle(s.dialog);
         EXPECT_EQ(readFile("M_DATA\\0123.epn"), "von gestern") << c.how;
         EXPECT_EQ(readFile("M_DATA\\VORDERTEIL.epn"), c.pieceFileThere ? "vorgestern" : "")
             << c.how << ": the old file was passed off as the result";
         EXPECT_TRUE(fileExists("M_DATA\\RUECKENTEIL.epn")) << c.how;
-        EXPECT_EQ(caption(dialog),
+        EXPECT_EQ(caption(s.dialog),
                   (c.all ? "2 von 3 Teilen konvertiert - " : "1 von 2 Teilen konvertiert - ") +
                       std::string(kTitle))
             << c.how;
-        PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
-        DWORD code = 99;
-        EXPECT_TRUE(program.ended(code)) << c.how;
+        EXPECT_TRUE(s.close()) << c.how;
     }
 }
 
@@ -319,9 +296,7 @@ TEST(Again, APieceNamedLikeAnotherPiecesCodeKeepsItsFile) {
     EXPECT_EQ(filesIn("M_SWAP"), (std::vector<std::string>{"0055.epn", "0066.epn"}));
     EXPECT_EQ(readFile("M_SWAP\\0055.epn"), "EPN M:SWAP 0066\r\n");
     EXPECT_EQ(readFile("M_SWAP\\0066.epn"), "EPN M:SWAP 0055\r\n");
-    PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
-    DWORD code = 99;
-    EXPECT_TRUE(program.ended(code));
+    EXPECT_TRUE(closed(program, dialog));
 }
 
 TEST(Again, AFileThatComesDuringTheRunIsNeverReplaced) {
@@ -339,31 +314,20 @@ TEST(Again, AFileThatComesDuringTheRunIsNeverReplaced) {
         {"Alle Konvertieren again, Ersetzen", IDC_ALLE_KONVERTIEREN, true},
     };
     for (const auto &c : cases) {
-        clearDrives();
-        makeArea('M', "userroot\\storage", "DATA", listingOf(kData));
-        WorkDir work;
-        writeFile("fremd.txt", "fremde Datei");
-        if (c.vorderteilThere) {
-            makeDirs("M_DATA");
-            writeFile("M_DATA\\VORDERTEIL.epn", "alt");
+        Scenario s(kData);
+        {
+            Env restore("ZUVEDE_FIXTURE_RESTORE",
+                        aFileComesDuringTheRun(s.work, c.vorderteilThere));
+            ASSERT_TRUE(s.start()) << c.how;
         }
-        // The converter's first run puts the other program's file in place.
-        SetEnvironmentVariableA(
-            "ZUVEDE_FIXTURE_RESTORE",
-            (work.path + "\\fremd.txt|" + work.path + "\\M_DATA\\RUECKENTEIL.epn").c_str());
-        Program program;
-        program.start(programIn(work));
-        SetEnvironmentVariableA("ZUVEDE_FIXTURE_RESTORE", nullptr);
-        HWND dialog = dialogWithArea(program, kTitle);
-        ASSERT_NE(dialog, nullptr) << c.how;
-        selectLines(dialog, {0, 1, 2});
-        postClick(dialog, c.button);
+        selectLines(s.dialog, {0, 1, 2});
+        postClick(s.dialog, c.button);
         if (c.vorderteilThere) {
-            const Question q = answerQuestion(program, IDC_FRAGE_ERSETZEN);
+            const Question q = answerQuestion(s.program, IDC_FRAGE_ERSETZEN);
             ASSERT_TRUE(q.came) << c.how << ": no question";
             EXPECT_NE(q.text.find("F\xfcr eines der 3 "), std::string::npos) << c.how << q.text;
         }
-        HWND box = messageBox(program);
+        HWND box = messageBox(s.program);
         EXPECT_NE(box, nullptr) << c.how << ": the piece that was not renamed was not told";
         if (box != nullptr) {
             const std::string text = boxText(box);
@@ -376,7 +340,7 @@ TEST(Again, AFileThatComesDuringTheRunIsNeverReplaced) {
                 << c.how << text;
             closeBox(box);
         }
-        waitIdle(dialog);
+        waitIdle(s.dialog);
         EXPECT_EQ(readFile("M_DATA\\RUECKENTEIL.epn"), "fremde Datei")
             << c.how << ": replaced without being asked";
         EXPECT_EQ(readFile("M_DATA\\0459.epn"), "EPN M:DATA 0459\r\n") << c.how;
@@ -385,10 +349,9 @@ TEST(Again, AFileThatComesDuringTheRunIsNeverReplaced) {
                   (std::vector<std::string>{"0459.epn", "AERMEL.epn", "RUECKENTEIL.epn",
                                             "VORDERTEIL.epn"}))
             << c.how;
-        EXPECT_EQ(caption(dialog), "2 von 3 Teilen konvertiert - " + std::string(kTitle)) << c.how;
-        PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
-        DWORD code = 99;
-        EXPECT_TRUE(program.ended(code)) << c.how;
+        EXPECT_EQ(caption(s.dialog), "2 von 3 Teilen konvertiert - " + std::string(kTitle))
+            << c.how;
+        EXPECT_TRUE(s.close()) << c.how;
     }
 }
 
@@ -418,28 +381,24 @@ TEST(Again, APieceThatGetsNoFileIsToldWithoutTheOtherPiecesFile) {
          "EPN M:DATA 0022\r\n"},
     };
     for (const auto &c : cases) {
-        clearDrives();
-        makeArea('M', "userroot\\storage", "DATA", listingOf({{"A", "0011"}, {"0011", "0022"}}));
-        WorkDir work;
+        Scenario s({{"A", "0011"}, {"0011", "0022"}});
         makeDirs("M_DATA");
         writeFile("M_DATA\\0011.epn", "Teil 0011");
-        SetEnvironmentVariableA("ZUVEDE_FIXTURE_SKIP", "0011");
-        Program program;
-        program.start(programIn(work));
-        SetEnvironmentVariableA("ZUVEDE_FIXTURE_SKIP", nullptr);
-        HWND dialog = dialogWithArea(program, kTitle);
-        ASSERT_NE(dialog, nullptr) << c.how;
-        selectLines(dialog, c.lines);
-        postClick(dialog, c.button);
+        {
+            Env env("ZUVEDE_FIXTURE_SKIP", "0011");
+            ASSERT_TRUE(s.start()) << c.how;
+        }
+        selectLines(s.dialog, c.lines);
+        postClick(s.dialog, c.button);
         if (c.asked) {
-            ASSERT_TRUE(answerQuestion(program, IDC_FRAGE_ERSETZEN).came)
+            ASSERT_TRUE(answerQuestion(s.program, IDC_FRAGE_ERSETZEN).came)
                 << c.how << ": no question";
         }
-        HWND box = messageBox(program);
+        HWND box = messageBox(s.program);
         ASSERT_NE(box, nullptr) << c.how << ": nothing was told";
         const std::string text = boxText(box);
-        EXPECT_NE(text.find(std::string(c.heading) + " Die Dateien liegen im Ordner " + work.path +
-                            "\\M_DATA."),
+        EXPECT_NE(text.find(std::string(c.heading) + " Die Dateien liegen im Ordner " +
+                            s.work.path + "\\M_DATA."),
                   std::string::npos)
             << c.how << ": " << text;
         EXPECT_NE(text.find("Keine Datei von pce2epn.exe: "), std::string::npos)
@@ -448,12 +407,10 @@ TEST(Again, APieceThatGetsNoFileIsToldWithoutTheOtherPiecesFile) {
                   std::string::npos)
             << c.how << ": " << text;
         closeBox(box);
-        waitIdle(dialog);
+        waitIdle(s.dialog);
         EXPECT_EQ(filesIn("M_DATA"), (std::vector<std::string>{"0011.epn"})) << c.how;
         EXPECT_EQ(readFile("M_DATA\\0011.epn"), c.other) << c.how;
-        PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
-        DWORD code = 99;
-        EXPECT_TRUE(program.ended(code)) << c.how;
+        EXPECT_TRUE(s.close()) << c.how;
     }
 }
 
@@ -464,30 +421,25 @@ TEST(Again, ClosedWhileTheQuestionIsOpenNothingRuns) {
         const char *how = answer == IDC_FRAGE_ERSETZEN   ? "Ersetzen"
                           : answer == IDC_FRAGE_NUR_NEUE ? "Nur neue"
                                                          : "Abbrechen";
-        clearDrives();
-        makeArea('M', "userroot\\storage", "DATA", listingOf(kData));
-        WorkDir work;
+        Scenario s(kData);
         makeDirs("M_DATA");
         writeFile("M_DATA\\VORDERTEIL.epn", "alt");
-        Program program;
-        program.start(programIn(work));
-        HWND dialog = dialogWithArea(program, kTitle);
-        ASSERT_NE(dialog, nullptr) << how;
-        selectLines(dialog, {0, 1, 2});
-        work.clearLog();
-        postClick(dialog, IDC_KONVERTIEREN);
-        HWND box = messageBox(program);
+        ASSERT_TRUE(s.start()) << how;
+        selectLines(s.dialog, {0, 1, 2});
+        s.work.clearLog();
+        postClick(s.dialog, IDC_KONVERTIEREN);
+        HWND box = messageBox(s.program);
         ASSERT_NE(box, nullptr) << how << ": no question";
         // The dialog is disabled under its box: the Cancel id, as the
         // system's end of session or another program may send it.
-        PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+        PostMessageA(s.dialog, WM_COMMAND, IDCANCEL, 0);
         Sleep(300);
         DWORD code = 99;
-        EXPECT_FALSE(program.ended(code, 0)) << how << ": ended under the question";
+        EXPECT_FALSE(s.program.ended(code, 0)) << how << ": ended under the question";
         PostMessageA(box, WM_COMMAND, answer, 0);
-        ASSERT_TRUE(program.ended(code)) << how << ": the close request was lost";
+        ASSERT_TRUE(s.program.ended(code)) << how << ": the close request was lost";
         EXPECT_EQ(code, 0u) << how;
-        EXPECT_TRUE(converterRuns(work).empty()) << how;
+        EXPECT_TRUE(converterRuns(s.work).empty()) << how;
         EXPECT_EQ(filesIn("M_DATA"), (std::vector<std::string>{"VORDERTEIL.epn"})) << how;
         EXPECT_EQ(readFile("M_DATA\\VORDERTEIL.epn"), "alt") << how;
     }
@@ -521,17 +473,11 @@ TEST(Again, PiecesWithOneCodeTakeNoFileThatIsNotTheirs) {
          {"0011.epn", "C.epn"}},
     };
     for (const auto &c : cases) {
-        clearDrives();
-        makeArea('M', "userroot\\storage", "DATA",
-                 listingOf({{"A", "0011"}, {"B", "0011"}, {"C", "0022"}}));
-        WorkDir work;
-        Program program;
-        program.start(programIn(work));
-        HWND dialog = dialogWithArea(program, kTitle);
-        ASSERT_NE(dialog, nullptr) << c.how;
-        selectLines(dialog, {0, 1, 2});
-        work.clearLog();
-        const BoxSeen told = clickAnswering(dialog, c.button, IDOK);
+        Scenario s({{"A", "0011"}, {"B", "0011"}, {"C", "0022"}});
+        ASSERT_TRUE(s.start()) << c.how;
+        selectLines(s.dialog, {0, 1, 2});
+        s.work.clearLog();
+        const BoxSeen told = clickAnswering(s.dialog, c.button, IDOK);
         EXPECT_NE(told.report.find(c.result), std::string::npos) << c.how << told.report;
         EXPECT_NE(told.text.find("Code ung\xfcltig oder doppelt: \xc4ndern Sie den Code in der "
                                  "Gerber-Software"),
@@ -539,30 +485,12 @@ TEST(Again, PiecesWithOneCodeTakeNoFileThatIsNotTheirs) {
             << c.how << told.text;
         for (const std::string &line : c.told)
             EXPECT_NE(told.report.find(line), std::string::npos) << c.how << told.report;
-        EXPECT_EQ(converterRuns(work), c.runs) << c.how;
+        EXPECT_EQ(converterRuns(s.work), c.runs) << c.how;
         EXPECT_EQ(filesIn("M_DATA"), c.files) << c.how;
         EXPECT_EQ(readFile("M_DATA\\" + c.files[0]), "EPN M:DATA 0011\r\n") << c.how;
-        PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
-        DWORD code = 99;
-        EXPECT_TRUE(program.ended(code)) << c.how;
+        EXPECT_TRUE(s.close()) << c.how;
     }
 }
-
-namespace {
-
-// The files of a folder whose names the program had the system choose for
-// files in the way: "zuv", up to four hexadecimal digits (Wine writes them
-// without leading zeros), ".tmp".
-std::vector<std::string> asideIn(const std::string &dir) {
-    std::vector<std::string> aside;
-    for (const std::string &f : filesIn(dir))
-        if (f.size() >= 8 && f.size() <= 11 && lstrcmpiA(f.substr(0, 3).c_str(), "zuv") == 0 &&
-            lstrcmpiA(f.substr(f.size() - 4).c_str(), ".tmp") == 0)
-            aside.push_back(f);
-    return aside;
-}
-
-} // namespace
 
 TEST(Again, AFileWithARefusedNameIsNotLeftOnAnotherPiecesName) {
     // The name A/B is no file name, so A's new 0011.epn keeps no name of
@@ -571,28 +499,20 @@ TEST(Again, AFileWithARefusedNameIsNotLeftOnAnotherPiecesName) {
     // second run loses nothing either.
     for (const bool all : {false, true}) {
         const char *how = all ? "Alle Konvertieren" : "Konvertieren";
-        clearDrives();
-        makeArea('M', "userroot\\storage", "DATA", listingOf({{"A/B", "0011"}, {"0011", "0022"}}));
-        WorkDir work;
+        Scenario s({{"A/B", "0011"}, {"0011", "0022"}});
         makeDirs("M_DATA");
         writeFile("M_DATA\\0011.epn", "Teil 0011");
-        Program program;
-        program.start(programIn(work));
-        HWND dialog = dialogWithArea(program, kTitle);
-        ASSERT_NE(dialog, nullptr) << how;
+        ASSERT_TRUE(s.start()) << how;
         for (int round = 1; round <= 2; ++round) {
             const std::string what = std::string(how) + ", run " + std::to_string(round);
             const std::vector<std::string> before = asideIn("M_DATA");
-            selectLines(dialog, {0, 1});
-            postClick(dialog, all ? IDC_ALLE_KONVERTIEREN : IDC_KONVERTIEREN);
-            const Question q = answerQuestion(program, IDC_FRAGE_ERSETZEN);
+            selectLines(s.dialog, {0, 1});
+            postClick(s.dialog, all ? IDC_ALLE_KONVERTIEREN : IDC_KONVERTIEREN);
+            const Question q = answerQuestion(s.program, IDC_FRAGE_ERSETZEN);
             ASSERT_TRUE(q.came) << what << ": no question about 0011.epn";
             EXPECT_NE(q.text.find("F\xfcr eines der 2 "), std::string::npos) << what << q.text;
-            HWND box = messageBox(program);
-            ASSERT_NE(box, nullptr) << what << ": A was not told";
-            const std::string text = boxText(box);
-            closeBox(box);
-            waitIdle(dialog);
+            std::string text;
+            ASSERT_TRUE(s.told(text)) << what << ": A was not told";
             EXPECT_EQ(readFile("M_DATA\\0011.epn"), "EPN M:DATA 0022\r\n") << what;
             const std::vector<std::string> aside = asideIn("M_DATA");
             ASSERT_EQ(aside.size(), before.size() + 1) << what;
@@ -616,9 +536,7 @@ TEST(Again, AFileWithARefusedNameIsNotLeftOnAnotherPiecesName) {
                 EXPECT_EQ(readFile("M_DATA\\" + f), "EPN M:DATA 0011\r\n") << what << f;
             writeFile("M_DATA\\0011.epn", "Teil 0011");
         }
-        PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
-        DWORD code = 99;
-        EXPECT_TRUE(program.ended(code)) << how;
+        EXPECT_TRUE(s.close()) << how;
     }
 }
 
@@ -629,23 +547,15 @@ TEST(Again, AFileSetAsideThatCannotTakeItsNameStaysAside) {
     // replace it.
     for (const bool all : {false, true}) {
         const char *how = all ? "Alle Konvertieren" : "Konvertieren";
-        clearDrives();
-        makeArea('M', "userroot\\storage", "DATA", listingOf({{"A", "0011"}, {"0011", "0022"}}));
-        WorkDir work;
+        Scenario s({{"A", "0011"}, {"0011", "0022"}});
         makeDirs("M_DATA\\A.epn");
         writeFile("M_DATA\\0011.epn", "Teil 0011");
-        Program program;
-        program.start(programIn(work));
-        HWND dialog = dialogWithArea(program, kTitle);
-        ASSERT_NE(dialog, nullptr) << how;
-        selectLines(dialog, {0, 1});
-        postClick(dialog, all ? IDC_ALLE_KONVERTIEREN : IDC_KONVERTIEREN);
-        ASSERT_TRUE(answerQuestion(program, IDC_FRAGE_ERSETZEN).came) << how << ": no question";
-        HWND box = messageBox(program);
-        ASSERT_NE(box, nullptr) << how << ": A was not told";
-        const std::string text = boxText(box);
-        closeBox(box);
-        waitIdle(dialog);
+        ASSERT_TRUE(s.start()) << how;
+        selectLines(s.dialog, {0, 1});
+        postClick(s.dialog, all ? IDC_ALLE_KONVERTIEREN : IDC_KONVERTIEREN);
+        ASSERT_TRUE(answerQuestion(s.program, IDC_FRAGE_ERSETZEN).came) << how << ": no question";
+        std::string text;
+        ASSERT_TRUE(s.told(text)) << how << ": A was not told";
         const std::vector<std::string> aside = asideIn("M_DATA");
         ASSERT_EQ(aside.size(), 1u) << how << ": A's new file is lost";
         EXPECT_EQ(readFile("M_DATA\\" + aside[0]), "EPN M:DATA 0011\r\n") << how;
@@ -661,63 +571,8 @@ TEST(Again, AFileSetAsideThatCannotTakeItsNameStaysAside) {
         EXPECT_NE(text.find("\r\nA\t0011\t"), std::string::npos) << how << text;
         EXPECT_NE(text.find(" (Windows-Fehler "), std::string::npos) << how << text;
         EXPECT_NE(text.find("\t" + aside[0] + "\r\n"), std::string::npos) << how << text;
-        PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
-        DWORD code = 99;
-        EXPECT_TRUE(program.ended(code)) << how;
+        EXPECT_TRUE(s.close()) << how;
     }
-}
-
-namespace {
-
-// WM_NCACTIVATE messages the dialog gets while it is not the foreground
-// window: the taskbar button and caption flashing.
-WNDPROC dialogProc = nullptr;
-int flashes = 0;
-
-LRESULT CALLBACK countFlashes(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCACTIVATE && GetForegroundWindow() != w)
-        ++flashes;
-    return CallWindowProcA(dialogProc, w, message, wParam, lParam);
-}
-
-} // namespace
-
-TEST(Again, ARunThatEndsInTheBackgroundFlashesTheDialog) {
-    clearDrives();
-    makeArea('M', "userroot\\storage", "DATA", listingOf(kData));
-    WorkDir work;
-    HWND dialog = openDialog();
-    ASSERT_NE(dialog, nullptr);
-    ShowWindow(dialog, SW_SHOW);
-    chooseDirect(dialog, IDC_LAUFWERK, "M:");
-    chooseDirect(dialog, IDC_DATENBEREICH, "DATA");
-    dialogProc = reinterpret_cast<WNDPROC>(
-        SetWindowLongPtrA(dialog, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(countFlashes)));
-    struct {
-        bool foreground;
-        bool flashed;
-    } cases[] = {{true, false}, {false, true}};
-    for (const auto &c : cases) {
-        HWND other = CreateWindowExA(0, "STATIC", "anderes Fenster", WS_POPUP | WS_VISIBLE, 300,
-                                     300, 100, 50, nullptr, nullptr, nullptr, nullptr);
-        SetForegroundWindow(c.foreground ? dialog : other);
-        MSG msg;
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
-            DispatchMessageA(&msg);
-        flashes = 0;
-        const bool dialogInFront = GetForegroundWindow() == dialog;
-        ASSERT_EQ(dialogInFront, c.foreground) << "the foreground window is not as the case needs";
-        selectLines(dialog, {0});
-        removeTree("M_DATA");
-        command(dialog, IDC_KONVERTIEREN);
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
-            DispatchMessageA(&msg);
-        EXPECT_EQ(flashes > 0, c.flashed)
-            << (c.foreground ? "in front" : "behind") << ", " << flashes << " flashes";
-        DestroyWindow(other);
-    }
-    SetWindowLongPtrA(dialog, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(dialogProc));
-    DestroyWindow(dialog);
 }
 
 TEST(Again, AFileThatCannotBeSetAsideStopsTheRunAndPutsTheOthersBack) {
@@ -733,47 +588,39 @@ TEST(Again, AFileThatCannotBeSetAsideStopsTheRunAndPutsTheOthersBack) {
     const std::vector<std::string> before = {"0011.epn", "0022.epn"};
     for (const auto &c : cases) {
         const std::string how = std::string(c.held) + " held open";
-        clearDrives();
-        makeArea('M', "userroot\\storage", "DATA",
-                 listingOf({{"A", "0011"}, {"B", "0022"}, {"0011", "0033"}, {"0022", "0044"}}));
-        WorkDir work;
+        Scenario s({{"A", "0011"}, {"B", "0022"}, {"0011", "0033"}, {"0022", "0044"}});
         makeDirs("M_DATA");
         writeFile("M_DATA\\0011.epn", "Teil 0011");
         writeFile("M_DATA\\0022.epn", "Teil 0022");
-        Program program;
-        program.start(programIn(work));
-        HWND dialog = dialogWithArea(program, kTitle);
-        ASSERT_NE(dialog, nullptr) << how;
-        work.clearLog();
+        ASSERT_TRUE(s.start()) << how;
+        s.work.clearLog();
         HANDLE held = CreateFileA((std::string("M_DATA\\") + c.held).c_str(), GENERIC_READ, 0,
                                   nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
         ASSERT_NE(held, INVALID_HANDLE_VALUE) << how << ": " << GetLastError();
-        selectLines(dialog, {0, 1});
-        const BoxSeen told = clickAnswering(dialog, IDC_KONVERTIEREN, IDOK);
+        selectLines(s.dialog, {0, 1});
+        const BoxSeen told = clickAnswering(s.dialog, IDC_KONVERTIEREN, IDOK);
         CloseHandle(held);
         EXPECT_NE(told.text.find(c.held), std::string::npos) << how << ": " << told.text;
         EXPECT_NE(told.text.find("Es wurde nichts konvertiert."), std::string::npos)
             << how << ": " << told.text;
-        EXPECT_TRUE(converterRuns(work).empty()) << how << ": the converter ran";
+        EXPECT_TRUE(converterRuns(s.work).empty()) << how << ": the converter ran";
         EXPECT_EQ(filesIn("M_DATA"), before) << how;
         EXPECT_EQ(readFile("M_DATA\\0011.epn"), "Teil 0011") << how;
         EXPECT_EQ(readFile("M_DATA\\0022.epn"), "Teil 0022") << how;
 
         // Let go of, the file is set aside as ever: A and B are converted,
         // and 0011's and 0022's files are back.
-        work.clearLog();
-        selectLines(dialog, {0, 1});
-        click(dialog, IDC_KONVERTIEREN);
-        EXPECT_EQ(converterRuns(work).size(), 2u) << how;
+        s.work.clearLog();
+        selectLines(s.dialog, {0, 1});
+        click(s.dialog, IDC_KONVERTIEREN);
+        EXPECT_EQ(converterRuns(s.work).size(), 2u) << how;
         EXPECT_EQ(filesIn("M_DATA"),
                   (std::vector<std::string>{"0011.epn", "0022.epn", "A.epn", "B.epn"}))
             << how;
         EXPECT_EQ(readFile("M_DATA\\0011.epn"), "Teil 0011") << how;
         EXPECT_EQ(readFile("M_DATA\\0022.epn"), "Teil 0022") << how;
         EXPECT_EQ(readFile("M_DATA\\A.epn"), "EPN M:DATA 0011\r\n") << how;
-        PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
-        DWORD code = 99;
-        EXPECT_TRUE(program.ended(code)) << how;
+        EXPECT_TRUE(s.close()) << how;
     }
 }
 
@@ -785,20 +632,15 @@ TEST(Again, AFileSetAsideIsPutBackOverNoNewFile) {
     // is told there. Neither file is lost.
     for (const bool interpreter : {true, false}) {
         const char *how = interpreter ? "through command.com" : "without command.com";
-        clearDrives();
-        makeArea('M', "userroot\\storage", "DATA", listingOf({{"A/B", "0011"}, {"0011", "0022"}}));
-        WorkDir work;
+        Scenario s({{"A/B", "0011"}, {"0011", "0022"}});
         if (!interpreter)
             DeleteFileA("command.com");
         makeDirs("M_DATA");
         writeFile("M_DATA\\0011.epn", "Teil 0011");
-        Program program;
-        program.start(programIn(work));
-        HWND dialog = dialogWithArea(program, kTitle);
-        ASSERT_NE(dialog, nullptr) << how;
-        selectLines(dialog, {0});
-        const BoxSeen told = clickAnswering(dialog, IDC_KONVERTIEREN, IDOK);
-        EXPECT_EQ(converterRuns(work).size(), 1u) << how;
+        ASSERT_TRUE(s.start()) << how;
+        selectLines(s.dialog, {0});
+        const BoxSeen told = clickAnswering(s.dialog, IDC_KONVERTIEREN, IDOK);
+        EXPECT_EQ(converterRuns(s.work).size(), 1u) << how;
         EXPECT_EQ(readFile("M_DATA\\0011.epn"), "Teil 0011") << how;
         const std::vector<std::string> aside = asideIn("M_DATA");
         ASSERT_EQ(aside.size(), 1u) << how << ": A/B's new file is lost; " << told.text;
@@ -807,8 +649,6 @@ TEST(Again, AFileSetAsideIsPutBackOverNoNewFile) {
         EXPECT_NE(told.report.find("\r\nA/B\t0011\t"), std::string::npos) << how << told.report;
         EXPECT_NE(told.report.find("\t" + aside[0] + "\r\n"), std::string::npos)
             << how << told.report;
-        PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
-        DWORD code = 99;
-        EXPECT_TRUE(program.ended(code)) << how;
+        EXPECT_TRUE(s.close()) << how;
     }
 }

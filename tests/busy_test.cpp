@@ -127,9 +127,7 @@ TEST(Busy, AnswersShowsProgressAndTakesNoCommandWhileAToolRuns) {
          {IDC_LAUFWERK, IDC_DATENBEREICH, IDC_TEILE, IDC_KONVERTIEREN, IDC_ALLE_KONVERTIEREN})
         EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog, id))) << "control " << id;
     EXPECT_EQ(messageBox(program, 200), nullptr);
-    PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
-    DWORD code = 99;
-    EXPECT_TRUE(program.ended(code));
+    EXPECT_TRUE(closed(program, dialog));
 }
 
 TEST(Busy, ClosedMidRunFinishesThePieceRenamesWhatWasConvertedAndEnds) {
@@ -141,34 +139,29 @@ TEST(Busy, ClosedMidRunFinishesThePieceRenamesWhatWasConvertedAndEnds) {
         {"Escape", [](HWND d) { pressEscape(d); }},
     };
     for (const auto &c : cases) {
-        clearDrives();
-        makeArea('M', "userroot\\storage", "DATA", listingOf(numberedPieces(6, "T")));
-        WorkDir work;
+        Scenario s(numberedPieces(6, "T"));
         // Each run of the converter waits at the gate until the test makes the file.
-        const std::string gate = work.path + "\\gate";
-        Program program;
+        const std::string gate = s.work.path + "\\gate";
         {
             Env held("ZUVEDE_FIXTURE_CONVERTER_GATE", gate);
-            program.start();
+            ASSERT_TRUE(s.startWhereBuilt()) << c.how;
         }
-        HWND dialog = dialogWithArea(program, kTitle);
-        ASSERT_NE(dialog, nullptr) << c.how;
-        selectLines(dialog, {0, 1, 2, 3, 4, 5});
-        postClick(dialog, IDC_KONVERTIEREN);
+        selectLines(s.dialog, {0, 1, 2, 3, 4, 5});
+        postClick(s.dialog, IDC_KONVERTIEREN);
         for (size_t k = 1; k <= 2; ++k) {
-            ASSERT_TRUE(pieceBegun(work, dialog, k, 6)) << c.how;
+            ASSERT_TRUE(pieceBegun(s.work, s.dialog, k, 6)) << c.how;
             if (k == 1)
                 writeFile(gate, "");
         }
         // Closed while the second piece is converted.
-        c.close(dialog);
-        EXPECT_TRUE(captionShows(dialog, "Konvertieren: 2 von 6, dann Ende - "))
-            << c.how << ": " << caption(dialog);
+        c.close(s.dialog);
+        EXPECT_TRUE(captionShows(s.dialog, "Konvertieren: 2 von 6, dann Ende - "))
+            << c.how << ": " << caption(s.dialog);
         writeFile(gate, "");
         DWORD code = 99;
-        ASSERT_TRUE(program.ended(code)) << c.how << ": the program did not end";
+        ASSERT_TRUE(s.program.ended(code)) << c.how << ": the program did not end";
         EXPECT_EQ(code, 0u) << c.how;
-        EXPECT_EQ(work.logOf("pce2epn.exe").size(), 2u) << c.how;
+        EXPECT_EQ(s.work.logOf("pce2epn.exe").size(), 2u) << c.how;
         EXPECT_EQ(filesIn("M_DATA"), pieceFiles(2)) << c.how << ": a file under its code";
     }
 }

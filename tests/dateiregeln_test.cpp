@@ -2,6 +2,7 @@
 // the converter writes, the user's answer, and the files and reasons after;
 // the clicks run the program's own sequence.
 #include "Dateiregeln.h"
+#include "PieceTableFixture.h"
 #include "Umwandlung.h"
 
 #include <gtest/gtest.h>
@@ -269,32 +270,14 @@ bool memBereichDa(void *k) {
     return !of(k).bereichWeg;
 }
 
-struct Teil {
-    const char *name;
-    const char *code;
-    bool selected;
-};
-
 // A table of the pieces, its plan, and the folder M_DATA in memory.
-struct Lauf {
-    std::vector<PieceEntry> entries;
-    PieceTable table;
-    std::vector<TeilPlan> plan;
+struct Lauf : Tabelle {
     Ordner ordner;
     DateiDienste dienste;
     DateiOrdner o;
     AreaField area; // M:DATA
-    explicit Lauf(const std::vector<Teil> &teile, const std::vector<Datei> &vorher) {
-        for (const Teil &t : teile) {
-            PieceEntry e;
-            std::memset(e.pieceName.ch, ' ', 20);
-            std::memcpy(e.pieceName.ch, t.name, std::strlen(t.name));
-            std::memcpy(e.pieceCode.ch, t.code, 4);
-            e.selected = t.selected ? 1 : 0;
-            entries.push_back(e);
-        }
-        table = {int32_t(entries.size()), int32_t(entries.size()), entries.data()};
-        plan.resize(entries.size());
+    explicit Lauf(const std::vector<Teil> &teile, const std::vector<Datei> &vorher)
+        : Tabelle(teile) {
         ordner.dateien = vorher;
         dienste = {&ordner,      memStand,  memVerschieben, memLoeschen, memHilfsname,
                    memAnhaengen, memLesen,  memAuflisten,   memFrei,     memWeiter,

@@ -127,9 +127,7 @@ TEST(Driver, AnUnexpectedBoxFailsTheActionAtOnceNamingTheBox) {
             continue;
         }
         worksOn(program, dialog, c.cause);
-        PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
-        DWORD code = 99;
-        EXPECT_TRUE(program.ended(code)) << c.cause;
+        EXPECT_TRUE(closed(program, dialog)) << c.cause;
     }
 }
 
@@ -181,9 +179,7 @@ TEST(Driver, ABoxTheTestExpectsIsReadAndAnswered) {
         EXPECT_EQ(box.owner, *c.caption ? dialog : nullptr) << c.cause;
         EXPECT_EQ(fileExists("M_GUT\\GUT-1.epn"), !c.fileForFolder) << c.cause;
         worksOn(program, dialog, c.cause);
-        PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
-        DWORD code = 99;
-        EXPECT_TRUE(program.ended(code)) << c.cause;
+        EXPECT_TRUE(closed(program, dialog)) << c.cause;
     }
 }
 
@@ -237,7 +233,5 @@ TEST(Driver, AnActionNotHandledInTimeFailsAndSoDoesTheNextWhileItIsPending) {
     ASSERT_TRUE(captionIs(dialog, done)) << "the caption says " << caption(dialog);
     EXPECT_EQ(filesIn("M_DATA"), (std::vector<std::string>{"T-0001.epn", "T-0002.epn"}));
     worksOn(program, dialog, "after the conversion");
-    PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
-    DWORD code = 99;
-    EXPECT_TRUE(program.ended(code));
+    EXPECT_TRUE(closed(program, dialog));
 }

@@ -88,9 +88,7 @@ TEST(Program, WarnsWhenTheCommonControlsCannotBeLoaded) {
     // Then the program goes on as usual.
     HWND dialog = program.window(kTitle);
     ASSERT_NE(dialog, nullptr);
-    PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
-    DWORD code = 99;
-    EXPECT_TRUE(program.ended(code));
+    EXPECT_TRUE(closed(program, dialog));
 }
 
 TEST(Program, ScratchFileThatCannotBeDeletedAfterTheListingIsFatal) {
@@ -182,8 +180,6 @@ TEST(Program, TheToolsGetTheErrorModeTheProgramWasStartedWith) {
             EXPECT_EQ(work.errorModesOf("command.com"),
                       std::vector<std::string>(interpreter ? 3 : 0, m))
                 << how;
-            PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
-            DWORD code = 99;
-            EXPECT_TRUE(program.ended(code)) << how;
+            EXPECT_TRUE(closed(program, dialog)) << how;
         }
 }

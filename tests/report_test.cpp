@@ -16,9 +16,6 @@
 
 namespace {
 
-const std::vector<Piece> kData = {
-    {"VORDERTEIL", "0123"}, {"RUECKENTEIL", "0459"}, {"AERMEL", "0007"}};
-
 const char kBoxCaption[] = "TORVIN - Gerber Datenkonvertierung";
 
 // The lines of a text that ends its lines in CR LF.
@@ -127,31 +124,21 @@ std::string codesUpTo(int n) {
     return codes;
 }
 
-void endProgram(Program &program, HWND dialog, const std::string &how) {
-    PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
-    DWORD code = 99;
-    EXPECT_TRUE(program.ended(code)) << how;
-}
-
 } // namespace
 
 TEST(Report, FortyPiecesWithoutAFileAreAllListedAndCopied) {
     const std::vector<Piece> pieces = numberedPieces(40, "T");
-    clearDrives();
-    makeArea('M', "userroot\\storage", "DATA", listingOf(pieces));
-    WorkDir work;
-    SetEnvironmentVariableA("ZUVEDE_FIXTURE_SKIP", codesUpTo(40).c_str());
-    Program program;
-    program.start(programIn(work));
-    SetEnvironmentVariableA("ZUVEDE_FIXTURE_SKIP", nullptr);
-    HWND dialog = dialogWithArea(program, kTitle);
-    ASSERT_NE(dialog, nullptr);
-    postClick(dialog, IDC_ALLE_KONVERTIEREN);
-    HWND report = reportWindow(program);
+    Scenario s(pieces);
+    {
+        Env env("ZUVEDE_FIXTURE_SKIP", codesUpTo(40));
+        ASSERT_TRUE(s.start());
+    }
+    postClick(s.dialog, IDC_ALLE_KONVERTIEREN);
+    HWND report = reportWindow(s.program);
     ASSERT_NE(report, nullptr);
     EXPECT_EQ(text(report), kBoxCaption);
-    EXPECT_EQ(GetWindow(report, GW_OWNER), dialog);
-    EXPECT_FALSE(IsWindowEnabled(dialog)) << "the report is not modal to the dialog";
+    EXPECT_EQ(GetWindow(report, GW_OWNER), s.dialog);
+    EXPECT_FALSE(IsWindowEnabled(s.dialog)) << "the report is not modal to the dialog";
     HWND list = GetDlgItem(report, IDC_BERICHT_LISTE);
     char cls[32] = "";
     GetClassNameA(list, cls, sizeof cls);
@@ -173,7 +160,7 @@ TEST(Report, FortyPiecesWithoutAFileAreAllListedAndCopied) {
 
     const std::string heading = "Keines der 40 Teile wurde konvertiert (Liste unten). Die Dateien "
                                 "liegen im Ordner " +
-                                work.path + "\\M_DATA.";
+                                s.work.path + "\\M_DATA.";
     EXPECT_EQ(text(GetDlgItem(report, IDC_BERICHT_KOPF)), heading);
     const std::string step = "Keine Datei von pce2epn.exe: Pr\xfc"
                              "fen Sie das Teil in der Gerber-Software und konvertieren Sie dann "
@@ -200,10 +187,10 @@ TEST(Report, FortyPiecesWithoutAFileAreAllListedAndCopied) {
 
     closeBy(report, CLOSE_BUTTON, IDOK);
     EXPECT_TRUE(closedWithin(report, kWaitMs)) << "OK did not close the report";
-    waitIdle(dialog);
-    EXPECT_EQ(caption(dialog), "Kein Teil konvertiert - " + std::string(kTitle));
-    EXPECT_EQ(messageBox(program, 300), nullptr) << "a box after the report";
-    endProgram(program, dialog, "after the report");
+    waitIdle(s.dialog);
+    EXPECT_EQ(caption(s.dialog), "Kein Teil konvertiert - " + std::string(kTitle));
+    EXPECT_EQ(messageBox(s.program, 300), nullptr) << "a box after the report";
+    EXPECT_TRUE(s.close()) << "after the report";
 }
 
 TEST(Report, OkEscapeAndTheCloseBoxCloseIt) {
@@ -215,34 +202,31 @@ TEST(Report, OkEscapeAndTheCloseBoxCloseIt) {
         {"Escape", CLOSE_ESCAPE},
         {"the close box", CLOSE_BOX},
     };
-    clearDrives();
-    makeArea('M', "userroot\\storage", "DATA", listingOf(kData));
-    WorkDir work;
-    SetEnvironmentVariableA("ZUVEDE_FIXTURE_SKIP", "0459");
-    Program program;
-    program.start(programIn(work));
-    SetEnvironmentVariableA("ZUVEDE_FIXTURE_SKIP", nullptr);
-    HWND dialog = dialogWithArea(program, kTitle);
-    ASSERT_NE(dialog, nullptr);
+    Scenario s(kData);
+    {
+        Env env("ZUVEDE_FIXTURE_SKIP", "0459");
+        ASSERT_TRUE(s.start());
+    }
     for (const auto &c : cases) {
         removeTree("M_DATA");
-        selectLines(dialog, {0, 1, 2});
-        work.clearLog();
-        postClick(dialog, IDC_KONVERTIEREN);
-        HWND report = reportWindow(program);
+        selectLines(s.dialog, {0, 1, 2});
+        s.work.clearLog();
+        postClick(s.dialog, IDC_KONVERTIEREN);
+        HWND report = reportWindow(s.program);
         ASSERT_NE(report, nullptr) << c.how;
         EXPECT_EQ(focusedText(report), "OK") << c.how << ": OK is not the default";
         closeBy(report, c.closing, IDOK);
         EXPECT_TRUE(closedWithin(report, kWaitMs)) << c.how << " did not close the report";
-        waitIdle(dialog);
-        EXPECT_EQ(caption(dialog), "2 von 3 Teilen konvertiert - " + std::string(kTitle)) << c.how;
-        EXPECT_EQ(listSelection(dialog, IDC_TEILE), (std::vector<int>{0, 1, 2}))
+        waitIdle(s.dialog);
+        EXPECT_EQ(caption(s.dialog), "2 von 3 Teilen konvertiert - " + std::string(kTitle))
+            << c.how;
+        EXPECT_EQ(listSelection(s.dialog, IDC_TEILE), (std::vector<int>{0, 1, 2}))
             << c.how << ": closing the report changed the selection";
-        EXPECT_EQ(messageBox(program, 300), nullptr) << c.how << ": a box after the report";
+        EXPECT_EQ(messageBox(s.program, 300), nullptr) << c.how << ": a box after the report";
         DWORD code = 0;
-        EXPECT_FALSE(program.ended(code, 0)) << c.how << " ended the program";
+        EXPECT_FALSE(s.program.ended(code, 0)) << c.how << " ended the program";
     }
-    endProgram(program, dialog, "after the report");
+    EXPECT_TRUE(s.close()) << "after the report";
 }
 
 namespace {
@@ -297,18 +281,14 @@ bool listAtLeast(HWND report, LONG height, DWORD ms) {
 } // namespace
 
 TEST(Report, TheReportResizesAndMaximisesKeepingItsControlsInPlace) {
-    clearDrives();
-    makeArea('M', "userroot\\storage", "DATA", listingOf(kData));
-    WorkDir work;
-    SetEnvironmentVariableA("ZUVEDE_FIXTURE_SKIP", "0459");
-    Program program;
-    program.start(programIn(work));
-    SetEnvironmentVariableA("ZUVEDE_FIXTURE_SKIP", nullptr);
-    HWND dialog = dialogWithArea(program, kTitle);
-    ASSERT_NE(dialog, nullptr);
-    selectLines(dialog, {0, 1, 2});
-    postClick(dialog, IDC_KONVERTIEREN);
-    HWND report = reportWindow(program);
+    Scenario s(kData);
+    {
+        Env env("ZUVEDE_FIXTURE_SKIP", "0459");
+        ASSERT_TRUE(s.start());
+    }
+    selectLines(s.dialog, {0, 1, 2});
+    postClick(s.dialog, IDC_KONVERTIEREN);
+    HWND report = reportWindow(s.program);
     ASSERT_NE(report, nullptr);
     EXPECT_EQ(badLayout(report), "") << "at its first size";
     const RECT first = placeOf(report, IDC_BERICHT_LISTE);
@@ -335,72 +315,64 @@ TEST(Report, TheReportResizesAndMaximisesKeepingItsControlsInPlace) {
     EXPECT_GT(client.right, firstWindow.right - firstWindow.left) << "not wider when maximised";
     closeBox(report);
     EXPECT_TRUE(closedWithin(report, kWaitMs));
-    waitIdle(dialog);
-    endProgram(program, dialog, "after the report");
+    waitIdle(s.dialog);
+    EXPECT_TRUE(s.close()) << "after the report";
 }
 
 TEST(Report, NichtKonvertierteAuswaehlenSelectsExactlyTheReportedPieces) {
     const std::vector<Piece> pieces = numberedPieces(10, "T");
-    clearDrives();
-    makeArea('M', "userroot\\storage", "DATA", listingOf(pieces));
-    WorkDir work;
-    SetEnvironmentVariableA("ZUVEDE_FIXTURE_SKIP", "0002 0003 0005 0010");
-    Program program;
-    program.start(programIn(work));
-    SetEnvironmentVariableA("ZUVEDE_FIXTURE_SKIP", nullptr);
-    HWND dialog = dialogWithArea(program, kTitle);
-    ASSERT_NE(dialog, nullptr);
+    Scenario s(pieces);
+    {
+        Env env("ZUVEDE_FIXTURE_SKIP", "0002 0003 0005 0010");
+        ASSERT_TRUE(s.start());
+    }
     // T-0010 is not chosen: its lack of a file is not this run's.
-    selectLines(dialog, {0, 1, 2, 3, 4, 5, 6, 7});
-    postClick(dialog, IDC_KONVERTIEREN);
-    HWND report = reportWindow(program);
+    selectLines(s.dialog, {0, 1, 2, 3, 4, 5, 6, 7});
+    postClick(s.dialog, IDC_KONVERTIEREN);
+    HWND report = reportWindow(s.program);
     ASSERT_NE(report, nullptr);
     // The heading, a blank line, the columns' titles, the three pieces, a
     // blank line and their step.
     const std::vector<std::string> lines = linesOf(reportText(report));
     EXPECT_EQ(lines.size(), 8u) << reportText(report);
-    work.clearLog();
+    s.work.clearLog();
     closeBy(report, CLOSE_BUTTON, IDC_BERICHT_AUSWAEHLEN);
     EXPECT_TRUE(closedWithin(report, kWaitMs)) << "the report stayed open";
-    waitIdle(dialog);
+    waitIdle(s.dialog);
     // Neighbours T-0002 and T-0003 are selected as one run, T-0005 alone.
-    EXPECT_EQ(listSelection(dialog, IDC_TEILE), (std::vector<int>{1, 2, 4}));
-    EXPECT_TRUE(work.log().empty()) << "the selection started a run";
-    EXPECT_EQ(caption(dialog), "5 von 8 Teilen konvertiert - " + std::string(kTitle))
+    EXPECT_EQ(listSelection(s.dialog, IDC_TEILE), (std::vector<int>{1, 2, 4}));
+    EXPECT_TRUE(s.work.log().empty()) << "the selection started a run";
+    EXPECT_EQ(caption(s.dialog), "5 von 8 Teilen konvertiert - " + std::string(kTitle))
         << "the selection is not a new action";
-    EXPECT_EQ(messageBox(program, 300), nullptr) << "a box after the selection";
+    EXPECT_EQ(messageBox(s.program, 300), nullptr) << "a box after the selection";
     // The selection is the user's: "Konvertieren" takes it.
-    postClick(dialog, IDC_KONVERTIEREN);
-    report = reportWindow(program);
+    postClick(s.dialog, IDC_KONVERTIEREN);
+    report = reportWindow(s.program);
     ASSERT_NE(report, nullptr);
-    EXPECT_EQ(work.logOf("pce2epn.exe"),
+    EXPECT_EQ(s.work.logOf("pce2epn.exe"),
               (std::vector<std::string>{"pce2epn.exe M:DATA 000 3 .\\M_DATA\\",
                                         "pce2epn.exe M:DATA 000 4 .\\M_DATA\\",
                                         "pce2epn.exe M:DATA 000 6 .\\M_DATA\\"}));
     closeBox(report);
-    waitIdle(dialog);
-    endProgram(program, dialog, "after the second run");
+    waitIdle(s.dialog);
+    EXPECT_TRUE(s.close()) << "after the second run";
 }
 
 TEST(Report, SaysBisherigeOnlyWhereThereWasAnEarlierFile) {
-    clearDrives();
-    makeArea('M', "userroot\\storage", "DATA", listingOf(kData));
-    WorkDir work;
-    SetEnvironmentVariableA("ZUVEDE_FIXTURE_SKIP", "0123");
-    Program program;
-    program.start(programIn(work));
-    SetEnvironmentVariableA("ZUVEDE_FIXTURE_SKIP", nullptr);
-    HWND dialog = dialogWithArea(program, kTitle);
-    ASSERT_NE(dialog, nullptr);
+    Scenario s(kData);
+    {
+        Env env("ZUVEDE_FIXTURE_SKIP", "0123");
+        ASSERT_TRUE(s.start());
+    }
     // The first conversion: VORDERTEIL gets no file and had none.
-    selectLines(dialog, {0, 1});
-    postClick(dialog, IDC_KONVERTIEREN);
-    HWND report = reportWindow(program);
+    selectLines(s.dialog, {0, 1});
+    postClick(s.dialog, IDC_KONVERTIEREN);
+    HWND report = reportWindow(s.program);
     ASSERT_NE(report, nullptr);
     std::string copied = reportText(report);
     EXPECT_EQ(copied, "1 von 2 Teilen wurde konvertiert, 1 nicht (Liste unten). Die Dateien "
                       "liegen im Ordner " +
-                          work.path +
+                          s.work.path +
                           "\\M_DATA.\r\n"
                           "\r\n"
                           "Teil\tCode\tGrund\tDatei\r\n"
@@ -411,15 +383,15 @@ TEST(Report, SaysBisherigeOnlyWhereThereWasAnEarlierFile) {
                           "noch einmal.\r\n");
     EXPECT_EQ(staticTexts(report).find("bisherige"), std::string::npos) << staticTexts(report);
     closeBox(report);
-    waitIdle(dialog);
+    waitIdle(s.dialog);
     // Its file from elsewhere, then again: it keeps that one, and says so.
     writeFile("M_DATA\\VORDERTEIL.epn", "alt");
-    postClick(dialog, IDC_KONVERTIEREN);
-    HWND question = messageBox(program);
+    postClick(s.dialog, IDC_KONVERTIEREN);
+    HWND question = messageBox(s.program);
     ASSERT_NE(question, nullptr) << "no question";
     closeBy(question, CLOSE_BUTTON, IDC_FRAGE_ERSETZEN);
     ASSERT_TRUE(closedWithin(question, kWaitMs));
-    report = reportWindow(program);
+    report = reportWindow(s.program);
     ASSERT_NE(report, nullptr);
     copied = reportText(report);
     EXPECT_NE(copied.find(
@@ -427,9 +399,9 @@ TEST(Report, SaysBisherigeOnlyWhereThereWasAnEarlierFile) {
               std::string::npos)
         << copied;
     closeBox(report);
-    waitIdle(dialog);
+    waitIdle(s.dialog);
     EXPECT_EQ(readFile("M_DATA\\VORDERTEIL.epn"), "alt");
-    endProgram(program, dialog, "after the second run");
+    EXPECT_TRUE(s.close()) << "after the second run";
 }
 
 TEST(Report, TheListsOwnCellsSayWhatHappenedAndWhereTheFileLies) {
@@ -464,7 +436,7 @@ TEST(Report, TheListsOwnCellsSayWhatHappenedAndWhereTheFileLies) {
     closeBox(report);
     EXPECT_TRUE(closedWithin(report, kWaitMs));
     waitIdle(dialog);
-    endProgram(program, dialog, "after the report");
+    EXPECT_TRUE(closed(program, dialog)) << "after the report";
 }
 
 namespace {
@@ -637,7 +609,7 @@ TEST(Report, TheClipboardHoldsTheTextItsLocaleAndAnHtmlTableOfTextCells) {
     EXPECT_EQ(fragment.find('\xc4'), std::string::npos) << "a byte of the code page: " << fragment;
     closeBox(r.report);
     waitIdle(r.dialog);
-    endProgram(r.program, r.dialog, "after the report");
+    EXPECT_TRUE(closed(r.program, r.dialog)) << "after the report";
 }
 
 TEST(Report, KopierenWaitsWhileAnotherProgramHoldsTheClipboard) {
@@ -707,7 +679,7 @@ TEST(Report, KopierenWaitsWhileAnotherProgramHoldsTheClipboard) {
     EXPECT_EQ(firstLine(reportText(r.report)), heading);
     closeBox(r.report);
     waitIdle(r.dialog);
-    endProgram(r.program, r.dialog, "after the report");
+    EXPECT_TRUE(closed(r.program, r.dialog)) << "after the report";
 }
 
 namespace {
@@ -737,33 +709,28 @@ std::string folderState(const std::string &dir) {
 
 TEST(Report, NurNeueConvertsOnlyThePiecesWithoutAFile) {
     for (const Road &c : kRoads) {
-        clearDrives();
-        makeArea('M', "userroot\\storage", "DATA", listingOf(kData));
-        WorkDir work;
+        Scenario s(kData);
         if (!c.interpreter)
             DeleteFileA("command.com");
         makeDirs("M_DATA");
         writeFile("M_DATA\\VORDERTEIL.epn", "alt VORDERTEIL");
         writeFile("M_DATA\\AERMEL.epn", "alt AERMEL");
         writeFile("M_DATA\\notiz.txt", "eine Notiz");
-        Program program;
-        program.start(programIn(work));
-        HWND dialog = dialogWithArea(program, kTitle);
-        ASSERT_NE(dialog, nullptr) << c.how;
-        selectLines(dialog, {0, 1, 2});
-        work.clearLog();
-        postClick(dialog, c.all ? IDC_ALLE_KONVERTIEREN : IDC_KONVERTIEREN);
-        HWND question = messageBox(program);
+        ASSERT_TRUE(s.start()) << c.how;
+        selectLines(s.dialog, {0, 1, 2});
+        s.work.clearLog();
+        postClick(s.dialog, c.all ? IDC_ALLE_KONVERTIEREN : IDC_KONVERTIEREN);
+        HWND question = messageBox(s.program);
         ASSERT_NE(question, nullptr) << c.how << ": no question";
         EXPECT_FALSE(isReport(question)) << c.how;
         EXPECT_EQ(text(question), kBoxCaption) << c.how;
-        EXPECT_EQ(GetWindow(question, GW_OWNER), dialog) << c.how;
+        EXPECT_EQ(GetWindow(question, GW_OWNER), s.dialog) << c.how;
         EXPECT_EQ(visibleButtons(question), "&Ersetzen|Nur &neue|Abbrechen|") << c.how;
         EXPECT_EQ(focusedText(question), "Abbrechen") << c.how << ": not the default";
         const std::string asked = staticTexts(question);
         EXPECT_NE(asked.find(std::string("F\xfcr 2 der 3 ") +
                              (c.all ? "Teile des Datenbereichs" : "gew\xe4hlten Teile") +
-                             " gibt es im Ordner " + work.path + "\\M_DATA schon eine Datei."),
+                             " gibt es im Ordner " + s.work.path + "\\M_DATA schon eine Datei."),
                   std::string::npos)
             << c.how << ": " << asked;
         EXPECT_NE(asked.find("\x84Nur neue\x93 konvertiert nur das eine Teil ohne Datei; die 2 "
@@ -772,12 +739,12 @@ TEST(Report, NurNeueConvertsOnlyThePiecesWithoutAFile) {
             << c.how << ": " << asked;
         closeBy(question, CLOSE_BUTTON, IDC_FRAGE_NUR_NEUE);
         EXPECT_TRUE(closedWithin(question, kWaitMs)) << c.how;
-        waitIdle(dialog);
-        EXPECT_EQ(messageBox(program, 300), nullptr) << c.how << ": a run that worked told";
+        waitIdle(s.dialog);
+        EXPECT_EQ(messageBox(s.program, 300), nullptr) << c.how << ": a run that worked told";
         const std::string line = "pce2epn.exe M:DATA 045 : .\\M_DATA\\";
-        EXPECT_EQ(work.logOf("pce2epn.exe"), (std::vector<std::string>{line})) << c.how;
+        EXPECT_EQ(s.work.logOf("pce2epn.exe"), (std::vector<std::string>{line})) << c.how;
         if (c.interpreter) {
-            EXPECT_EQ(work.logOf("command.com"),
+            EXPECT_EQ(s.work.logOf("command.com"),
                       (std::vector<std::string>{"command.com /c " + line}))
                 << c.how;
         }
@@ -785,8 +752,8 @@ TEST(Report, NurNeueConvertsOnlyThePiecesWithoutAFile) {
                                          "0459\r\n|VORDERTEIL.epn=alt VORDERTEIL|notiz.txt=eine "
                                          "Notiz|")
             << c.how;
-        EXPECT_EQ(caption(dialog), "1 Teil konvertiert - " + std::string(kTitle)) << c.how;
-        endProgram(program, dialog, c.how);
+        EXPECT_EQ(caption(s.dialog), "1 Teil konvertiert - " + std::string(kTitle)) << c.how;
+        EXPECT_TRUE(s.close()) << c.how;
     }
 }
 
@@ -795,26 +762,21 @@ TEST(Report, NurNeueKeepsTheFileOfAPieceLeftOutThatANewPiecesCodeWouldHit) {
     // the new piece A: it goes aside for A's run and comes back unchanged.
     for (const bool all : {false, true}) {
         const char *how = all ? "Alle Konvertieren" : "Konvertieren";
-        clearDrives();
-        makeArea('M', "userroot\\storage", "DATA", listingOf({{"A", "0011"}, {"0011", "0022"}}));
-        WorkDir work;
+        Scenario s({{"A", "0011"}, {"0011", "0022"}});
         makeDirs("M_DATA");
         writeFile("M_DATA\\0011.epn", "Teil 0011");
-        Program program;
-        program.start(programIn(work));
-        HWND dialog = dialogWithArea(program, kTitle);
-        ASSERT_NE(dialog, nullptr) << how;
-        selectLines(dialog, {0, 1});
-        work.clearLog();
-        const BoxSeen asked = clickAnswering(dialog, all ? IDC_ALLE_KONVERTIEREN : IDC_KONVERTIEREN,
-                                             IDC_FRAGE_NUR_NEUE);
+        ASSERT_TRUE(s.start()) << how;
+        selectLines(s.dialog, {0, 1});
+        s.work.clearLog();
+        const BoxSeen asked = clickAnswering(
+            s.dialog, all ? IDC_ALLE_KONVERTIEREN : IDC_KONVERTIEREN, IDC_FRAGE_NUR_NEUE);
         EXPECT_NE(asked.text.find("F\xfcr eines der 2 "), std::string::npos) << how << asked.text;
-        EXPECT_EQ(work.logOf("pce2epn.exe"),
+        EXPECT_EQ(s.work.logOf("pce2epn.exe"),
                   (std::vector<std::string>{"pce2epn.exe M:DATA 001 2 .\\M_DATA\\"}))
             << how;
         EXPECT_EQ(folderState("M_DATA"), "0011.epn=Teil 0011|A.epn=EPN M:DATA 0011\r\n|") << how;
-        EXPECT_EQ(caption(dialog), "1 Teil konvertiert - " + std::string(kTitle)) << how;
-        endProgram(program, dialog, how);
+        EXPECT_EQ(caption(s.dialog), "1 Teil konvertiert - " + std::string(kTitle)) << how;
+        EXPECT_TRUE(s.close()) << how;
     }
 }
 
@@ -830,21 +792,16 @@ TEST(Report, AbbrechenEscapeAndTheCloseBoxRunNothing) {
         {"Abbrechen after Alle Konvertieren", CLOSE_BUTTON, true},
     };
     for (const auto &c : cases) {
-        clearDrives();
-        makeArea('M', "userroot\\storage", "DATA", listingOf(kData));
-        WorkDir work;
+        Scenario s(kData);
         makeDirs("M_DATA");
         writeFile("M_DATA\\RUECKENTEIL.epn", "alt RUECKENTEIL");
         writeFile("M_DATA\\0007.epn", "von gestern");
         const std::string before = folderState("M_DATA");
-        Program program;
-        program.start(programIn(work));
-        HWND dialog = dialogWithArea(program, kTitle);
-        ASSERT_NE(dialog, nullptr) << c.how;
-        selectLines(dialog, {0, 1, 2});
-        work.clearLog();
-        postClick(dialog, c.all ? IDC_ALLE_KONVERTIEREN : IDC_KONVERTIEREN);
-        HWND question = messageBox(program);
+        ASSERT_TRUE(s.start()) << c.how;
+        selectLines(s.dialog, {0, 1, 2});
+        s.work.clearLog();
+        postClick(s.dialog, c.all ? IDC_ALLE_KONVERTIEREN : IDC_KONVERTIEREN);
+        HWND question = messageBox(s.program);
         ASSERT_NE(question, nullptr) << c.how << ": no question";
         EXPECT_NE(staticTexts(question).find("\x84"
                                              "Abbrechen\x93 konvertiert nichts und \xe4ndert "
@@ -853,34 +810,29 @@ TEST(Report, AbbrechenEscapeAndTheCloseBoxRunNothing) {
             << c.how << staticTexts(question);
         closeBy(question, c.closing, IDCANCEL);
         EXPECT_TRUE(closedWithin(question, kWaitMs)) << c.how << " did not close the question";
-        waitIdle(dialog);
-        EXPECT_TRUE(work.log().empty()) << c.how << ": something ran";
+        waitIdle(s.dialog);
+        EXPECT_TRUE(s.work.log().empty()) << c.how << ": something ran";
         EXPECT_EQ(folderState("M_DATA"), before) << c.how;
-        EXPECT_EQ(caption(dialog), kTitle) << c.how;
-        EXPECT_EQ(messageBox(program, 300), nullptr) << c.how << ": a box after the question";
+        EXPECT_EQ(caption(s.dialog), kTitle) << c.how;
+        EXPECT_EQ(messageBox(s.program, 300), nullptr) << c.how << ": a box after the question";
         DWORD code = 0;
-        EXPECT_FALSE(program.ended(code, 0)) << c.how << " ended the program";
-        endProgram(program, dialog, c.how);
+        EXPECT_FALSE(s.program.ended(code, 0)) << c.how << " ended the program";
+        EXPECT_TRUE(s.close()) << c.how;
     }
 }
 
 TEST(Report, NoNurNeueWithoutANewPiece) {
     for (const bool all : {false, true}) {
         const char *how = all ? "Alle Konvertieren" : "Konvertieren";
-        clearDrives();
-        makeArea('M', "userroot\\storage", "DATA", listingOf(kData));
-        WorkDir work;
+        Scenario s(kData);
         makeDirs("M_DATA");
         for (const Piece &p : kData)
             writeFile("M_DATA\\" + p.name + ".epn", "alt");
-        Program program;
-        program.start(programIn(work));
-        HWND dialog = dialogWithArea(program, kTitle);
-        ASSERT_NE(dialog, nullptr) << how;
-        selectLines(dialog, {0, 1, 2});
-        work.clearLog();
-        postClick(dialog, all ? IDC_ALLE_KONVERTIEREN : IDC_KONVERTIEREN);
-        HWND question = messageBox(program);
+        ASSERT_TRUE(s.start()) << how;
+        selectLines(s.dialog, {0, 1, 2});
+        s.work.clearLog();
+        postClick(s.dialog, all ? IDC_ALLE_KONVERTIEREN : IDC_KONVERTIEREN);
+        HWND question = messageBox(s.program);
         ASSERT_NE(question, nullptr) << how << ": no question";
         EXPECT_EQ(visibleButtons(question), "&Ersetzen|Abbrechen|") << how;
         EXPECT_EQ(staticTexts(question).find("Nur neue"), std::string::npos)
@@ -893,15 +845,15 @@ TEST(Report, NoNurNeueWithoutANewPiece) {
                   0)
             << how << ": the question did not answer";
         EXPECT_TRUE(IsWindowVisible(question)) << how << ": closed by a hidden button";
-        EXPECT_TRUE(work.log().empty()) << how;
+        EXPECT_TRUE(s.work.log().empty()) << how;
         closeBy(question, CLOSE_BUTTON, IDC_FRAGE_ERSETZEN);
         EXPECT_TRUE(closedWithin(question, kWaitMs)) << how;
-        waitIdle(dialog);
-        EXPECT_EQ(work.logOf("pce2epn.exe").size(), all ? 1u : 3u) << how;
+        waitIdle(s.dialog);
+        EXPECT_EQ(s.work.logOf("pce2epn.exe").size(), all ? 1u : 3u) << how;
         for (const Piece &p : kData)
             EXPECT_EQ(readFile("M_DATA\\" + p.name + ".epn"), "EPN M:DATA " + p.code + "\r\n")
                 << how << ": " << p.name << " not replaced";
-        endProgram(program, dialog, how);
+        EXPECT_TRUE(s.close()) << how;
     }
 }
 
@@ -919,16 +871,6 @@ void typeAlt(const WORD &key) {
     keys[3].ki.wVk = VK_MENU;
     keys[3].ki.dwFlags = KEYEVENTF_KEYUP;
     SendInput(4, keys, sizeof(INPUT));
-}
-
-// A key alone, pressed and let go.
-void typeKey(const WORD &key) {
-    INPUT keys[2] = {};
-    keys[0].type = INPUT_KEYBOARD;
-    keys[0].ki.wVk = key;
-    keys[1] = keys[0];
-    keys[1].ki.dwFlags = KEYEVENTF_KEYUP;
-    SendInput(2, keys, sizeof(INPUT));
 }
 
 // The window comes to the foreground, where the keyboard's keys go.
@@ -954,20 +896,15 @@ TEST(Report, AccessKeysAndTheKeyboardAloneAnswerTheQuestion) {
         {"Enter", {VK_RETURN}, false, 0},
     };
     for (const auto &c : cases) {
-        clearDrives();
-        makeArea('M', "userroot\\storage", "DATA", listingOf(kData));
-        WorkDir work;
+        Scenario s(kData);
         makeDirs("M_DATA");
         writeFile("M_DATA\\VORDERTEIL.epn", "alt VORDERTEIL");
         writeFile("M_DATA\\AERMEL.epn", "alt AERMEL");
-        Program program;
-        program.start(programIn(work));
-        HWND dialog = dialogWithArea(program, kTitle);
-        ASSERT_NE(dialog, nullptr) << c.how;
-        selectLines(dialog, {0, 1, 2});
-        work.clearLog();
-        postClick(dialog, IDC_KONVERTIEREN);
-        HWND question = messageBox(program);
+        ASSERT_TRUE(s.start()) << c.how;
+        selectLines(s.dialog, {0, 1, 2});
+        s.work.clearLog();
+        postClick(s.dialog, IDC_KONVERTIEREN);
+        HWND question = messageBox(s.program);
         ASSERT_NE(question, nullptr) << c.how << ": no question";
         ASSERT_FALSE(isReport(question)) << c.how;
         ASSERT_EQ(focusedText(question), "Abbrechen") << c.how;
@@ -979,8 +916,8 @@ TEST(Report, AccessKeysAndTheKeyboardAloneAnswerTheQuestion) {
                 typeKey(key);
         }
         EXPECT_TRUE(closedWithin(question, kWaitMs)) << c.how << " did not answer the question";
-        waitIdle(dialog);
-        EXPECT_EQ(work.logOf("pce2epn.exe").size(), c.runs) << c.how;
+        waitIdle(s.dialog);
+        EXPECT_EQ(s.work.logOf("pce2epn.exe").size(), c.runs) << c.how;
         if (c.runs == 1) {
             EXPECT_EQ(readFile("M_DATA\\VORDERTEIL.epn"), "alt VORDERTEIL") << c.how;
             EXPECT_EQ(readFile("M_DATA\\RUECKENTEIL.epn"), "EPN M:DATA 0459\r\n") << c.how;
@@ -988,7 +925,7 @@ TEST(Report, AccessKeysAndTheKeyboardAloneAnswerTheQuestion) {
         if (c.runs == 3) {
             EXPECT_EQ(readFile("M_DATA\\VORDERTEIL.epn"), "EPN M:DATA 0123\r\n") << c.how;
         }
-        endProgram(program, dialog, c.how);
+        EXPECT_TRUE(s.close()) << c.how;
     }
 }
 
@@ -1005,19 +942,14 @@ TEST(Report, AccessKeysAndTheKeyboardAloneWorkTheReport) {
         {"Tab to the list, Alt+K, then Enter", true, false},
     };
     for (const auto &c : cases) {
-        clearDrives();
-        makeArea('M', "userroot\\storage", "DATA", listingOf(pieces));
-        WorkDir work;
-        Program program;
+        Scenario s(pieces);
         {
             Env noFile("ZUVEDE_FIXTURE_SKIP", "0002 0004");
-            program.start(programIn(work));
+            ASSERT_TRUE(s.start()) << c.how;
         }
-        HWND dialog = dialogWithArea(program, kTitle);
-        ASSERT_NE(dialog, nullptr) << c.how;
-        selectLines(dialog, {0, 1, 2, 3});
-        postClick(dialog, IDC_KONVERTIEREN);
-        HWND report = reportWindow(program);
+        selectLines(s.dialog, {0, 1, 2, 3});
+        postClick(s.dialog, IDC_KONVERTIEREN);
+        HWND report = reportWindow(s.program);
         ASSERT_NE(report, nullptr) << c.how;
         ASSERT_EQ(focusedText(report), "OK") << c.how;
         emptyClipboardNow();
@@ -1046,17 +978,17 @@ TEST(Report, AccessKeysAndTheKeyboardAloneWorkTheReport) {
             return text(GetDlgItem(report, IDC_BERICHT_KOPF)).find("Zwischenablage kopiert") !=
                    std::string::npos;
         })) << c.how;
-        work.clearLog();
+        s.work.clearLog();
         if (c.select)
             typeAlt('A');
         else
             typeKey(VK_RETURN);
         EXPECT_TRUE(closedWithin(report, kWaitMs)) << c.how << ": the report stayed open";
-        waitIdle(dialog);
-        EXPECT_EQ(listSelection(dialog, IDC_TEILE),
+        waitIdle(s.dialog);
+        EXPECT_EQ(listSelection(s.dialog, IDC_TEILE),
                   c.select ? (std::vector<int>{1, 3}) : (std::vector<int>{0, 1, 2, 3}))
             << c.how;
-        EXPECT_TRUE(work.log().empty()) << c.how << ": a key started a run";
-        endProgram(program, dialog, c.how);
+        EXPECT_TRUE(s.work.log().empty()) << c.how << ": a key started a run";
+        EXPECT_TRUE(s.close()) << c.how;
     }
 }

@@ -21,9 +21,6 @@
 
 namespace {
 
-const std::vector<Piece> kData = {
-    {"VORDERTEIL", "0123"}, {"RUECKENTEIL", "0459"}, {"AERMEL", "0007"}};
-
 // The time the converter stand-in gives the files of ZUVEDE_FIXTURE_BACKDATE.
 const ULONGLONG kFixtureTime = 126227808000000000ULL;
 
@@ -53,17 +50,6 @@ ULONGLONG sizeOf(const std::string &path) {
     return (ULONGLONG(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
 }
 
-// The files of a folder whose names the program chose: "zuv", hexadecimal
-// digits, ".tmp".
-std::vector<std::string> asideIn(const std::string &dir) {
-    std::vector<std::string> aside;
-    for (const std::string &f : filesIn(dir))
-        if (f.size() >= 8 && f.size() <= 11 && lstrcmpiA(f.substr(0, 3).c_str(), "zuv") == 0 &&
-            lstrcmpiA(f.substr(f.size() - 4).c_str(), ".tmp") == 0)
-            aside.push_back(f);
-    return aside;
-}
-
 // The count of the checks' caption (N of "N von M"); -1 for another caption.
 int checkedCount(const std::string &caption) {
     const std::string head = "Dateien pr\xfc"
@@ -71,12 +57,6 @@ int checkedCount(const std::string &caption) {
     if (caption.compare(0, head.size(), head) != 0)
         return -1;
     return std::atoi(caption.c_str() + head.size());
-}
-
-void closeProgram(HWND dialog, Program &program, const std::string &how) {
-    PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
-    DWORD code = 99;
-    EXPECT_TRUE(program.ended(code)) << how;
 }
 
 } // namespace
@@ -113,34 +93,29 @@ TEST(Safe, AnEmptyFileNeverReplacesAGoodOne) {
           "RUECKENTEIL\t0459\tpce2epn.exe hat eine leere Datei geschrieben\tRUECKENTEIL.epn\r\n"}},
     };
     for (const auto &c : cases) {
-        clearDrives();
-        makeArea('M', "userroot\\storage", "DATA", listingOf(kData));
-        WorkDir work;
+        Scenario s(kData);
         makeDirs("M_DATA");
         if (c.goodFilesThere)
             for (const Piece &p : kData)
                 writeFile("M_DATA\\" + p.name + ".epn", "gut " + p.name);
-        Program program;
         {
             Env empty("ZUVEDE_FIXTURE_EMPTY", "0123 0459 0007");
-            program.start(programIn(work));
+            ASSERT_TRUE(s.start()) << c.how;
         }
-        HWND dialog = dialogWithArea(program, kTitle);
-        ASSERT_NE(dialog, nullptr) << c.how;
-        selectLines(dialog, {0, 1, 2});
-        postClick(dialog, c.button);
+        selectLines(s.dialog, {0, 1, 2});
+        postClick(s.dialog, c.button);
         HWND question = nullptr;
         if (c.goodFilesThere) {
-            question = messageBox(program);
+            question = messageBox(s.program);
             ASSERT_NE(question, nullptr) << c.how << ": no question";
             PostMessageA(question, WM_COMMAND, IDC_FRAGE_ERSETZEN, 0);
         }
-        HWND box = boxAfter(program, question);
+        HWND box = boxAfter(s.program, question);
         ASSERT_NE(box, nullptr) << c.how << ": the empty files were not told";
         const std::string text = boxText(box);
         EXPECT_NE(text.find("Keines der 3 Teile wurde konvertiert (Liste unten). Die Dateien "
                             "liegen im Ordner " +
-                            work.path + "\\M_DATA."),
+                            s.work.path + "\\M_DATA."),
                   std::string::npos)
             << c.how << text;
         EXPECT_NE(text.find("Leere Datei von pce2epn.exe: Konvertieren Sie das Teil noch einmal; "
@@ -152,14 +127,14 @@ TEST(Safe, AnEmptyFileNeverReplacesAGoodOne) {
             EXPECT_NE(text.find(line), std::string::npos) << c.how << ": " << line << " in\n"
                                                           << text;
         closeBox(box);
-        waitIdle(dialog);
+        waitIdle(s.dialog);
         EXPECT_EQ(filesIn("M_DATA"), c.files) << c.how;
         for (const Piece &p : kData)
             EXPECT_EQ(readFile("M_DATA\\" + p.name + ".epn"),
                       c.goodFilesThere ? "gut " + p.name : "")
                 << c.how << ": " << p.name;
-        EXPECT_EQ(caption(dialog), "Kein Teil konvertiert - " + std::string(kTitle)) << c.how;
-        closeProgram(dialog, program, c.how);
+        EXPECT_EQ(caption(s.dialog), "Kein Teil konvertiert - " + std::string(kTitle)) << c.how;
+        EXPECT_TRUE(s.close()) << c.how;
     }
 }
 
@@ -177,33 +152,22 @@ TEST(Safe, AnEmptyFileIsNeverMovedOntoAFileThatCameDuringTheRun) {
         {"Alle Konvertieren, the first time", IDC_ALLE_KONVERTIEREN, false},
     };
     for (const auto &c : cases) {
-        clearDrives();
-        makeArea('M', "userroot\\storage", "DATA", listingOf(kData));
-        WorkDir work;
-        writeFile("fremd.txt", "fremde Datei");
-        if (c.vorderteilThere) {
-            makeDirs("M_DATA");
-            writeFile("M_DATA\\VORDERTEIL.epn", "alt");
-        }
-        Program program;
+        Scenario s(kData);
         {
             Env empty("ZUVEDE_FIXTURE_EMPTY", "0459");
-            // The converter's first run puts the other program's file in place.
             Env restore("ZUVEDE_FIXTURE_RESTORE",
-                        work.path + "\\fremd.txt|" + work.path + "\\M_DATA\\RUECKENTEIL.epn");
-            program.start(programIn(work));
+                        aFileComesDuringTheRun(s.work, c.vorderteilThere));
+            ASSERT_TRUE(s.start()) << c.how;
         }
-        HWND dialog = dialogWithArea(program, kTitle);
-        ASSERT_NE(dialog, nullptr) << c.how;
-        selectLines(dialog, {0, 1, 2});
-        postClick(dialog, c.button);
+        selectLines(s.dialog, {0, 1, 2});
+        postClick(s.dialog, c.button);
         HWND question = nullptr;
         if (c.vorderteilThere) {
-            question = messageBox(program);
+            question = messageBox(s.program);
             ASSERT_NE(question, nullptr) << c.how << ": no question";
             PostMessageA(question, WM_COMMAND, IDC_FRAGE_ERSETZEN, 0);
         }
-        HWND box = boxAfter(program, question);
+        HWND box = boxAfter(s.program, question);
         ASSERT_NE(box, nullptr) << c.how << ": the empty file was not told";
         const std::string text = boxText(box);
         EXPECT_NE(text.find("2 von 3 Teilen wurden konvertiert, 1 nicht (Liste unten)."),
@@ -214,14 +178,15 @@ TEST(Safe, AnEmptyFileIsNeverMovedOntoAFileThatCameDuringTheRun) {
                   std::string::npos)
             << c.how << text;
         closeBox(box);
-        waitIdle(dialog);
+        waitIdle(s.dialog);
         EXPECT_EQ(readFile("M_DATA\\RUECKENTEIL.epn"), "fremde Datei")
             << c.how << ": the empty file was moved onto it";
         EXPECT_EQ(filesIn("M_DATA"),
                   (std::vector<std::string>{"AERMEL.epn", "RUECKENTEIL.epn", "VORDERTEIL.epn"}))
             << c.how;
-        EXPECT_EQ(caption(dialog), "2 von 3 Teilen konvertiert - " + std::string(kTitle)) << c.how;
-        closeProgram(dialog, program, c.how);
+        EXPECT_EQ(caption(s.dialog), "2 von 3 Teilen konvertiert - " + std::string(kTitle))
+            << c.how;
+        EXPECT_TRUE(s.close()) << c.how;
     }
 }
 
@@ -265,7 +230,7 @@ TEST(Safe, APieceNamedLikeAnotherFilesShortNameLeavesThatFile) {
     EXPECT_EQ(readFile("M_DATA\\2003.epn"), "EPN M:DATA 2003\r\n");
     EXPECT_EQ(filesIn("M_DATA"), (std::vector<std::string>{"2003.epn", "VORDERTEIL-LINKS.epn"}));
     EXPECT_EQ(caption(dialog), "Kein Teil konvertiert - " + std::string(kTitle));
-    closeProgram(dialog, program, "short name");
+    EXPECT_TRUE(closed(program, dialog)) << "short name";
 }
 
 TEST(Safe, ANewFileIsNewWhateverItsSizeAndTimeStamp) {
@@ -273,50 +238,40 @@ TEST(Safe, ANewFileIsNewWhateverItsSizeAndTimeStamp) {
     // writes a new one of the same size and keeps the old time stamp.
     for (const int button : {IDC_KONVERTIEREN, IDC_ALLE_KONVERTIEREN}) {
         const char *how = button == IDC_KONVERTIEREN ? "Konvertieren" : "Alle Konvertieren";
-        clearDrives();
-        makeArea('M', "userroot\\storage", "DATA", listingOf(kData));
-        WorkDir work;
+        Scenario s(kData);
         makeDirs("M_DATA");
         writeFile("M_DATA\\0123.epn", "EPN M:DATA 9999\r\n");
         setWriteTime("M_DATA\\0123.epn", kFixtureTime);
         writeFile("M_DATA\\VORDERTEIL.epn", "alt");
-        Program program;
         {
             Env keep("ZUVEDE_FIXTURE_BACKDATE", "0123");
-            program.start(programIn(work));
+            ASSERT_TRUE(s.start()) << how;
         }
-        HWND dialog = dialogWithArea(program, kTitle);
-        ASSERT_NE(dialog, nullptr) << how;
-        selectLines(dialog, {0, 1, 2});
-        clickAnswering(dialog, button, IDC_FRAGE_ERSETZEN);
+        selectLines(s.dialog, {0, 1, 2});
+        clickAnswering(s.dialog, button, IDC_FRAGE_ERSETZEN);
         EXPECT_EQ(readFile("M_DATA\\VORDERTEIL.epn"), "EPN M:DATA 0123\r\n") << how;
         EXPECT_EQ(writeTime("M_DATA\\VORDERTEIL.epn"), kFixtureTime) << how;
         EXPECT_EQ(filesIn("M_DATA"),
                   (std::vector<std::string>{"AERMEL.epn", "RUECKENTEIL.epn", "VORDERTEIL.epn"}))
             << how;
-        EXPECT_EQ(caption(dialog), "3 Teile konvertiert - " + std::string(kTitle)) << how;
-        closeProgram(dialog, program, how);
+        EXPECT_EQ(caption(s.dialog), "3 Teile konvertiert - " + std::string(kTitle)) << how;
+        EXPECT_TRUE(s.close()) << how;
     }
 }
 
 TEST(Safe, AnEndedAllRunHoldsBackTheFileItHadNotFinishedWhateverTheClock) {
     // The converter hangs in AERMEL's file, whose time stamp is years older
     // than the others' (a clock step): that file is the one held back.
-    clearDrives();
-    makeArea('M', "userroot\\storage", "DATA", listingOf(kData));
-    WorkDir work;
+    Scenario s(kData);
     makeDirs("M_DATA");
     writeFile("M_DATA\\AERMEL.epn", "gut AERMEL");
-    Program program;
     {
         Env hang("ZUVEDE_FIXTURE_HANG", "0007");
         Env old("ZUVEDE_FIXTURE_BACKDATE", "0007");
-        program.start(programIn(work));
+        ASSERT_TRUE(s.start());
     }
-    HWND dialog = dialogWithArea(program, kTitle);
-    ASSERT_NE(dialog, nullptr);
-    postClick(dialog, IDC_ALLE_KONVERTIEREN);
-    HWND asked = messageBox(program);
+    postClick(s.dialog, IDC_ALLE_KONVERTIEREN);
+    HWND asked = messageBox(s.program);
     ASSERT_NE(asked, nullptr) << "no question about AERMEL.epn";
     PostMessageA(asked, WM_COMMAND, IDC_FRAGE_ERSETZEN, 0);
     // The converter has begun 0007.epn ("EPN-ANFANG", 10 bytes) and dated it.
@@ -324,13 +279,13 @@ TEST(Safe, AnEndedAllRunHoldsBackTheFileItHadNotFinishedWhateverTheClock) {
         return sizeOf("M_DATA\\0007.epn") == 10 && writeTime("M_DATA\\0007.epn") == kFixtureTime;
     };
     ASSERT_TRUE(waitFor(begun)) << "the converter did not begin 0007.epn";
-    PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
-    ASSERT_TRUE(captionShows(dialog, ", dann Ende - ")) << caption(dialog);
-    PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
-    HWND question = boxAfter(program, asked);
+    PostMessageA(s.dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
+    ASSERT_TRUE(captionShows(s.dialog, ", dann Ende - ")) << caption(s.dialog);
+    PostMessageA(s.dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
+    HWND question = boxAfter(s.program, asked);
     ASSERT_NE(question, nullptr) << "no question at the second request";
     PostMessageA(question, WM_COMMAND, IDYES, 0);
-    HWND box = boxAfter(program, question);
+    HWND box = boxAfter(s.program, question);
     ASSERT_NE(box, nullptr) << "the ended piece was not told";
     const std::string text = boxText(box);
     EXPECT_NE(text.find("Beim Abbrechen unfertig: Konvertieren Sie das Teil noch einmal."),
@@ -342,7 +297,7 @@ TEST(Safe, AnEndedAllRunHoldsBackTheFileItHadNotFinishedWhateverTheClock) {
     EXPECT_EQ(text.find("VORDERTEIL"), std::string::npos) << text;
     closeBox(box);
     DWORD code = 99;
-    ASSERT_TRUE(program.ended(code)) << "the program did not end";
+    ASSERT_TRUE(s.program.ended(code)) << "the program did not end";
     EXPECT_EQ(readFile("M_DATA\\AERMEL.epn"), "gut AERMEL");
     EXPECT_EQ(readFile("M_DATA\\VORDERTEIL.epn"), "EPN M:DATA 0123\r\n");
     EXPECT_EQ(readFile("M_DATA\\RUECKENTEIL.epn"), "EPN M:DATA 0459\r\n");
@@ -391,11 +346,8 @@ TEST(Safe, AKilledRunLosesNothingAndIsToldTheNextTime) {
     ASSERT_NE(dialog, nullptr);
     choose(dialog, IDC_LAUFWERK, "M:");
     postChoice(dialog, IDC_DATENBEREICH, "DATA");
-    HWND box = messageBox(program);
-    ASSERT_NE(box, nullptr) << "the killed run was not told";
-    const std::string told = staticTexts(box);
-    closeBox(box);
-    waitIdle(dialog);
+    std::string told;
+    ASSERT_TRUE(readBox(program, dialog, told)) << "the killed run was not told";
     EXPECT_NE(told.find("zuvede.exe wurde w\xe4hrend einer Konvertierung in den Ordner " +
                         work.path + "\\M_DATA beendet"),
               std::string::npos)
@@ -419,7 +371,7 @@ TEST(Safe, AKilledRunLosesNothingAndIsToldTheNextTime) {
     EXPECT_EQ(filesIn("M_DATA"),
               (std::vector<std::string>{"0123.epn", "RUECKENTEIL.epn", aside[0]}));
     EXPECT_EQ(caption(dialog), "1 Teil konvertiert - " + std::string(kTitle));
-    closeProgram(dialog, program, "after the killed run");
+    EXPECT_TRUE(closed(program, dialog)) << "after the killed run";
 }
 
 TEST(Safe, AKilledRunWithSeveralFilesAsideGetsThemAllBackAndCountsThem) {
@@ -467,11 +419,8 @@ TEST(Safe, AKilledRunWithSeveralFilesAsideGetsThemAllBackAndCountsThem) {
     ASSERT_NE(dialog, nullptr);
     choose(dialog, IDC_LAUFWERK, "M:");
     postChoice(dialog, IDC_DATENBEREICH, "DATA");
-    HWND box = messageBox(program);
-    ASSERT_NE(box, nullptr) << "the killed run was not told";
-    const std::string told = staticTexts(box);
-    closeBox(box);
-    waitIdle(dialog);
+    std::string told;
+    ASSERT_TRUE(readBox(program, dialog, told)) << "the killed run was not told";
     EXPECT_NE(told.find("3 Dateien liegen wieder unter ihrem Namen."), std::string::npos) << told;
     EXPECT_EQ(readFile("M_DATA\\0123.epn"), "Teil 0123");
     EXPECT_EQ(readFile("M_DATA\\0459.epn"), "alt 0459");
@@ -487,7 +436,7 @@ TEST(Safe, AKilledRunWithSeveralFilesAsideGetsThemAllBackAndCountsThem) {
         << told;
     EXPECT_EQ(filesIn("M_DATA"),
               (std::vector<std::string>{"0007.epn", "0123.epn", "0459.epn", aside[0]}));
-    closeProgram(dialog, program, "after the killed run");
+    EXPECT_TRUE(closed(program, dialog)) << "after the killed run";
 }
 
 TEST(Safe, AJournalThatIsNotTheProgramsMovesNothingAndIsTold) {
@@ -515,11 +464,8 @@ TEST(Safe, AJournalThatIsNotTheProgramsMovesNothingAndIsTold) {
     ASSERT_NE(dialog, nullptr);
     choose(dialog, IDC_LAUFWERK, "M:");
     postChoice(dialog, IDC_DATENBEREICH, "DATA");
-    HWND box = messageBox(program);
-    ASSERT_NE(box, nullptr) << "the journal was not told";
-    const std::string told = staticTexts(box);
-    closeBox(box);
-    waitIdle(dialog);
+    std::string told;
+    ASSERT_TRUE(readBox(program, dialog, told)) << "the journal was not told";
     for (const std::string part :
          {"Eine Datei liegt wieder unter ihrem Namen.",
           "3 Zeilen der Datei zuvede.$$$, in der zuvede.exe festh\xe4lt, welche Dateien es "
@@ -539,7 +485,7 @@ TEST(Safe, AJournalThatIsNotTheProgramsMovesNothingAndIsTold) {
     EXPECT_EQ(readFile("M_DATA\\zuv1d9f.tmp"), "beiseite 1");
     EXPECT_EQ(readFile("M_DATA\\zuv1da3.tmp"), "beiseite 2");
     EXPECT_EQ(listItems(dialog, IDC_TEILE).size(), kData.size()) << "the area was not listed";
-    closeProgram(dialog, program, "after the journal");
+    EXPECT_TRUE(closed(program, dialog)) << "after the journal";
 }
 
 TEST(Safe, AJournalOfAMillionLinesIsRefusedAtOnce) {
@@ -585,7 +531,7 @@ TEST(Safe, AJournalOfAMillionLinesIsRefusedAtOnce) {
     EXPECT_LT(took, 5000u) << "the journal was not refused at once";
     std::printf("the journal of a million lines was told %lu ms after the choice\n",
                 static_cast<unsigned long>(took));
-    closeProgram(dialog, program, "after the long journal");
+    EXPECT_TRUE(closed(program, dialog)) << "after the long journal";
 }
 
 TEST(Safe, AJournalNearItsBoundIsFollowedWithinAMoment) {
@@ -624,7 +570,7 @@ TEST(Safe, AJournalNearItsBoundIsFollowedWithinAMoment) {
     EXPECT_LT(took, 5000u) << "the journal was not read within a moment";
     std::printf("the journal of %zu bytes was followed %lu ms after the choice\n", journal.size(),
                 static_cast<unsigned long>(took));
-    closeProgram(dialog, program, "after the journal near its bound");
+    EXPECT_TRUE(closed(program, dialog)) << "after the journal near its bound";
 }
 
 TEST(Safe, TheEmptyNamesAKilledRunLeftGoAtTheNextChoice) {
@@ -649,11 +595,8 @@ TEST(Safe, TheEmptyNamesAKilledRunLeftGoAtTheNextChoice) {
     ASSERT_NE(dialog, nullptr);
     choose(dialog, IDC_LAUFWERK, "M:");
     postChoice(dialog, IDC_DATENBEREICH, "DATA");
-    HWND box = messageBox(program);
-    ASSERT_NE(box, nullptr) << "the killed run was not told";
-    const std::string told = staticTexts(box);
-    closeBox(box);
-    waitIdle(dialog);
+    std::string told;
+    ASSERT_TRUE(readBox(program, dialog, told)) << "the killed run was not told";
     EXPECT_NE(told.find("zuvede.exe wurde w\xe4hrend einer Konvertierung in den Ordner "),
               std::string::npos)
         << told;
@@ -661,7 +604,7 @@ TEST(Safe, TheEmptyNamesAKilledRunLeftGoAtTheNextChoice) {
     EXPECT_EQ(readFile("M_DATA\\0123.epn"), "Teil 0123");
     EXPECT_EQ(filesIn("M_DATA"), (std::vector<std::string>{"0123.epn", "zuv5.tmp"}));
     EXPECT_EQ(readFile("M_DATA\\zuv5.tmp"), "EPN 0011");
-    closeProgram(dialog, program, "after the killed run");
+    EXPECT_TRUE(closed(program, dialog)) << "after the killed run";
 }
 
 TEST(Safe, AFullDriveIsToldWithItsFreeSpace) {
@@ -728,7 +671,7 @@ TEST(Safe, AFullDriveIsToldWithItsFreeSpace) {
     for (const Piece &p : kData)
         EXPECT_EQ(readFile(setUp + "\\M_DATA\\" + p.name + ".epn"), "gut " + p.name) << p.name;
     EXPECT_EQ(caption(dialog), "Kein Teil konvertiert - " + std::string(kTitle));
-    closeProgram(dialog, program, "full drive");
+    EXPECT_TRUE(closed(program, dialog)) << "full drive";
 }
 
 TEST(Safe, PiecesWithoutAFileAreToldByTheCauseAroundThem) {
@@ -788,34 +731,29 @@ TEST(Safe, PiecesWithoutAFileAreToldByTheCauseAroundThem) {
         waitIdle(dialog);
         EXPECT_EQ(caption(dialog), "Kein Teil konvertiert - " + std::string(kTitle)) << c.how;
         setSlowReadOnly(false);
-        closeProgram(dialog, program, c.how);
+        EXPECT_TRUE(closed(program, dialog)) << c.how;
     }
 }
 
 TEST(Safe, NumberedFilesOfPiecesTheListLacksAreTold) {
     // The listing was cut short: the area has two pieces more, whose files
     // "Alle Konvertieren" writes all the same. They are told, not renamed.
-    clearDrives();
-    makeArea('M', "userroot\\storage", "DATA", listingOf(kData));
-    WorkDir work;
-    Program program;
+    Scenario s(kData);
     {
         Env extra("ZUVEDE_FIXTURE_EXTRA", "0900 0901");
-        program.start(programIn(work));
+        ASSERT_TRUE(s.start());
     }
-    HWND dialog = dialogWithArea(program, kTitle);
-    ASSERT_NE(dialog, nullptr);
-    const BoxSeen told = clickAnswering(dialog, IDC_ALLE_KONVERTIEREN, IDOK);
-    EXPECT_NE(told.text.find("Im Ordner " + work.path +
+    const BoxSeen told = clickAnswering(s.dialog, IDC_ALLE_KONVERTIEREN, IDOK);
+    EXPECT_NE(told.text.find("Im Ordner " + s.work.path +
                              "\\M_DATA hat pce2epn.exe 2 Dateien geschrieben, deren Codes zu "
                              "keinem Teil der Teileliste geh\xf6ren"),
               std::string::npos)
         << told.text;
-    waitIdle(dialog);
+    waitIdle(s.dialog);
     EXPECT_EQ(filesIn("M_DATA"), (std::vector<std::string>{"0900.epn", "0901.epn", "AERMEL.epn",
                                                            "RUECKENTEIL.epn", "VORDERTEIL.epn"}));
-    EXPECT_EQ(caption(dialog), "3 Teile konvertiert - " + std::string(kTitle));
-    closeProgram(dialog, program, "cut listing");
+    EXPECT_EQ(caption(s.dialog), "3 Teile konvertiert - " + std::string(kTitle));
+    EXPECT_TRUE(s.close()) << "cut listing";
 }
 
 TEST(Safe, TheChecksBeforeTheRunShowProgressAndAreEndedByACloseRequest) {
@@ -833,62 +771,57 @@ TEST(Safe, TheChecksBeforeTheRunShowProgressAndAreEndedByACloseRequest) {
                                  "fen: ";
     for (const auto &c : cases) {
         SCOPED_TRACE(c.how);
-        clearDrives();
         const std::vector<Piece> pieces = numberedPieces(2000, "T");
-        makeArea('M', "userroot\\storage", "DATA", listingOf(pieces));
-        WorkDir work;
+        Scenario s(pieces);
         makeDirs("M_DATA");
         for (const Piece &p : pieces)
             writeFile("M_DATA\\" + p.code + ".epn", "alt " + p.code);
-        Program program;
-        program.start(programIn(work));
-        HWND dialog = dialogWithArea(program, kTitle);
-        ASSERT_NE(dialog, nullptr);
-        work.clearLog();
-        postClick(dialog, IDC_ALLE_KONVERTIEREN);
-        ASSERT_TRUE(captionShows(dialog, checking, 20000)) << caption(dialog);
-        EXPECT_NE(caption(dialog).find(" von 2000 - " + std::string(kTitle)), std::string::npos)
-            << caption(dialog);
+        ASSERT_TRUE(s.start());
+        s.work.clearLog();
+        postClick(s.dialog, IDC_ALLE_KONVERTIEREN);
+        ASSERT_TRUE(captionShows(s.dialog, checking, 20000)) << caption(s.dialog);
+        EXPECT_NE(caption(s.dialog).find(" von 2000 - " + std::string(kTitle)), std::string::npos)
+            << caption(s.dialog);
         if (c.settingAside) {
             // The journal comes with the first file set aside; the count
             // begins again.
             ASSERT_TRUE(waitFor([]() { return fileExists("M_DATA\\zuvede.$$$"); }))
-                << "no file was set aside: " << caption(dialog);
-            const int first = checkedCount(caption(dialog));
+                << "no file was set aside: " << caption(s.dialog);
+            const int first = checkedCount(caption(s.dialog));
             ASSERT_TRUE(waitFor([&]() {
-                const int n = checkedCount(caption(dialog));
+                const int n = checkedCount(caption(s.dialog));
                 return n >= 0 && n != first;
             })) << "the count did not go on while files were set aside: "
-                << caption(dialog);
+                << caption(s.dialog);
         }
         DWORD took = 0;
-        EXPECT_TRUE(answers(dialog, 2000, took)) << "the dialog did not answer during the checks";
+        EXPECT_TRUE(answers(s.dialog, 2000, took)) << "the dialog did not answer during the checks";
         if (!c.settingAside) {
             ASSERT_FALSE(fileExists("M_DATA\\zuvede.$$$"))
                 << "the names were looked at before the request could come";
         }
         // The count may step once while the request is on its way, and once
         // as it is taken; then the program ends.
-        const int requested = checkedCount(caption(dialog));
-        PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
+        const int requested = checkedCount(caption(s.dialog));
+        PostMessageA(s.dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
         std::vector<int> counts;
         const bool ended = waitFor([&]() {
-            const int n = checkedCount(caption(dialog));
+            const int n = checkedCount(caption(s.dialog));
             if (n >= 0 && n != (counts.empty() ? requested : counts.back()))
                 counts.push_back(n);
-            return WaitForSingleObject(program.process.hProcess, 0) == WAIT_OBJECT_0;
+            return WaitForSingleObject(s.program.process.hProcess, 0) == WAIT_OBJECT_0;
         });
         std::string seen;
         for (const int n : counts)
             seen += " " + std::to_string(n);
-        ASSERT_TRUE(ended) << "the close request was not taken: " << caption(dialog)
+        ASSERT_TRUE(ended) << "the close request was not taken: " << caption(s.dialog)
                            << "; counts after the request at " << requested << ":" << seen;
         EXPECT_LE(counts.size(), 2u)
             << "the count went on after the close request at " << requested << ":" << seen;
         DWORD code = 99;
-        ASSERT_TRUE(program.ended(code, 0));
+        ASSERT_TRUE(s.program.ended(code, 0));
         EXPECT_EQ(code, 0u);
-        EXPECT_TRUE(work.logOf("pce2epn.exe").empty()) << "the converter ran";
+        EXPECT_TRUE(s.work.logOf("pce2epn.exe").empty()) << "the converter ran";
         const std::vector<std::string> files = filesIn("M_DATA");
         EXPECT_EQ(files.size(), pieces.size()) << "a helper file or the journal is left";
         EXPECT_TRUE(asideIn("M_DATA").empty());

@@ -4,6 +4,7 @@
 // keyboard while a tool runs.
 #include "DialogHarness.h"
 #include "RealProgram.h"
+#include "WindowFinder.h"
 #include "WineDriver.h"
 #include "resource.h"
 
@@ -31,12 +32,12 @@ void toForeground(HWND dialog) {
 // focus: while the controls are disabled, it reaches the dialog only when
 // the dialog itself holds the focus.
 void typeEscape() {
-    INPUT keys[2] = {};
-    keys[0].type = INPUT_KEYBOARD;
-    keys[0].ki.wVk = VK_ESCAPE;
-    keys[1] = keys[0];
-    keys[1].ki.dwFlags = KEYEVENTF_KEYUP;
-    SendInput(2, keys, sizeof(INPUT));
+    typeKey(VK_ESCAPE);
+}
+
+// True for a window other than the one `data` is.
+bool otherThan(HWND w, void *data) {
+    return w != static_cast<HWND>(data);
 }
 
 } // namespace
@@ -241,27 +242,22 @@ TEST(Stuck, AnEndedPiecesFileIsNeverTakenForAnotherPiece) {
          "EPN-ANFANG"},
     };
     for (const auto &c : cases) {
-        clearDrives();
-        makeArea('M', "userroot\\storage", "DATA", listingOf(c.pieces));
-        WorkDir work;
+        Scenario s(c.pieces);
         if (c.oldFile) {
             makeDirs("M_DATA");
             writeFile("M_DATA\\0011.epn", "Teil 0011");
         }
-        Program program;
         {
             Env hang("ZUVEDE_FIXTURE_HANG", "0011");
-            program.start(programIn(work));
+            ASSERT_TRUE(s.start()) << c.how;
         }
-        HWND dialog = dialogWithArea(program, kTitle);
-        ASSERT_NE(dialog, nullptr) << c.how;
-        selectLines(dialog, {0, 1});
-        postClick(dialog, c.all ? IDC_ALLE_KONVERTIEREN : IDC_KONVERTIEREN);
+        selectLines(s.dialog, {0, 1});
+        postClick(s.dialog, c.all ? IDC_ALLE_KONVERTIEREN : IDC_KONVERTIEREN);
         // The question about 0011.epn, answered; it may still be there a
         // moment when the next one comes.
         HWND asked = nullptr;
         if (c.oldFile) {
-            asked = messageBox(program);
+            asked = messageBox(s.program);
             ASSERT_NE(asked, nullptr) << c.how << ": no question about 0011.epn";
             PostMessageA(asked, WM_COMMAND, IDC_FRAGE_ERSETZEN, 0);
         }
@@ -276,13 +272,13 @@ TEST(Stuck, AnEndedPiecesFileIsNeverTakenForAnotherPiece) {
         ASSERT_TRUE(waitFor(begun)) << c.how << ": the converter did not begin 0011.epn; "
                                     << filesIn("M_DATA").size() << " files in M_DATA";
         Sleep(500);
-        PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
-        ASSERT_TRUE(captionShows(dialog, ", dann Ende - ")) << c.how << caption(dialog);
-        PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
-        HWND question = boxAfter(program, asked);
+        PostMessageA(s.dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
+        ASSERT_TRUE(captionShows(s.dialog, ", dann Ende - ")) << c.how << caption(s.dialog);
+        PostMessageA(s.dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
+        HWND question = boxAfter(s.program, asked);
         ASSERT_NE(question, nullptr) << c.how << ": no question at the second request";
         PostMessageA(question, WM_COMMAND, IDYES, 0);
-        HWND box = boxAfter(program, question);
+        HWND box = boxAfter(s.program, question);
         ASSERT_NE(box, nullptr) << c.how << ": the ended piece was not told";
         const std::string text = boxText(box);
         EXPECT_NE(text.find("Beim Abbrechen unfertig: Konvertieren Sie das Teil noch einmal."),
@@ -293,7 +289,7 @@ TEST(Stuck, AnEndedPiecesFileIsNeverTakenForAnotherPiece) {
         EXPECT_EQ(text.find("Hilfsnamen"), std::string::npos) << c.how << text;
         closeBox(box);
         DWORD code = 99;
-        ASSERT_TRUE(program.ended(code)) << c.how << ": the program did not end";
+        ASSERT_TRUE(s.program.ended(code)) << c.how << ": the program did not end";
         EXPECT_EQ(filesIn("M_DATA"), (std::vector<std::string>{"0011.epn"})) << c.how;
         EXPECT_EQ(readFile("M_DATA\\0011.epn"), c.left) << c.how;
     }
@@ -328,13 +324,7 @@ TEST(Stuck, CommandsWhileABoxIsOpenAreDropped) {
     for (int i = 0; i < 50; ++i)
         ASSERT_TRUE(answers(dialog, kWaitMs, took)) << "the program stopped answering";
     Sleep(1000);
-    int boxes = 0;
-    for (HWND w = GetTopWindow(nullptr); w != nullptr; w = GetNextWindow(w, GW_HWNDNEXT)) {
-        DWORD pid = 0;
-        GetWindowThreadProcessId(w, &pid);
-        if (pid == program.process.dwProcessId && IsWindowVisible(w) && w != dialog)
-            ++boxes;
-    }
+    const int boxes = countWindowsOf(program.process.dwProcessId, otherThan, dialog);
     EXPECT_EQ(boxes, 1);
     EXPECT_TRUE(work.log().empty()) << "a command ran while the box was open";
     closeBox(box);
@@ -358,23 +348,16 @@ TEST(Stuck, CommandsWhileABoxIsOpenAreDropped) {
 }
 
 TEST(Stuck, CodesThatWouldChangeTheConvertersLineAreNotConverted) {
-    clearDrives();
-    makeArea('M', "userroot\\storage", "CODES",
-             listingOf({{"GUT", "0010"},
-                        {"BLANK", "01 1"},
-                        {"OPTION", " -a1"},
-                        {"PFAD", "..\\1"},
-                        {"STROM", "ab:1"}}));
-    WorkDir work;
-    Program program;
-    program.start(programIn(work));
-    HWND dialog = program.window(kTitle);
-    ASSERT_NE(dialog, nullptr);
-    choose(dialog, IDC_LAUFWERK, "M:");
-    choose(dialog, IDC_DATENBEREICH, "CODES");
-    selectLines(dialog, {0, 1, 2, 3, 4});
-    postClick(dialog, IDC_KONVERTIEREN);
-    HWND box = messageBox(program);
+    Scenario s({{"GUT", "0010"},
+                {"BLANK", "01 1"},
+                {"OPTION", " -a1"},
+                {"PFAD", "..\\1"},
+                {"STROM", "ab:1"}},
+               "CODES");
+    ASSERT_TRUE(s.start());
+    selectLines(s.dialog, {0, 1, 2, 3, 4});
+    postClick(s.dialog, IDC_KONVERTIEREN);
+    HWND box = messageBox(s.program);
     ASSERT_NE(box, nullptr);
     const std::string text = boxText(box);
     for (const char *told :
@@ -384,105 +367,84 @@ TEST(Stuck, CodesThatWouldChangeTheConvertersLineAreNotConverted) {
           "\r\nPFAD\t..\\1\tCode ung\xfcltig\t\r\n", "\r\nSTROM\tab:1\tCode ung\xfcltig\t\r\n"})
         EXPECT_NE(text.find(told), std::string::npos) << told << " in\n" << text;
     closeBox(box);
-    waitIdle(dialog);
-    EXPECT_EQ(work.logOf("pce2epn.exe"),
+    waitIdle(s.dialog);
+    EXPECT_EQ(s.work.logOf("pce2epn.exe"),
               (std::vector<std::string>{"pce2epn.exe M:CODES 001 1 .\\M_CODES\\"}));
     EXPECT_EQ(filesIn("M_CODES"), (std::vector<std::string>{"GUT.epn"}));
     EXPECT_FALSE(fileExists("1.epn"));
-    PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
-    DWORD code = 99;
-    EXPECT_TRUE(program.ended(code));
+    EXPECT_TRUE(s.close());
 }
 
 TEST(Stuck, AScratchFileHeldOpenAMomentIsDeletedAfterAWhile) {
     for (const bool interpreter : {true, false}) {
-        clearDrives();
-        makeArea('M', "userroot\\storage", "DATA", listingOf(numberedPieces(3, "T")));
-        WorkDir work;
+        Scenario s(numberedPieces(3, "T"));
         if (!interpreter)
             DeleteFileA("command.com");
-        Program program;
         {
             // A child of the listing tool holds its output 0.8 s longer.
             Env hold("ZUVEDE_FIXTURE_HOLD_MS", "800");
-            program.start(programIn(work));
+            ASSERT_TRUE(s.start());
         }
-        HWND dialog = dialogWithArea(program, kTitle);
-        ASSERT_NE(dialog, nullptr);
-        EXPECT_EQ(listItems(dialog, IDC_TEILE).size(), 3u) << interpreter;
+        EXPECT_EQ(listItems(s.dialog, IDC_TEILE).size(), 3u) << interpreter;
         EXPECT_FALSE(fileExists("tmp.$$$")) << interpreter;
-        EXPECT_EQ(messageBox(program, 300), nullptr) << interpreter;
+        EXPECT_EQ(messageBox(s.program, 300), nullptr) << interpreter;
         DWORD code = 99;
-        EXPECT_FALSE(program.ended(code, 0)) << interpreter << ": ended with code " << code;
-        PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
-        EXPECT_TRUE(program.ended(code));
+        EXPECT_FALSE(s.program.ended(code, 0)) << interpreter << ": ended with code " << code;
+        PostMessageA(s.dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
+        EXPECT_TRUE(s.program.ended(code));
     }
 }
 
 TEST(Stuck, AConverterThatCannotStartLeavesTheDialogAsItWas) {
-    clearDrives();
-    makeArea('M', "userroot\\storage", "DATA", listingOf(numberedPieces(3, "T")));
-    WorkDir work;
+    Scenario s(numberedPieces(3, "T"));
     DeleteFileA("command.com");
     DeleteFileA("pce2epn.exe");
-    Program program;
-    program.start(programIn(work));
-    HWND dialog = dialogWithArea(program, kTitle);
-    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(s.start());
     for (const int button : {IDC_KONVERTIEREN, IDC_ALLE_KONVERTIEREN}) {
-        selectLines(dialog, {0, 1});
-        postClick(dialog, button);
-        HWND box = messageBox(program);
+        selectLines(s.dialog, {0, 1});
+        postClick(s.dialog, button);
+        HWND box = messageBox(s.program);
         ASSERT_NE(box, nullptr) << button;
         EXPECT_NE(
             staticTexts(box).find("Das Programm pce2epn.exe wurde nicht gefunden (Windows-Fehler "),
             std::string::npos)
             << staticTexts(box);
         closeBox(box);
-        waitIdle(dialog);
-        EXPECT_EQ(messageBox(program, 300), nullptr) << button << ": told twice";
+        waitIdle(s.dialog);
+        EXPECT_EQ(messageBox(s.program, 300), nullptr) << button << ": told twice";
         for (const int id :
              {IDC_LAUFWERK, IDC_DATENBEREICH, IDC_TEILE, IDC_KONVERTIEREN, IDC_ALLE_KONVERTIEREN})
-            EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog, id))) << button << ": control " << id;
-        EXPECT_EQ(caption(dialog), "Kein Teil konvertiert - " + std::string(kTitle)) << button;
+            EXPECT_TRUE(IsWindowEnabled(GetDlgItem(s.dialog, id))) << button << ": control " << id;
+        EXPECT_EQ(caption(s.dialog), "Kein Teil konvertiert - " + std::string(kTitle)) << button;
         // Not busy any more: the next action runs.
-        choose(dialog, IDC_DATENBEREICH, "DATA");
-        EXPECT_EQ(caption(dialog), kTitle) << button;
-        EXPECT_EQ(listItems(dialog, IDC_TEILE).size(), 3u) << button;
+        choose(s.dialog, IDC_DATENBEREICH, "DATA");
+        EXPECT_EQ(caption(s.dialog), kTitle) << button;
+        EXPECT_EQ(listItems(s.dialog, IDC_TEILE).size(), 3u) << button;
     }
-    PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
-    DWORD code = 99;
-    EXPECT_TRUE(program.ended(code));
+    EXPECT_TRUE(s.close());
 }
 
 TEST(Stuck, TheInterpreterIsLookedForOncePerAction) {
-    clearDrives();
-    makeArea('M', "userroot\\storage", "DATA", listingOf(numberedPieces(3, "T")));
-    WorkDir work;
-    const std::string saved = work.path + "\\command.bak";
+    Scenario s(numberedPieces(3, "T"));
+    const std::string saved = s.work.path + "\\command.bak";
     ASSERT_TRUE(MoveFileA("command.com", saved.c_str()));
-    Program program;
     {
         // The first converter run puts command.com back into the program's
         // folder: the rest of the click still starts the converter itself.
-        Env restore("ZUVEDE_FIXTURE_RESTORE", saved + "|" + work.path + "\\command.com");
-        program.start(programIn(work));
+        Env restore("ZUVEDE_FIXTURE_RESTORE", saved + "|" + s.work.path + "\\command.com");
+        ASSERT_TRUE(s.start());
     }
-    HWND dialog = dialogWithArea(program, kTitle);
-    ASSERT_NE(dialog, nullptr);
-    work.clearLog();
-    selectLines(dialog, {0, 1, 2});
-    click(dialog, IDC_KONVERTIEREN);
-    EXPECT_EQ(work.logOf("pce2epn.exe").size(), 3u);
-    EXPECT_TRUE(work.logOf("command.com").empty()) << "the interpreter was looked for again";
+    s.work.clearLog();
+    selectLines(s.dialog, {0, 1, 2});
+    click(s.dialog, IDC_KONVERTIEREN);
+    EXPECT_EQ(s.work.logOf("pce2epn.exe").size(), 3u);
+    EXPECT_TRUE(s.work.logOf("command.com").empty()) << "the interpreter was looked for again";
     EXPECT_TRUE(fileExists("command.com"));
     // The next action looks for it again, and finds it.
-    work.clearLog();
-    clickAnswering(dialog, IDC_KONVERTIEREN, IDC_FRAGE_ERSETZEN);
-    EXPECT_EQ(work.logOf("command.com").size(), 3u);
-    PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
-    DWORD code = 99;
-    EXPECT_TRUE(program.ended(code));
+    s.work.clearLog();
+    clickAnswering(s.dialog, IDC_KONVERTIEREN, IDC_FRAGE_ERSETZEN);
+    EXPECT_EQ(s.work.logOf("command.com").size(), 3u);
+    EXPECT_TRUE(s.close());
 }
 
 namespace {
@@ -551,7 +513,5 @@ TEST(Stuck, TheArrowKeysDuringARunLeaveTheFocusOnItsControl) {
         EXPECT_EQ(focusOf(dialog), GetDlgItem(dialog, c.focus))
             << c.what << ": the focus did not come back";
     }
-    PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
-    DWORD code = 99;
-    EXPECT_TRUE(program.ended(code));
+    EXPECT_TRUE(closed(program, dialog));
 }

@@ -23,9 +23,6 @@
 
 namespace {
 
-const std::vector<Piece> kData = {
-    {"VORDERTEIL", "0123"}, {"RUECKENTEIL", "0459"}, {"AERMEL", "0007"}};
-
 // The button's calls, one line each ("open", "state normal", "value 1/3",
 // "close"), with the dialog's caption, without the title, as it was at each,
 // and the calls that named a window other than the dialog. The thread that
@@ -272,16 +269,6 @@ BoxesSeen answerBoxes(HWND dialog, Recorder &r, const std::function<void()> &act
     return seen;
 }
 
-// The dialog with the area M:DATA chosen; nullptr when it did not open.
-HWND dialogWithData() {
-    HWND dialog = openDialog();
-    if (dialog == nullptr)
-        return nullptr;
-    chooseDirect(dialog, IDC_LAUFWERK, "M:");
-    chooseDirect(dialog, IDC_DATENBEREICH, "DATA");
-    return dialog;
-}
-
 const std::vector<std::string> kNone;
 
 } // namespace
@@ -322,7 +309,7 @@ TEST(Taskbar, ARunShowsHowFarItIsAndEndsWithThePlainButton) {
         clearDrives();
         makeArea('M', "userroot\\storage", "DATA", listingOf(kData));
         WorkDir work;
-        HWND dialog = dialogWithData();
+        HWND dialog = openDialogWithArea();
         ASSERT_NE(dialog, nullptr);
         RecordedButton button(dialog);
         selectLines(dialog, c.lines);
@@ -363,7 +350,7 @@ TEST(Taskbar, ARunWithFailuresIsRedWhileItsReportStandsThenPlain) {
         clearDrives();
         makeArea('M', "userroot\\storage", "DATA", listingOf(kData));
         WorkDir work;
-        HWND dialog = dialogWithData();
+        HWND dialog = openDialogWithArea();
         ASSERT_NE(dialog, nullptr);
         RecordedButton button(dialog);
         RealBoxes boxes;
@@ -414,7 +401,7 @@ TEST(Taskbar, AQuestionPausesTheRunUntilItIsAnswered) {
         makeDirs("M_DATA");
         for (const Piece &p : kData)
             writeFile("M_DATA\\" + p.name + ".epn", "alt");
-        HWND dialog = dialogWithData();
+        HWND dialog = openDialogWithArea();
         ASSERT_NE(dialog, nullptr);
         RecordedButton button(dialog);
         RealBoxes boxes;
@@ -446,7 +433,7 @@ TEST(Taskbar, AQuestionDuringTheConverterPausesItsCountAndTheRunGoesOn) {
     makeArea('M', "userroot\\storage", "DATA", listingOf(kData));
     WorkDir work;
     const std::string gate = work.path + "\\gate";
-    HWND dialog = dialogWithData();
+    HWND dialog = openDialogWithArea();
     ASSERT_NE(dialog, nullptr);
     RecordedButton button(dialog);
     RealBoxes boxes;
@@ -487,7 +474,7 @@ TEST(Taskbar, TheChecksOfManyFilesShowTheirCount) {
     makeDirs("M_DATA");
     for (const Piece &p : pieces)
         writeFile("M_DATA\\" + p.code + ".epn", "alt " + p.code);
-    HWND dialog = dialogWithData();
+    HWND dialog = openDialogWithArea();
     ASSERT_NE(dialog, nullptr);
     RecordedButton button(dialog);
     std::atomic<bool> counted(false);
@@ -523,7 +510,7 @@ TEST(Taskbar, WithoutTheInterfaceNothingChanges) {
     clearDrives();
     makeArea('M', "userroot\\storage", "DATA", listingOf(kData));
     WorkDir work;
-    HWND dialog = dialogWithData();
+    HWND dialog = openDialogWithArea();
     ASSERT_NE(dialog, nullptr);
     RecordedButton button(dialog);
     button.r.available = false;

@@ -12,27 +12,6 @@
 #include <string>
 #include <vector>
 
-namespace {
-
-// The dialog of a program started in `work` with the environment `knob` =
-// `value`, with M:DATA of three pieces listed; nullptr when it did not come.
-HWND programWith(Program &program, const WorkDir &work, const char *knob,
-                 const std::string &value) {
-    {
-        Env env(knob, value);
-        program.start(programIn(work));
-    }
-    return dialogWithArea(program, kTitle);
-}
-
-void closeProgram(Program &program, HWND dialog) {
-    PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
-    DWORD code = 99;
-    EXPECT_TRUE(program.ended(code)) << "the program did not end";
-}
-
-} // namespace
-
 TEST(Tools, AConvertersChildWritesThePieceFilesAfterTheConverterHasEnded) {
     // The converter ends at once; its child writes the files 1.5 s later.
     struct {
@@ -46,25 +25,24 @@ TEST(Tools, AConvertersChildWritesThePieceFilesAfterTheConverterHasEnded) {
         {"Alle Konvertieren", true, true, {"T-0001.epn", "T-0002.epn", "T-0003.epn"}},
     };
     for (const auto &c : cases) {
-        clearDrives();
-        makeArea('M', "userroot\\storage", "DATA", listingOf(numberedPieces(3, "T")));
-        WorkDir work;
+        Scenario s(numberedPieces(3, "T"));
         if (!c.interpreter)
             DeleteFileA("command.com");
-        Program program;
-        HWND dialog = programWith(program, work, "ZUVEDE_FIXTURE_CHILD_MS", "1500");
-        ASSERT_NE(dialog, nullptr) << c.how;
-        selectLines(dialog, {0, 1});
+        {
+            Env env("ZUVEDE_FIXTURE_CHILD_MS", "1500");
+            ASSERT_TRUE(s.start()) << c.how;
+        }
+        selectLines(s.dialog, {0, 1});
         // A box (a piece told as without a file) fails the click.
-        click(dialog, c.all ? IDC_ALLE_KONVERTIEREN : IDC_KONVERTIEREN);
-        waitIdle(dialog);
+        click(s.dialog, c.all ? IDC_ALLE_KONVERTIEREN : IDC_KONVERTIEREN);
+        waitIdle(s.dialog);
         EXPECT_EQ(filesIn("M_DATA"), c.files) << c.how;
         EXPECT_EQ(readFile("M_DATA\\T-0002.epn"), "EPN M:DATA 0002\r\n") << c.how;
-        EXPECT_EQ(caption(dialog),
+        EXPECT_EQ(caption(s.dialog),
                   std::to_string(c.files.size()) + " Teile konvertiert - " + kTitle)
             << c.how;
-        EXPECT_EQ(work.logOf("pce2epn.exe").size(), c.all ? 1u : 2u) << c.how;
-        closeProgram(program, dialog);
+        EXPECT_EQ(s.work.logOf("pce2epn.exe").size(), c.all ? 1u : 2u) << c.how;
+        EXPECT_TRUE(s.close()) << "the program did not end";
     }
 }
 
@@ -72,51 +50,45 @@ TEST(Tools, AListingToolsChildPrintsTheWholeListing) {
     // The listing tool ends at once; its child prints the listing 1.5 s later
     // into the scratch file it inherited.
     for (const bool interpreter : {true, false}) {
-        clearDrives();
-        makeArea('M', "userroot\\storage", "DATA", listingOf(numberedPieces(3, "T")));
-        WorkDir work;
+        Scenario s(numberedPieces(3, "T"));
         if (!interpreter)
             DeleteFileA("command.com");
-        Program program;
-        HWND dialog = programWith(program, work, "ZUVEDE_FIXTURE_LISTING_CHILD_MS", "1500");
-        ASSERT_NE(dialog, nullptr) << interpreter;
-        EXPECT_EQ(listItems(dialog, IDC_TEILE).size(), 3u) << interpreter;
+        {
+            Env env("ZUVEDE_FIXTURE_LISTING_CHILD_MS", "1500");
+            ASSERT_TRUE(s.start()) << interpreter;
+        }
+        EXPECT_EQ(listItems(s.dialog, IDC_TEILE).size(), 3u) << interpreter;
         EXPECT_FALSE(fileExists("tmp.$$$")) << interpreter;
-        closeProgram(program, dialog);
+        EXPECT_TRUE(s.close()) << "the program did not end";
     }
 }
 
 TEST(Tools, AFirstCloseRequestWhileTheConvertersChildWorksEndsTheProgramAfterThePiece) {
-    clearDrives();
-    makeArea('M', "userroot\\storage", "DATA", listingOf(numberedPieces(3, "T")));
-    WorkDir work;
+    Scenario s(numberedPieces(3, "T"));
     // The converter's child writes once the test has made the gate file.
-    const std::string gate = work.path + "\\gate";
-    Program program;
+    const std::string gate = s.work.path + "\\gate";
     {
         Env child("ZUVEDE_FIXTURE_CHILD_MS", "0");
         Env held("ZUVEDE_FIXTURE_CHILD_GATE", gate);
-        program.start(programIn(work));
+        ASSERT_TRUE(s.start());
     }
-    HWND dialog = dialogWithArea(program, kTitle);
-    ASSERT_NE(dialog, nullptr);
-    selectLines(dialog, {0, 1});
-    postClick(dialog, IDC_KONVERTIEREN);
-    ASSERT_TRUE(captionShows(dialog, "Konvertieren: 1 von 2")) << caption(dialog);
+    selectLines(s.dialog, {0, 1});
+    postClick(s.dialog, IDC_KONVERTIEREN);
+    ASSERT_TRUE(captionShows(s.dialog, "Konvertieren: 1 von 2")) << caption(s.dialog);
     // The converter has left the piece to its child, which waits at the gate.
-    ASSERT_TRUE(waitFor([&work]() { return !work.logOf("pce2epn.exe child").empty(); }))
-        << "the converter's child did not start; the caption says " << caption(dialog);
-    ASSERT_EQ(work.logOf("pce2epn.exe").size(), 1u);
+    ASSERT_TRUE(waitFor([&s]() { return !s.work.logOf("pce2epn.exe child").empty(); }))
+        << "the converter's child did not start; the caption says " << caption(s.dialog);
+    ASSERT_EQ(s.work.logOf("pce2epn.exe").size(), 1u);
     ASSERT_FALSE(fileExists("M_DATA\\0001.epn")) << "the child wrote before the gate";
-    PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
-    EXPECT_TRUE(captionShows(dialog, "Konvertieren: 1 von 2, dann Ende")) << caption(dialog);
+    PostMessageA(s.dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
+    EXPECT_TRUE(captionShows(s.dialog, "Konvertieren: 1 von 2, dann Ende")) << caption(s.dialog);
     writeFile(gate, "");
     DWORD code = 99;
-    ASSERT_TRUE(program.ended(code)) << "the program did not end after the piece";
+    ASSERT_TRUE(s.program.ended(code)) << "the program did not end after the piece";
     EXPECT_EQ(code, 0u);
     EXPECT_EQ(filesIn("M_DATA"), (std::vector<std::string>{"T-0001.epn"}));
-    EXPECT_EQ(work.logOf("pce2epn.exe").size(), 1u) << "the next piece ran";
-    EXPECT_TRUE(noneLeft(work.path + "\\pce2epn.exe", 0));
+    EXPECT_EQ(s.work.logOf("pce2epn.exe").size(), 1u) << "the next piece ran";
+    EXPECT_TRUE(noneLeft(s.work.path + "\\pce2epn.exe", 0));
 }
 
 TEST(Tools, EndingTheConverterIsToldAtOnceAndLeavesNothingRunning) {
@@ -130,34 +102,33 @@ TEST(Tools, EndingTheConverterIsToldAtOnceAndLeavesNothingRunning) {
         {"the converter's child hangs", "ZUVEDE_FIXTURE_CHILD_MS", "600000", true},
     };
     for (const auto &c : cases) {
-        clearDrives();
-        makeArea('M', "userroot\\storage", "DATA", listingOf(numberedPieces(3, "T")));
-        WorkDir work;
-        const std::string converter = work.path + "\\pce2epn.exe";
-        Program program;
-        HWND dialog = programWith(program, work, c.knob, c.value);
-        ASSERT_NE(dialog, nullptr) << c.how;
-        selectLines(dialog, {0, 1});
-        postClick(dialog, IDC_KONVERTIEREN);
-        ASSERT_TRUE(captionShows(dialog, "Konvertieren: 1 von 2")) << c.how;
+        Scenario s(numberedPieces(3, "T"));
+        const std::string converter = s.work.path + "\\pce2epn.exe";
+        {
+            Env env(c.knob, c.value);
+            ASSERT_TRUE(s.start()) << c.how;
+        }
+        selectLines(s.dialog, {0, 1});
+        postClick(s.dialog, IDC_KONVERTIEREN);
+        ASSERT_TRUE(captionShows(s.dialog, "Konvertieren: 1 von 2")) << c.how;
         // The converter that leaves its work to a child runs beside it a
         // moment: one process is the child's only once the child has started.
         ASSERT_TRUE(waitFor([&]() {
-            return (!c.child || !work.logOf("pce2epn.exe child").empty()) &&
+            return (!c.child || !s.work.logOf("pce2epn.exe child").empty()) &&
                    processesOf(converter) == 1;
         })) << c.how
             << ": " << processesOf(converter) << " processes of the converter run";
-        PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
-        ASSERT_TRUE(captionShows(dialog, ", dann Ende - ")) << c.how << caption(dialog);
-        PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
-        HWND question = messageBox(program);
+        PostMessageA(s.dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
+        ASSERT_TRUE(captionShows(s.dialog, ", dann Ende - ")) << c.how << caption(s.dialog);
+        PostMessageA(s.dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
+        HWND question = messageBox(s.program);
         ASSERT_NE(question, nullptr) << c.how << ": no question at the second request";
         PostMessageA(question, WM_COMMAND, IDYES, 0);
         // Under Wine a box takes 2 s to go after its answer, whatever it
         // asked: the time counts from its end.
         ASSERT_TRUE(boxGone(question)) << c.how << ": the question stays";
         const DWORD answered = GetTickCount();
-        HWND box = boxAfter(program, question);
+        HWND box = boxAfter(s.program, question);
         const DWORD took = GetTickCount() - answered;
         ASSERT_NE(box, nullptr) << c.how << ": the ended piece was not told";
         EXPECT_LT(took, 1000u) << c.how << ": told " << took << " ms after the question";
@@ -167,7 +138,7 @@ TEST(Tools, EndingTheConverterIsToldAtOnceAndLeavesNothingRunning) {
         EXPECT_EQ(processesOf(converter), 0) << c.how << ": runs on after the report";
         closeBox(box);
         DWORD code = 99;
-        ASSERT_TRUE(program.ended(code)) << c.how << ": the program did not end";
+        ASSERT_TRUE(s.program.ended(code)) << c.how << ": the program did not end";
         EXPECT_TRUE(filesIn("M_DATA").empty()) << c.how;
     }
 }
@@ -280,6 +251,6 @@ TEST(Tools, AllKonvertierenWithNoPieceInTheListRunsNothingAndSaysWhy) {
         EXPECT_TRUE(work.log().empty()) << c.how << ": " << work.log().front();
         EXPECT_TRUE(foldersIn(".").empty()) << c.how << ": a folder was made";
         EXPECT_EQ(caption(dialog), kTitle) << c.how;
-        closeProgram(program, dialog);
+        EXPECT_TRUE(closed(program, dialog)) << "the program did not end";
     }
 }

@@ -21,28 +21,6 @@ namespace {
 const std::vector<Piece> kCode = {{"AERMEL", "0003"}, {"0003", "0105"}};
 const int kAermel = 0;
 
-// The files of a folder whose names the program chose: "zuv", hexadecimal
-// digits, ".tmp".
-std::vector<std::string> asideIn(const std::string &dir) {
-    std::vector<std::string> aside;
-    for (const std::string &f : filesIn(dir))
-        if (f.size() >= 8 && f.size() <= 11 && lstrcmpiA(f.substr(0, 3).c_str(), "zuv") == 0 &&
-            lstrcmpiA(f.substr(f.size() - 4).c_str(), ".tmp") == 0)
-            aside.push_back(f);
-    return aside;
-}
-
-// The program's dialog with the area CODE of drive M: listed; nullptr when
-// the dialog did not come.
-HWND dialogWithCode(const Program &program) {
-    HWND dialog = program.window(kTitle);
-    if (dialog == nullptr)
-        return nullptr;
-    choose(dialog, IDC_LAUFWERK, "M:");
-    choose(dialog, IDC_DATENBEREICH, "CODE");
-    return dialog;
-}
-
 // Copy A converts AERMEL; its converter waits at `gate`, PRECIOUS aside.
 // Its dialog; nullptr, and a failure naming what was seen, when it did not
 // get there.
@@ -52,7 +30,7 @@ HWND convertingAtTheGate(Program &a, const std::string &exe, const WorkDir &work
         Env held("ZUVEDE_FIXTURE_CONVERTER_GATE", gate);
         a.start(exe);
     }
-    HWND dialog = dialogWithCode(a);
+    HWND dialog = dialogWithArea(a, kTitle, "CODE");
     if (dialog == nullptr) {
         ADD_FAILURE() << "copy A's dialog did not come";
         return nullptr;
@@ -116,11 +94,8 @@ TEST(TwoCopies, WhileOneConvertsTheOtherNeitherPutsBackNorConvertsThere) {
     };
     for (const auto &c : told) {
         SCOPED_TRACE(c.how);
-        HWND box = messageBox(b);
-        ASSERT_NE(box, nullptr) << "copy B said nothing";
-        const std::string text = staticTexts(box);
-        closeBox(box);
-        waitIdle(dialogB);
+        std::string text;
+        ASSERT_TRUE(readBox(b, dialogB, text)) << "copy B said nothing";
         EXPECT_NE(text.find(busyFolder), std::string::npos) << text;
         EXPECT_NE(text.find(c.expected), std::string::npos) << text;
         EXPECT_EQ(text.find("abgebrochen"), std::string::npos) << text;
@@ -197,11 +172,8 @@ TEST(TwoCopies, AKilledCopysFolderIsNoLongerHeld) {
             writeFile("M_CODE\\zuvede.lck", "");
         }
         postChoice(dialogB, IDC_DATENBEREICH, "CODE");
-        HWND box = messageBox(b);
-        ASSERT_NE(box, nullptr) << "the killed run was not told";
-        const std::string text = staticTexts(box);
-        closeBox(box);
-        waitIdle(dialogB);
+        std::string text;
+        ASSERT_TRUE(readBox(b, dialogB, text)) << "the killed run was not told";
         EXPECT_NE(text.find("zuvede.exe wurde w\xe4hrend einer Konvertierung in den Ordner "),
                   std::string::npos)
             << text;
@@ -217,8 +189,6 @@ TEST(TwoCopies, AKilledCopysFolderIsNoLongerHeld) {
         EXPECT_EQ(caption(dialogB), "1 Teil konvertiert - " + std::string(kTitle));
         EXPECT_EQ(filesIn("M_CODE"), (std::vector<std::string>{"0003.epn", "AERMEL.epn"}));
         EXPECT_EQ(readFile("M_CODE\\0003.epn"), "PRECIOUS");
-        PostMessageA(dialogB, WM_SYSCOMMAND, SC_CLOSE, 0);
-        DWORD code = 99;
-        EXPECT_TRUE(b.ended(code)) << "copy B did not end";
+        EXPECT_TRUE(closed(b, dialogB)) << "copy B did not end";
     }
 }
