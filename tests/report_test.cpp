@@ -652,12 +652,21 @@ TEST(Report, KopierenWaitsWhileAnotherProgramHoldsTheClipboard) {
     ASSERT_TRUE(longer.held) << "the test could not open the clipboard";
     PostMessageA(r.report, WM_COMMAND, MAKEWPARAM(IDC_BERICHT_KOPIEREN, BN_CLICKED),
                  LPARAM(GetDlgItem(r.report, IDC_BERICHT_KOPIEREN)));
-    // Posted after the click, so handled while the copy waits, if it is
-    // handled at all before the copy ends.
-    PostMessageA(r.report, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
-    const bool maximised = waitFor([&]() { return IsZoomed(r.report) != FALSE; });
+    // A Tab, posted after the click, so handled while the copy waits, if it
+    // is handled at all before the copy ends: the focus moves on. (The focus
+    // is read without a message, and a Tab needs no window manager, as a
+    // maximised window under Xvfb would.)
+    const DWORD thread = GetWindowThreadProcessId(r.report, nullptr);
+    const auto focus = [&]() {
+        GUITHREADINFO info = {};
+        info.cbSize = sizeof info;
+        return GetGUIThreadInfo(thread, &info) ? info.hwndFocus : nullptr;
+    };
+    const HWND before = focus();
+    PostMessageA(before != nullptr ? before : r.report, WM_KEYDOWN, VK_TAB, 0);
+    const bool served = waitFor([&]() { return focus() != before; });
     const bool stillHeld = WaitForSingleObject(holder, 0) == WAIT_TIMEOUT;
-    EXPECT_TRUE(maximised) << "the report did not answer while the copy waited";
+    EXPECT_TRUE(served) << "the report did not answer while the copy waited";
     EXPECT_TRUE(stillHeld) << "the report answered only once the clipboard was free again";
     HWND box = boxAfter(r.program, r.report);
     const bool boxWhileHeld = WaitForSingleObject(holder, 0) == WAIT_TIMEOUT;
