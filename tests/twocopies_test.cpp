@@ -282,3 +282,60 @@ TEST(TwoCopies, TheHoldHoldsWhateverStandsAtTheHoldsName) {
         SetFileAttributesA("M_CODE\\zuvede.lck", FILE_ATTRIBUTE_NORMAL);
     }
 }
+
+TEST(TwoCopies, WhileOneAsksBeforeConvertingAgainTheOtherConvertsNothingThere) {
+    // Copy A is asked whether to replace AERMEL.epn; while the question
+    // waits, copy B converts AERMEL too. B is told and changes nothing;
+    // A's answer then converts as ever, and B converts once A is done.
+    clearDrives();
+    makeArea('M', "userroot\\storage", "CODE", listingOf(kCode));
+    WorkDir work;
+    makeDirs("M_CODE");
+    writeFile("M_CODE\\0003.epn", "PRECIOUS");
+    writeFile("M_CODE\\AERMEL.epn", "OLD AERMEL");
+    const std::string exe = programIn(work);
+    Program a;
+    a.start(exe);
+    HWND dialogA = dialogWithCode(a);
+    ASSERT_NE(dialogA, nullptr);
+    selectLines(dialogA, {kAermel});
+    postClick(dialogA, IDC_KONVERTIEREN);
+    HWND question = messageBox(a);
+    ASSERT_NE(question, nullptr) << "copy A did not ask";
+    ASSERT_NE(staticTexts(question).find("Was m\xf6"
+                                         "chten Sie tun?"),
+              std::string::npos)
+        << staticTexts(question);
+
+    Program b;
+    b.start(exe);
+    HWND dialogB = dialogWithCode(b);
+    ASSERT_NE(dialogB, nullptr);
+    selectLines(dialogB, {kAermel});
+    const BoxSeen told = clickAnswering(dialogB, IDC_KONVERTIEREN, IDOK);
+    EXPECT_NE(told.text.find("konvertiert gerade ein anderes zuvede.exe"), std::string::npos)
+        << told.caption << ": " << told.text;
+    EXPECT_TRUE(work.logOf("pce2epn.exe").empty()) << "copy B ran the converter";
+    EXPECT_EQ(asideIn("M_CODE"), std::vector<std::string>{}) << "copy B set a file aside";
+    EXPECT_EQ(readFile("M_CODE\\0003.epn"), "PRECIOUS");
+    EXPECT_EQ(readFile("M_CODE\\AERMEL.epn"), "OLD AERMEL");
+
+    PostMessageA(question, WM_COMMAND, IDC_FRAGE_ERSETZEN, 0);
+    EXPECT_TRUE(boxGone(question)) << "copy A's question stays after its answer";
+    EXPECT_TRUE(captionIs(dialogA, "1 Teil konvertiert - " + std::string(kTitle)))
+        << caption(dialogA);
+    waitIdle(dialogA);
+    EXPECT_EQ(readFile("M_CODE\\0003.epn"), "PRECIOUS");
+    EXPECT_EQ(readFile("M_CODE\\AERMEL.epn"), "EPN M:CODE 0003\r\n");
+
+    clickAnswering(dialogB, IDC_KONVERTIEREN, IDC_FRAGE_ERSETZEN);
+    EXPECT_EQ(caption(dialogB), "1 Teil konvertiert - " + std::string(kTitle));
+    EXPECT_EQ(work.logOf("pce2epn.exe").size(), 2u);
+    EXPECT_EQ(filesIn("M_CODE"), (std::vector<std::string>{"0003.epn", "AERMEL.epn"}));
+    EXPECT_EQ(readFile("M_CODE\\0003.epn"), "PRECIOUS");
+    PostMessageA(dialogA, WM_SYSCOMMAND, SC_CLOSE, 0);
+    PostMessageA(dialogB, WM_SYSCOMMAND, SC_CLOSE, 0);
+    DWORD code = 99;
+    EXPECT_TRUE(a.ended(code)) << "copy A did not end";
+    EXPECT_TRUE(b.ended(code)) << "copy B did not end";
+}
