@@ -774,11 +774,18 @@ std::string reportText(HWND report) {
     }
     const std::string copied = clipboardText();
     // What the window shows is what it copies: its list's rows are the
-    // copy's lines after the heading, cell by cell.
-    const size_t heading = copied.find("\r\n");
-    if (heading != std::string::npos) {
-        EXPECT_EQ(reportCells(report), copied.substr(heading + 2))
+    // copy's lines after the columns' titles, up to the blank line before
+    // the steps, cell by cell.
+    const std::string titles = "\r\nTeil\tCode\tGrund\tDatei\r\n";
+    const size_t rows = copied.find(titles);
+    if (rows != std::string::npos) {
+        const size_t from = rows + titles.size();
+        const size_t blank = copied.find("\r\n\r\n", from);
+        const size_t to = blank == std::string::npos ? copied.size() : blank + 2;
+        EXPECT_EQ(reportCells(report), copied.substr(from, to - from))
             << "the report's list shows other cells than it copies";
+    } else if (!copied.empty()) {
+        ADD_FAILURE() << "the copy has no columns' titles: " << copied;
     }
     return copied;
 }

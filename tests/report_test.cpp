@@ -356,7 +356,7 @@ TEST(Report, NichtKonvertierteAuswaehlenSelectsExactlyTheReportedPieces) {
     HWND report = reportWindow(program);
     ASSERT_NE(report, nullptr);
     const std::vector<std::string> lines = linesOf(reportText(report));
-    EXPECT_EQ(lines.size(), 7u) << reportText(report);
+    EXPECT_EQ(lines.size(), 8u) << reportText(report);
     work.clearLog();
     closeBy(report, CLOSE_BUTTON, IDC_BERICHT_AUSWAEHLEN);
     EXPECT_TRUE(closedWithin(report, kWaitMs)) << "the report stayed open";
@@ -449,8 +449,9 @@ TEST(Report, TheListsOwnCellsSayWhatHappenedAndWhereTheFileLies) {
     // Read from the list itself, not from its copy: the empty file took
     // the piece's name, which had none, and the list says so in its "Datei"
     // column.
-    EXPECT_EQ(reportCells(report), "RUECKENTEIL\t0459\tkeine neue Datei erhalten\t\r\n"
-                                   "VORDERTEIL\t0123\tleere Datei erhalten\tVORDERTEIL.epn\r\n");
+    EXPECT_EQ(reportCells(report),
+              "RUECKENTEIL\t0459\tpce2epn.exe hat keine Datei erzeugt\t\r\n"
+              "VORDERTEIL\t0123\tpce2epn.exe hat eine leere Datei geschrieben\tVORDERTEIL.epn\r\n");
     // Typing a name's first letter goes to its piece.
     HWND list = GetDlgItem(report, IDC_BERICHT_LISTE);
     PostMessageA(list, WM_CHAR, 'v', 1);
