@@ -192,3 +192,120 @@ TEST(TwoCopies, AKilledCopysFolderIsNoLongerHeld) {
         EXPECT_TRUE(closed(b, dialogB)) << "copy B did not end";
     }
 }
+
+TEST(TwoCopies, TheHoldHoldsWhateverStandsAtTheHoldsName) {
+    // What stands at the hold's name when copy A starts: a file left behind
+    // read-only (copied from a backup or a CD), or a folder of that name.
+    // A holds the folder all the same, and copy B puts nothing back under
+    // A's running converter.
+    struct {
+        const char *how;
+        bool folder;
+    } cases[] = {{"a read-only hold's file left behind", false}, {"a folder zuvede.lck", true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.how);
+        clearDrives();
+        makeArea('M', "userroot\\storage", "CODE", listingOf(kCode));
+        WorkDir work;
+        makeDirs("M_CODE");
+        writeFile("M_CODE\\0003.epn", "PRECIOUS");
+        if (c.folder) {
+            makeDirs("M_CODE\\zuvede.lck");
+        } else {
+            writeFile("M_CODE\\zuvede.lck", "");
+            ASSERT_TRUE(SetFileAttributesA("M_CODE\\zuvede.lck", FILE_ATTRIBUTE_READONLY));
+        }
+        const std::string exe = programIn(work);
+        const std::string gate = work.path + "\\tor";
+        Program a;
+        HWND dialogA = convertingAtTheGate(a, exe, work, gate);
+        ASSERT_NE(dialogA, nullptr);
+        const std::string aside = asideIn("M_CODE")[0];
+
+        Program b;
+        b.start(exe);
+        HWND dialogB = b.window(kTitle);
+        ASSERT_NE(dialogB, nullptr);
+        choose(dialogB, IDC_LAUFWERK, "M:");
+        postChoice(dialogB, IDC_DATENBEREICH, "CODE");
+        HWND box = messageBox(b);
+        ASSERT_NE(box, nullptr) << "copy B said nothing";
+        const std::string text = staticTexts(box);
+        closeBox(box);
+        waitIdle(dialogB);
+        EXPECT_NE(text.find("konvertiert gerade ein anderes zuvede.exe"), std::string::npos)
+            << text;
+        EXPECT_FALSE(fileExists("M_CODE\\0003.epn")) << "copy B put A's file back";
+        EXPECT_EQ(readFile("M_CODE\\" + aside), "PRECIOUS");
+
+        writeFile(gate, "");
+        EXPECT_TRUE(captionIs(dialogA, "1 Teil konvertiert - " + std::string(kTitle)))
+            << caption(dialogA);
+        waitIdle(dialogA);
+        EXPECT_EQ(readFile("M_CODE\\0003.epn"), "PRECIOUS");
+        EXPECT_EQ(readFile("M_CODE\\AERMEL.epn"), "EPN M:CODE 0003\r\n");
+        PostMessageA(dialogA, WM_SYSCOMMAND, SC_CLOSE, 0);
+        PostMessageA(dialogB, WM_SYSCOMMAND, SC_CLOSE, 0);
+        DWORD code = 99;
+        EXPECT_TRUE(a.ended(code)) << "copy A did not end";
+        EXPECT_TRUE(b.ended(code)) << "copy B did not end";
+        SetFileAttributesA("M_CODE\\zuvede.lck", FILE_ATTRIBUTE_NORMAL);
+    }
+}
+
+TEST(TwoCopies, WhileOneAsksBeforeConvertingAgainTheOtherConvertsNothingThere) {
+    // Copy A is asked whether to replace AERMEL.epn; while the question
+    // waits, copy B converts AERMEL too. B is told and changes nothing;
+    // A's answer then converts as ever, and B converts once A is done.
+    clearDrives();
+    makeArea('M', "userroot\\storage", "CODE", listingOf(kCode));
+    WorkDir work;
+    makeDirs("M_CODE");
+    writeFile("M_CODE\\0003.epn", "PRECIOUS");
+    writeFile("M_CODE\\AERMEL.epn", "OLD AERMEL");
+    const std::string exe = programIn(work);
+    Program a;
+    a.start(exe);
+    HWND dialogA = dialogWithCode(a);
+    ASSERT_NE(dialogA, nullptr);
+    selectLines(dialogA, {kAermel});
+    postClick(dialogA, IDC_KONVERTIEREN);
+    HWND question = messageBox(a);
+    ASSERT_NE(question, nullptr) << "copy A did not ask";
+    ASSERT_NE(staticTexts(question).find("Was m\xf6"
+                                         "chten Sie tun?"),
+              std::string::npos)
+        << staticTexts(question);
+
+    Program b;
+    b.start(exe);
+    HWND dialogB = dialogWithCode(b);
+    ASSERT_NE(dialogB, nullptr);
+    selectLines(dialogB, {kAermel});
+    const BoxSeen told = clickAnswering(dialogB, IDC_KONVERTIEREN, IDOK);
+    EXPECT_NE(told.text.find("konvertiert gerade ein anderes zuvede.exe"), std::string::npos)
+        << told.caption << ": " << told.text;
+    EXPECT_TRUE(work.logOf("pce2epn.exe").empty()) << "copy B ran the converter";
+    EXPECT_EQ(asideIn("M_CODE"), std::vector<std::string>{}) << "copy B set a file aside";
+    EXPECT_EQ(readFile("M_CODE\\0003.epn"), "PRECIOUS");
+    EXPECT_EQ(readFile("M_CODE\\AERMEL.epn"), "OLD AERMEL");
+
+    PostMessageA(question, WM_COMMAND, IDC_FRAGE_ERSETZEN, 0);
+    EXPECT_TRUE(boxGone(question)) << "copy A's question stays after its answer";
+    EXPECT_TRUE(captionIs(dialogA, "1 Teil konvertiert - " + std::string(kTitle)))
+        << caption(dialogA);
+    waitIdle(dialogA);
+    EXPECT_EQ(readFile("M_CODE\\0003.epn"), "PRECIOUS");
+    EXPECT_EQ(readFile("M_CODE\\AERMEL.epn"), "EPN M:CODE 0003\r\n");
+
+    clickAnswering(dialogB, IDC_KONVERTIEREN, IDC_FRAGE_ERSETZEN);
+    EXPECT_EQ(caption(dialogB), "1 Teil konvertiert - " + std::string(kTitle));
+    EXPECT_EQ(work.logOf("pce2epn.exe").size(), 2u);
+    EXPECT_EQ(filesIn("M_CODE"), (std::vector<std::string>{"0003.epn", "AERMEL.epn"}));
+    EXPECT_EQ(readFile("M_CODE\\0003.epn"), "PRECIOUS");
+    PostMessageA(dialogA, WM_SYSCOMMAND, SC_CLOSE, 0);
+    PostMessageA(dialogB, WM_SYSCOMMAND, SC_CLOSE, 0);
+    DWORD code = 99;
+    EXPECT_TRUE(a.ended(code)) << "copy A did not end";
+    EXPECT_TRUE(b.ended(code)) << "copy B did not end";
+}

@@ -218,6 +218,14 @@ HoldResult holdFolder(const DateiOrdner &o, FolderHold &hold) {
     // network share as well.
     HANDLE file = CreateFileA(path.ch, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
                               FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (file == INVALID_HANDLE_VALUE && GetLastError() == ERROR_SHARING_VIOLATION)
+        return HOLD_ELSEWHERE;
+    // What stands at the name and takes neither writing nor deleting (a file
+    // left read-only, a folder of that name) is held by opening it as it
+    // is, for reading, shared with no one; it stays when the hold ends.
+    if (file == INVALID_HANDLE_VALUE)
+        file = CreateFileA(path.ch, GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                           FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return GetLastError() == ERROR_SHARING_VIOLATION ? HOLD_ELSEWHERE : HOLD_NONE;
     hold.file = file;
