@@ -266,7 +266,7 @@ TEST(TwoCopies, WhileOneAsksBeforeConvertingAgainTheOtherConvertsNothingThere) {
     const std::string exe = programIn(work);
     Program a;
     a.start(exe);
-    HWND dialogA = dialogWithCode(a);
+    HWND dialogA = dialogWithArea(a, kTitle, "CODE");
     ASSERT_NE(dialogA, nullptr);
     selectLines(dialogA, {kAermel});
     postClick(dialogA, IDC_KONVERTIEREN);
@@ -279,7 +279,7 @@ TEST(TwoCopies, WhileOneAsksBeforeConvertingAgainTheOtherConvertsNothingThere) {
 
     Program b;
     b.start(exe);
-    HWND dialogB = dialogWithCode(b);
+    HWND dialogB = dialogWithArea(b, kTitle, "CODE");
     ASSERT_NE(dialogB, nullptr);
     selectLines(dialogB, {kAermel});
     const BoxSeen told = clickAnswering(dialogB, IDC_KONVERTIEREN, IDOK);
