@@ -13,6 +13,11 @@
 
 const char journalName[] = "zuvede.$$$";
 
+void journalFile(TempText &path, const DateiOrdner &o) {
+    concatTemp(path, {lit(".\\"), o.folder.text(1, o.e), lit("\\"),
+                      Text{journalName, static_cast<int32_t>(std::strlen(journalName) + 1)}});
+}
+
 namespace {
 
 // ".\FOLDER\" + part[1..n] + ".epn" and its NUL.
@@ -109,11 +114,6 @@ NamensDatei nameAnswers(const DateiDienste &d, const TempText &path, const Piece
     found[DATEI_LANGNAME_LAENGE - 1] = '\0';
     keepName(fremdName, found);
     return NAME_FREMD;
-}
-
-void journalFile(TempText &path, const DateiOrdner &o) {
-    concatTemp(path, {lit(".\\"), o.folder.text(1, o.e), lit("\\"),
-                      Text{journalName, static_cast<int32_t>(std::strlen(journalName) + 1)}});
 }
 
 // The part of `path` after its last backslash.

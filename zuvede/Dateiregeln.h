@@ -163,6 +163,8 @@ void zurueckLegen(const DateiDienste &d, const DateiOrdner &o, PieceTable &table
 // no other line: one it would not follow is not written, and its file does
 // not go aside.
 extern const char journalName[];
+// Its path in the folder o, NUL-ended: ".\FOLDER\zuvede.$$$".
+void journalFile(TempText &path, const DateiOrdner &o);
 
 enum {
     // "zuvFFFF.tmp|" + 20 characters + ".epn" + CR LF.

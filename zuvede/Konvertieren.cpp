@@ -17,8 +17,6 @@
 #include "Umwandlung.h"
 #include "resource.h"
 
-#include <cstring>
-
 namespace {
 
 void markSelected(HWND dialog, bool all) {
@@ -143,8 +141,7 @@ void outputFolder(OutputFolder &a, const int16_t &d) {
 // works on there now.
 bool journalThere(const OutputFolder &a) {
     TempText path;
-    concatTemp(path, {lit(".\\"), a.dir.folder.text(1, a.dir.e), lit("\\"),
-                      Text{journalName, static_cast<int32_t>(std::strlen(journalName) + 1)}});
+    journalFile(path, a.dir);
     return path.len > 0 && GetFileAttributesA(path.ch) != INVALID_FILE_ATTRIBUTES;
 }
 
